@@ -1,0 +1,20 @@
+#include "common/frame/LinuxBaudRate.h"
+
+#include <asm/termbits.h>
+#include <cerrno>
+#include <sys/ioctl.h>
+
+namespace serial {
+
+int SetLinuxBaudRate(int fd, std::uint32_t bitsPerSecond) {
+    struct termios2 settings {};
+    if (ioctl(fd, TCGETS2, &settings) != 0) return errno;
+    settings.c_cflag &= ~static_cast<tcflag_t>(CBAUD | (CBAUD << IBSHIFT));
+    settings.c_cflag |= BOTHER | (BOTHER << IBSHIFT);
+    settings.c_ispeed = bitsPerSecond;
+    settings.c_ospeed = bitsPerSecond;
+    if (ioctl(fd, TCSETS2, &settings) != 0) return errno;
+    return 0;
+}
+
+}  // namespace serial

@@ -1,0 +1,147 @@
+#include "common/frame/PosixSerialChannel.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "common/frame/LinuxBaudRate.h"
+#include "common/text/Numbers.h"
+
+namespace serial {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+IoResult Failure(int error, std::string_view what, std::size_t count = 0) {
+    return IoResult{IoStatus::Failed, count, std::string(what) + ": " + std::strerror(error)};
+}
+
+int RemainingMs(Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+bool NoModemLines(int error) { return error == EINVAL || error == ENOTTY || error == ENOTSUP || error == EIO; }
+
+}  // namespace
+
+std::string SystemDevicePath(std::string_view deviceName) {
+    if (deviceName.size() > 3 && (deviceName[0] == 'C' || deviceName[0] == 'c') &&
+        (deviceName[1] == 'O' || deviceName[1] == 'o') && (deviceName[2] == 'M' || deviceName[2] == 'm')) {
+        const auto number = text::ParseInteger(deviceName.substr(3));
+        if (number && *number >= 1 && *number <= 256) return "/dev/ttyS" + std::to_string(*number - 1);
+    }
+    return std::string(deviceName);
+}
+
+PosixSerialChannel::~PosixSerialChannel() { Close(); }
+
+IoResult PosixSerialChannel::Open() {
+    Close();
+    const std::string path = SystemDevicePath(DeviceName());
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return Failure(errno, path);
+    termios settings{};
+    if (::tcgetattr(fd, &settings) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return Failure(error, path);
+    }
+    ::cfmakeraw(&settings);
+    settings.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS);
+    settings.c_cflag |= CS8 | CLOCAL | CREAD;
+    settings.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
+    settings.c_cc[VMIN] = 0;
+    settings.c_cc[VTIME] = 0;
+    if (::tcsetattr(fd, TCSANOW, &settings) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return Failure(error, path);
+    }
+    if (const int error = SetLinuxBaudRate(fd, BaudRate()); error != 0) {
+        ::close(fd);
+        return Failure(error, path);
+    }
+    ::tcflush(fd, TCIOFLUSH);
+    fd_ = fd;
+    return {};
+}
+
+void PosixSerialChannel::Close() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+IoResult PosixSerialChannel::Read(std::span<std::uint8_t> buffer) {
+    if (fd_ < 0) return IoResult{IoStatus::Failed, 0, "port not open"};
+    const auto deadline = Clock::now() + ReadTimeout();
+    std::size_t done = 0;
+    while (done < buffer.size()) {
+        pollfd watch{fd_, POLLIN, 0};
+        const int ready = ::poll(&watch, 1, RemainingMs(deadline));
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            return Failure(errno, "read", done);
+        }
+        if (ready == 0) return IoResult{IoStatus::TimedOut, done, {}};
+        if (watch.revents & POLLNVAL) return IoResult{IoStatus::Failed, done, "read: port closed"};
+        const ssize_t got = ::read(fd_, buffer.data() + done, buffer.size() - done);
+        if (got > 0) {
+            done += static_cast<std::size_t>(got);
+            continue;
+        }
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
+            if (!(watch.revents & (POLLHUP | POLLERR))) continue;
+        }
+        // Readable but nothing to read: the device hung up.
+        return got < 0 ? Failure(errno, "read", done) : IoResult{IoStatus::Failed, done, "read: device hung up"};
+    }
+    return IoResult{IoStatus::Ok, done, {}};
+}
+
+IoResult PosixSerialChannel::Write(std::span<const std::uint8_t> bytes) {
+    if (fd_ < 0) return IoResult{IoStatus::Failed, 0, "port not open"};
+    const auto deadline = Clock::now() + WriteTimeout();
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = ::write(fd_, bytes.data() + done, bytes.size() - done);
+        if (put > 0) {
+            done += static_cast<std::size_t>(put);
+            continue;
+        }
+        if (put < 0 && errno != EAGAIN && errno != EINTR) return Failure(errno, "write", done);
+        pollfd watch{fd_, POLLOUT, 0};
+        const int ready = ::poll(&watch, 1, RemainingMs(deadline));
+        if (ready < 0 && errno != EINTR) return Failure(errno, "write", done);
+        if (ready == 0) return IoResult{IoStatus::TimedOut, done, {}};
+        if (watch.revents & (POLLERR | POLLHUP | POLLNVAL)) return IoResult{IoStatus::Failed, done, "write: device hung up"};
+    }
+    return IoResult{IoStatus::Ok, done, {}};
+}
+
+void PosixSerialChannel::PurgeInput() {
+    if (fd_ >= 0) ::tcflush(fd_, TCIFLUSH);
+}
+
+void PosixSerialChannel::PurgeOutput() {
+    if (fd_ >= 0) ::tcflush(fd_, TCOFLUSH);
+}
+
+IoResult PosixSerialChannel::SetModemLine(int line, bool on) {
+    if (fd_ < 0) return IoResult{IoStatus::Failed, 0, "port not open"};
+    if (::ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &line) != 0 && !NoModemLines(errno)) {
+        return Failure(errno, "modem line");
+    }
+    return {};
+}
+
+IoResult PosixSerialChannel::SetDtr(bool on) { return SetModemLine(TIOCM_DTR, on); }
+IoResult PosixSerialChannel::SetRts(bool on) { return SetModemLine(TIOCM_RTS, on); }
+
+}  // namespace serial

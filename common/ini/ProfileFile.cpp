@@ -1,0 +1,233 @@
+#include "common/ini/ProfileFile.h"
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <system_error>
+
+#include <unistd.h>
+
+#include "common/text/Cp1251.h"
+#include "common/text/Numbers.h"
+
+namespace ini {
+namespace {
+
+enum class LineKind { Other, Section, Key };
+
+struct Line {
+    std::string raw;  // UTF-8, without the line end
+    LineKind kind = LineKind::Other;
+    std::string name;  // section name or key name, trimmed
+    std::string value;  // key value, trimmed and cut
+};
+
+struct Document {
+    std::vector<Line> lines;
+};
+
+Line ParseLine(std::string raw) {
+    Line line;
+    line.raw = std::move(raw);
+    const std::string_view trimmed = text::Trim(line.raw);
+    if (trimmed.empty() || trimmed.front() == ';') return line;
+    if (trimmed.front() == '[') {
+        const auto close = trimmed.find(']');
+        line.kind = LineKind::Section;
+        line.name = std::string(text::Trim(trimmed.substr(1, close == std::string_view::npos ? trimmed.size() - 1 : close - 1)));
+        return line;
+    }
+    const auto equals = trimmed.find('=');
+    if (equals == std::string_view::npos) return line;
+    line.kind = LineKind::Key;
+    line.name = std::string(text::Trim(trimmed.substr(0, equals)));
+    line.value = std::string(text::Trim(trimmed.substr(equals + 1)));
+    return line;
+}
+
+// Reads the file in CP1251; a missing or unreadable file is an empty document.
+Document Load(const std::filesystem::path& path) {
+    Document doc;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return doc;
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        auto end = bytes.find('\n', start);
+        if (end == std::string::npos) end = bytes.size();
+        std::string_view rawLine(bytes.data() + start, end - start);
+        if (!rawLine.empty() && rawLine.back() == '\r') rawLine.remove_suffix(1);
+        Line line = ParseLine(text::Cp1251ToUtf8(rawLine));
+        if (line.kind == LineKind::Key && line.value.size() > kMaxValueLength) {
+            // The limit counts characters on disk, one byte each in CP1251.
+            const std::string cp = text::Utf8ToCp1251(line.value).substr(0, kMaxValueLength);
+            line.value = std::string(text::Trim(text::Cp1251ToUtf8(cp)));
+        }
+        doc.lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return doc;
+}
+
+bool Save(const std::filesystem::path& path, const Document& doc) {
+    std::string bytes;
+    for (const Line& line : doc.lines) {
+        bytes += text::Utf8ToCp1251(line.raw);
+        bytes += "\r\n";
+    }
+    std::filesystem::path temp = path;
+    temp += ".tmp" + std::to_string(::getpid());
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        if (!out) {
+            out.close();
+            std::error_code ignored;
+            std::filesystem::remove(temp, ignored);
+            return false;
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(temp, path, error);
+    if (error) {
+        std::filesystem::remove(temp, error);
+        return false;
+    }
+    return true;
+}
+
+// Range [first, last) of the lines after the header of the first section named `section`;
+// first == npos when there is no such section.
+struct SectionRange {
+    std::size_t header = std::string::npos;
+    std::size_t first = std::string::npos;
+    std::size_t last = std::string::npos;
+};
+
+SectionRange FindSection(const Document& doc, std::string_view section) {
+    SectionRange range;
+    const std::string wanted = text::LowerUtf8(text::Trim(section));
+    for (std::size_t i = 0; i < doc.lines.size(); ++i) {
+        const Line& line = doc.lines[i];
+        if (line.kind != LineKind::Section) continue;
+        if (range.first != std::string::npos) {
+            range.last = i;
+            return range;
+        }
+        if (text::LowerUtf8(line.name) == wanted) {
+            range.header = i;
+            range.first = i + 1;
+        }
+    }
+    if (range.first != std::string::npos) range.last = doc.lines.size();
+    return range;
+}
+
+std::size_t FindKey(const Document& doc, const SectionRange& range, std::string_view key) {
+    if (range.first == std::string::npos) return std::string::npos;
+    const std::string wanted = text::LowerUtf8(text::Trim(key));
+    for (std::size_t i = range.first; i < range.last; ++i) {
+        const Line& line = doc.lines[i];
+        if (line.kind == LineKind::Key && text::LowerUtf8(line.name) == wanted) return i;
+    }
+    return std::string::npos;
+}
+
+Line MakeKeyLine(std::string_view key, std::string_view value) {
+    std::string raw(text::Trim(key));
+    raw += '=';
+    raw += value;
+    return ParseLine(std::move(raw));
+}
+
+}  // namespace
+
+ProfileFile::ProfileFile(std::filesystem::path path) : path_(std::move(path)) {}
+
+bool ProfileFile::Exists() const {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path_, error);
+}
+
+std::optional<std::string> ProfileFile::Read(std::string_view section, std::string_view key) const {
+    const Document doc = Load(path_);
+    const std::size_t at = FindKey(doc, FindSection(doc, section), key);
+    if (at == std::string::npos) return std::nullopt;
+    return doc.lines[at].value;
+}
+
+std::string ProfileFile::ReadString(std::string_view section, std::string_view key, std::string_view fallback) const {
+    auto value = Read(section, key);
+    return value ? *value : std::string(fallback);
+}
+
+bool ProfileFile::SectionExists(std::string_view section) const {
+    return FindSection(Load(path_), section).first != std::string::npos;
+}
+
+std::vector<std::string> ProfileFile::Sections() const {
+    std::vector<std::string> names;
+    for (const Line& line : Load(path_).lines) {
+        if (line.kind == LineKind::Section) names.push_back(line.name);
+    }
+    return names;
+}
+
+std::vector<std::string> ProfileFile::Keys(std::string_view section) const {
+    std::vector<std::string> keys;
+    for (auto& entry : Entries(section)) keys.push_back(std::move(entry.first));
+    return keys;
+}
+
+std::vector<std::pair<std::string, std::string>> ProfileFile::Entries(std::string_view section) const {
+    const Document doc = Load(path_);
+    const SectionRange range = FindSection(doc, section);
+    std::vector<std::pair<std::string, std::string>> entries;
+    if (range.first == std::string::npos) return entries;
+    for (std::size_t i = range.first; i < range.last; ++i) {
+        const Line& line = doc.lines[i];
+        if (line.kind == LineKind::Key) entries.emplace_back(line.name, line.value);
+    }
+    return entries;
+}
+
+bool ProfileFile::Write(std::string_view section, std::string_view key, std::string_view value) {
+    Document doc = Load(path_);
+    const SectionRange range = FindSection(doc, section);
+    const std::size_t at = FindKey(doc, range, key);
+    if (at != std::string::npos) {
+        doc.lines[at] = MakeKeyLine(doc.lines[at].name, value);
+    } else if (range.first != std::string::npos) {
+        // After the section's last key, so blank lines and comments that close the section stay last.
+        std::size_t insertAt = range.first;
+        for (std::size_t i = range.first; i < range.last; ++i) {
+            if (doc.lines[i].kind == LineKind::Key) insertAt = i + 1;
+        }
+        doc.lines.insert(doc.lines.begin() + static_cast<std::ptrdiff_t>(insertAt), MakeKeyLine(key, value));
+    } else {
+        doc.lines.push_back(ParseLine("[" + std::string(text::Trim(section)) + "]"));
+        doc.lines.push_back(MakeKeyLine(key, value));
+    }
+    return Save(path_, doc);
+}
+
+bool ProfileFile::EraseSection(std::string_view section) {
+    Document doc = Load(path_);
+    const SectionRange range = FindSection(doc, section);
+    if (range.first == std::string::npos) return true;
+    doc.lines.erase(doc.lines.begin() + static_cast<std::ptrdiff_t>(range.header),
+                    doc.lines.begin() + static_cast<std::ptrdiff_t>(range.last));
+    return Save(path_, doc);
+}
+
+bool ProfileFile::EraseKey(std::string_view section, std::string_view key) {
+    Document doc = Load(path_);
+    const std::size_t at = FindKey(doc, FindSection(doc, section), key);
+    if (at == std::string::npos) return true;
+    doc.lines.erase(doc.lines.begin() + static_cast<std::ptrdiff_t>(at));
+    return Save(path_, doc);
+}
+
+}  // namespace ini

@@ -1,0 +1,44 @@
+#pragma once
+// A profile (INI) file with the rules of the Windows profile functions that the suite's files rely on:
+// section and key names compared without regard to case (Cyrillic included), values trimmed and cut
+// at 2047 characters, keys listed in file order, "text=" keys with empty values, CP1251 on disk.
+// Every call reads the file as it is on disk now; every write rewrites it at once (through a temporary
+// file and a rename, so a crash never leaves half a file). Names and values are UTF-8 in memory.
+// Not synchronised: callers that share one file across threads serialise their calls.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace ini {
+
+inline constexpr std::size_t kMaxValueLength = 2047;
+
+class ProfileFile final {
+public:
+    explicit ProfileFile(std::filesystem::path path);
+
+    const std::filesystem::path& Path() const { return path_; }
+    bool Exists() const;
+
+    std::optional<std::string> Read(std::string_view section, std::string_view key) const;
+    std::string ReadString(std::string_view section, std::string_view key, std::string_view fallback) const;
+    bool SectionExists(std::string_view section) const;
+    std::vector<std::string> Sections() const;
+    // Keys of the section in file order (the first section of that name).
+    std::vector<std::string> Keys(std::string_view section) const;
+    std::vector<std::pair<std::string, std::string>> Entries(std::string_view section) const;
+
+    // Each returns false when the file could not be written.
+    bool Write(std::string_view section, std::string_view key, std::string_view value);
+    bool EraseSection(std::string_view section);
+    bool EraseKey(std::string_view section, std::string_view key);
+
+private:
+    std::filesystem::path path_;
+};
+
+}  // namespace ini

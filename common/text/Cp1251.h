@@ -1,0 +1,20 @@
+#pragma once
+// Conversion between UTF-8 (inside the programs) and code page 1251 (every file and every byte on the line).
+// 0x98 is undefined in the code page; it decodes to U+0098 so that any byte string survives a round trip.
+// Characters the code page lacks, and malformed UTF-8, become '?'.
+
+#include <string>
+#include <string_view>
+
+namespace text {
+
+std::string Cp1251ToUtf8(std::string_view cp1251);
+std::string Utf8ToCp1251(std::string_view utf8);
+
+// Lower case of Latin and Cyrillic letters (ASCII, Latin-1, U+0400..U+042F); other characters unchanged.
+std::string LowerUtf8(std::string_view utf8);
+
+// Case-insensitive equality in the sense of LowerUtf8.
+bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+
+}  // namespace text

@@ -1,0 +1,185 @@
+#include "thermodesk/link/CComm.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <thread>
+
+#include "common/frame/LinkFrame.h"
+#include "common/frame/PosixSerialChannel.h"
+#include "common/text/Cp1251.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using namespace std::chrono_literals;
+using testing_support::TempDir;
+
+// A channel whose transfers fail or succeed as scripted (default: succeed, reads time out).
+class ScriptedChannel final : public serial::SerialChannel {
+public:
+    std::deque<serial::IoStatus> writes, reads;
+    bool openFails = false;
+    bool open = false;
+    int opens = 0;
+
+    serial::IoResult Open() override {
+        ++opens;
+        open = !openFails;
+        return openFails ? serial::IoResult{serial::IoStatus::Failed, 0, "no device"} : serial::IoResult{};
+    }
+    void Close() override { open = false; }
+    bool IsOpen() const override { return open; }
+    serial::IoResult Read(std::span<std::uint8_t>) override { return {Next(reads, serial::IoStatus::TimedOut), 0, "x"}; }
+    serial::IoResult Write(std::span<const std::uint8_t> b) override {
+        if (!open) return {serial::IoStatus::Failed, 0, "port not open"};
+        return {Next(writes, serial::IoStatus::Ok), b.size(), "x"};
+    }
+    void PurgeInput() override {}
+    void PurgeOutput() override {}
+    serial::IoResult SetDtr(bool) override { return {}; }
+    serial::IoResult SetRts(bool) override { return {}; }
+
+private:
+    static serial::IoStatus Next(std::deque<serial::IoStatus>& q, serial::IoStatus fallback) {
+        if (q.empty()) return fallback;
+        const auto s = q.front();
+        q.pop_front();
+        return s;
+    }
+};
+
+class CCommTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    testing_support::FixedWallClock clock;
+    thermodesk::ErrorLog log{dir / "error.log", clock};
+
+    std::vector<std::string> LogMessages() const {
+        std::vector<std::string> messages;
+        const std::string all = text::Cp1251ToUtf8(testing_support::ReadFileBytes(dir / "error.log"));
+        for (std::size_t at = 0; at < all.size();) {
+            const auto end = all.find("\r\n", at);
+            messages.push_back(all.substr(at + 22, end - at - 22));
+            at = end + 2;
+        }
+        return messages;
+    }
+};
+
+bool Exchange(thermodesk::CComm& port) {
+    Bytes buffer(8, 0);
+    return thermodesk::SendFrame(port, 0x10, buffer, 1) && thermodesk::ReceiveFrame(port, 0x10, 3, buffer);
+}
+
+TEST_F(CCommTest, OneErrorAndOneRestoreLinePerDirectionAndFaultPeriod) {
+    auto channel = std::make_unique<ScriptedChannel>();
+    auto& script = *channel;
+    thermodesk::CComm port(std::move(channel), log);
+    ASSERT_TRUE(port.ReopenPort());
+
+    script.writes = {serial::IoStatus::Failed, serial::IoStatus::Failed, serial::IoStatus::Ok, serial::IoStatus::Ok};
+    script.reads = {serial::IoStatus::Failed, serial::IoStatus::Failed, serial::IoStatus::TimedOut};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(Exchange(port));
+        EXPECT_FALSE(port.LinkAlive());
+        EXPECT_FALSE(port.WriteHealthy());
+    }
+    EXPECT_FALSE(Exchange(port));  // write restored, read fails
+    EXPECT_FALSE(Exchange(port));  // read fails again
+    Bytes buffer(8, 0);
+    EXPECT_FALSE(thermodesk::ReceiveFrame(port, 0x10, 3, buffer));  // a time-out restores reading
+    EXPECT_TRUE(port.ReadHealthy());
+    EXPECT_TRUE(port.LinkAlive());
+    EXPECT_EQ(LogMessages(), (std::vector<std::string>{thermodesk::kWriteFaultMessage, thermodesk::kWriteRestoredMessage,
+                                                       thermodesk::kReadFaultMessage, thermodesk::kReadRestoredMessage}));
+}
+
+TEST_F(CCommTest, SilentControllerTouchesNoFlag) {
+    thermodesk::CComm port(std::make_unique<ScriptedChannel>(), log);
+    ASSERT_TRUE(port.ReopenPort());
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(Exchange(port));
+    EXPECT_TRUE(port.LinkAlive());
+    EXPECT_TRUE(port.ReadHealthy());
+    EXPECT_TRUE(port.WriteHealthy());
+    EXPECT_FALSE(std::filesystem::exists(dir / "error.log"));
+}
+
+TEST_F(CCommTest, UnopenablePortFailsFirstWriteThenRecoveryRetriesAndStopCutsThePause) {
+    auto channel = std::make_unique<ScriptedChannel>();
+    auto& script = *channel;
+    script.openFails = true;
+    thermodesk::CComm port(std::move(channel), log);
+    EXPECT_FALSE(port.ReopenPort());
+    EXPECT_TRUE(port.LinkAlive());  // nothing failed on the line yet
+    EXPECT_FALSE(Exchange(port));
+    EXPECT_FALSE(port.LinkAlive());
+
+    int zeroed = 0;
+    std::stop_source stop;
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(100ms);
+        stop.request_stop();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    port.RecoverPort([&] { ++zeroed; }, stop.get_token());
+    stopper.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms);
+    EXPECT_EQ(zeroed, 1);
+
+    script.openFails = false;
+    port.RecoverPort([&] { ++zeroed; }, {});
+    EXPECT_EQ(zeroed, 2);
+    EXPECT_TRUE(Exchange(port) || port.LinkAlive());
+    port.RecoverPort([&] { ++zeroed; }, {});
+    EXPECT_EQ(zeroed, 2);  // nothing to recover any more
+    EXPECT_EQ(LogMessages(), (std::vector<std::string>{thermodesk::kWriteFaultMessage, thermodesk::kWriteRestoredMessage}));
+}
+
+TEST_F(CCommTest, DtrAndRtsAreAppliedOnOpenAndAtOnceWhenOpen) {
+    thermodesk::CComm port(std::make_unique<ScriptedChannel>(), log);
+    port.SetDtr(true);
+    port.SetRts(true);
+    EXPECT_TRUE(port.DtrState());
+    EXPECT_TRUE(port.RtsState());
+    EXPECT_TRUE(port.OpenPort().Ok());
+}
+
+// The far end of the line goes away and comes back at the same path, as a pulled cable does.
+TEST_F(CCommTest, PseudoTerminalThatVanishesIsReopenedAtTheSamePath) {
+    auto first = std::make_unique<testing_support::PtyPair>();
+    const auto link = dir / "ttyPLANT";
+    std::filesystem::create_symlink(first->SlavePath(), link);
+    auto channel = std::make_unique<serial::PosixSerialChannel>();
+    channel->SetDeviceName(link.string());
+    channel->SetReadTimeout(200ms);
+    thermodesk::CComm port(std::move(channel), log);
+    ASSERT_TRUE(port.ReopenPort());
+
+    first->CloseMaster();
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(Exchange(port));
+    EXPECT_FALSE(port.LinkAlive());
+
+    const auto start = std::chrono::steady_clock::now();
+    port.RecoverPort([] {}, {});
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 1900ms);  // the reopen failed: about 2 s until the next try
+
+    testing_support::PtyPair second;
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(second.SlavePath(), link);
+    port.RecoverPort([] {}, {});
+    std::thread controller([&] {
+        second.Read(5, 1000);
+        second.Write(frame::BuildFrame(0x90, Bytes{0x00, 0x01, 0x23}));
+    });
+    EXPECT_TRUE(Exchange(port));
+    controller.join();
+    EXPECT_TRUE(port.LinkAlive());
+    const auto lines = LogMessages();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(lines[0] == thermodesk::kWriteFaultMessage || lines[0] == thermodesk::kReadFaultMessage);
+    EXPECT_TRUE(lines[1] == thermodesk::kWriteRestoredMessage || lines[1] == thermodesk::kReadRestoredMessage);
+}
+
+}  // namespace
