@@ -1,0 +1,123 @@
+#include "thermodesk/protocol/CProtocol.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace thermodesk {
+namespace {
+
+// Folders typed on Windows end in backslashes; on this system they must become separators.
+std::filesystem::path ProtocolPath(std::string dir, const std::string& fileName) {
+    std::replace(dir.begin(), dir.end(), '\\', '/');
+    return std::filesystem::path(dir + fileName);
+}
+
+}  // namespace
+
+CProtocol::CProtocol(const timekeeping::WallClock& clock) : clock_(clock) {}
+
+CProtocol::~CProtocol() { Close(); }
+
+void CProtocol::SetPrtclDir(std::string dir) {
+    std::lock_guard lock(mutex_);
+    prtclDir_ = std::move(dir);
+}
+
+std::string CProtocol::PrtclDir() const {
+    std::lock_guard lock(mutex_);
+    return prtclDir_;
+}
+
+void CProtocol::SetPrtclPer(std::uint32_t seconds) {
+    std::lock_guard lock(mutex_);
+    prtclPer_ = seconds;
+}
+
+std::uint32_t CProtocol::PrtclPer() const {
+    std::lock_guard lock(mutex_);
+    return prtclPer_;
+}
+
+void CProtocol::SetAddress(std::uint8_t address) {
+    std::lock_guard lock(mutex_);
+    address_ = address;
+}
+
+std::uint8_t CProtocol::Address() const {
+    std::lock_guard lock(mutex_);
+    return address_;
+}
+
+void CProtocol::LogTick(const ProtocolTickInput& device, const HeaderSource& header) {
+    std::lock_guard lock(mutex_);
+    if (!device.loggingEnabled || !device.enabled || prtclPer_ == 0) return;
+    const bool running = device.state.Phase != kPhaseWaiting;
+    // The clock is read only on ticks that write, which are few at the usual periods.
+    std::optional<timekeeping::LocalDateTime> now;
+    if (!file_ && running) {
+        now = clock_.Now();
+        OpenLocked(device, *now, header);
+        rowCount_ = 0;
+        tick_ = 0;
+    }
+    if (file_ && tick_ % prtclPer_ == 0) {
+        if (!now) now = clock_.Now();
+        file_->Write(FormatDataRow(device.state, *now));
+        ++rowCount_;
+    }
+    if (file_ && !running) CloseLocked();
+    ++tick_;
+}
+
+void CProtocol::CloseNoAnswer() {
+    std::lock_guard lock(mutex_);
+    if (!file_) return;
+    file_->Write(FormatNoAnswerRow(clock_.Now()));
+    CloseLocked();
+}
+
+void CProtocol::CloseForSleep() {
+    std::lock_guard lock(mutex_);
+    if (!file_) return;
+    file_->Write(SleepMarker());
+    CloseLocked();
+}
+
+void CProtocol::Close() {
+    std::lock_guard lock(mutex_);
+    if (file_) CloseLocked();
+}
+
+std::string CProtocol::FileName() const {
+    std::lock_guard lock(mutex_);
+    return fileName_;
+}
+
+std::int32_t CProtocol::RowCount() const {
+    std::lock_guard lock(mutex_);
+    return rowCount_;
+}
+
+void CProtocol::OpenLocked(const ProtocolTickInput& device, const timekeeping::LocalDateTime& now,
+                           const HeaderSource& header) {
+    std::string name = FormatProtocolFileName(address_, device.workZone, device.heatSection, now);
+    const std::filesystem::path path = ProtocolPath(prtclDir_, name);
+    if (path.has_parent_path()) {
+        std::error_code ignored;  // a failure shows as the create below failing
+        std::filesystem::create_directories(path.parent_path(), ignored);
+    }
+    file_ = ProtocolFile::CreateNew(path);
+    if (!file_) return;
+    fileName_ = std::move(name);
+    file_->Write(FormatProtocolHeader(header ? header() : ProtocolHeader{}, now));
+}
+
+void CProtocol::CloseLocked() {
+    file_.reset();
+    fileName_.clear();
+    rowCount_ = 0;
+    tick_ = 0;
+}
+
+}  // namespace thermodesk

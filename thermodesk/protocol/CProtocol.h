@@ -1,0 +1,86 @@
+#pragma once
+// The process protocol writer of one device. A file opens when the controller leaves the waiting phase,
+// gets the header and then a data row every PrtclPer logging ticks, and closes when the controller
+// returns to waiting (no end line), stops answering (no-answer row), the computer suspends (sleep
+// marker) or the program ends (no end line). Files are never overwritten; a folder or file that cannot
+// be created costs only this protocol, and the next tick tries again under a new name.
+//
+// Threads: LogTick runs on the logging timer thread, CloseNoAnswer on the polling thread, CloseForSleep
+// on the user-interface thread; the settings and readers may be called from any thread. Every call is
+// serialised by the writer's own lock, so rows and end lines never interleave within a file.
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "common/time/Clock.h"
+#include "thermodesk/model/CState.h"
+#include "thermodesk/protocol/ProtocolFile.h"
+#include "thermodesk/protocol/ProtocolLines.h"
+
+namespace thermodesk {
+
+// The device as one logging tick sees it.
+struct ProtocolTickInput {
+    bool enabled = false;         // the device is polled
+    bool loggingEnabled = false;  // protocols are written for it
+    CState state;                 // a copy of the live state
+    std::uint8_t workZone = 0;
+    std::uint8_t heatSection = 0;
+};
+
+class CProtocol final {
+public:
+    // Called only when a file has just been created, with the writer's lock held: it must not call
+    // back into this writer.
+    using HeaderSource = std::function<ProtocolHeader()>;
+
+    explicit CProtocol(const timekeeping::WallClock& clock = timekeeping::SystemWall());
+    ~CProtocol();  // closes an open file without an end line
+    CProtocol(const CProtocol&) = delete;
+    CProtocol& operator=(const CProtocol&) = delete;
+
+    // Folder of the files, UTF-8, taken as a prefix of the file name (normally ending in a slash;
+    // backslashes count as slashes). Applies to the next file opened.
+    void SetPrtclDir(std::string dir);
+    std::string PrtclDir() const;
+    // Seconds (logging ticks) between rows; 0 stops writing.
+    void SetPrtclPer(std::uint32_t seconds);
+    std::uint32_t PrtclPer() const;
+    // The device's bus address, for the file name.
+    void SetAddress(std::uint8_t address);
+    std::uint8_t Address() const;
+
+    // One call of the one-second logging timer for a device whose link credit is above 0.
+    void LogTick(const ProtocolTickInput& device, const HeaderSource& header);
+    // The device stopped answering: no-answer row, then close. Nothing when no file is open.
+    void CloseNoAnswer();
+    // The computer is suspending: sleep marker, then close. Nothing when no file is open.
+    void CloseForSleep();
+    // Program end: close without an end line.
+    void Close();
+
+    // Name of the open file without its folder; empty when none is open.
+    std::string FileName() const;
+    // Data rows written to the open file.
+    std::int32_t RowCount() const;
+
+private:
+    void OpenLocked(const ProtocolTickInput& device, const timekeeping::LocalDateTime& now,
+                    const HeaderSource& header);
+    void CloseLocked();
+
+    const timekeeping::WallClock& clock_;
+    mutable std::mutex mutex_;
+    std::string prtclDir_;
+    std::uint32_t prtclPer_ = 60;
+    std::uint8_t address_ = 0;
+    std::optional<ProtocolFile> file_;
+    std::string fileName_;
+    std::uint32_t tick_ = 0;
+    std::int32_t rowCount_ = 0;
+};
+
+}  // namespace thermodesk

@@ -1,0 +1,40 @@
+#include "thermodesk/protocol/ProtocolFile.h"
+
+#include <cerrno>
+#include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace thermodesk {
+
+std::optional<ProtocolFile> ProtocolFile::CreateNew(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return std::nullopt;
+    return ProtocolFile(fd);
+}
+
+ProtocolFile::ProtocolFile(ProtocolFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+ProtocolFile& ProtocolFile::operator=(ProtocolFile&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+ProtocolFile::~ProtocolFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void ProtocolFile::Write(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+}  // namespace thermodesk
