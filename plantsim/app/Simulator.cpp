@@ -1,0 +1,156 @@
+#include "plantsim/app/Simulator.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <optional>
+#include <poll.h>
+#include <string>
+#include <sys/prctl.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include "plantsim/app/ConsoleCommands.h"
+#include "plantsim/app/InputLines.h"
+#include "plantsim/app/PhysicsClock.h"
+#include "plantsim/pty/PtyLine.h"
+
+namespace plantsim {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void Print(const std::string& line) {
+    std::fputs(line.c_str(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+// Stops the loop on SIGINT, SIGTERM (and SIGHUP, a closed terminal) through a descriptor instead of a handler.
+class SignalWatch final {
+public:
+    SignalWatch() {
+        sigemptyset(&set_);
+        sigaddset(&set_, SIGINT);
+        sigaddset(&set_, SIGTERM);
+        sigaddset(&set_, SIGHUP);
+        ::sigprocmask(SIG_BLOCK, &set_, nullptr);
+        std::signal(SIGPIPE, SIG_IGN);
+        fd_ = ::signalfd(-1, &set_, SFD_CLOEXEC | SFD_NONBLOCK);
+    }
+    ~SignalWatch() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    SignalWatch(const SignalWatch&) = delete;
+    SignalWatch& operator=(const SignalWatch&) = delete;
+    int Fd() const { return fd_; }
+
+private:
+    sigset_t set_{};
+    int fd_ = -1;
+};
+
+timespec Until(std::optional<Clock::time_point> deadline, Clock::time_point now) {
+    const auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(*deadline - now);
+    const auto ns = wait.count() > 0 ? wait.count() : 0;
+    return timespec{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+}
+
+std::optional<Clock::time_point> Sooner(std::optional<Clock::time_point> a, std::optional<Clock::time_point> b) {
+    if (!a) return b;
+    if (!b) return a;
+    return *a < *b ? a : b;
+}
+
+class Simulator final {
+public:
+    Simulator(Plant& plant, const SimulatorSettings& settings)
+        : plant_(plant), settings_(settings), line_(plant, settings.link, settings.timing), physics_(settings.speed, Clock::now()) {}
+
+    int Run() {
+        if (signals_.Fd() < 0) {
+            std::fprintf(stderr, "plantsim: cannot watch signals\n");
+            return 1;
+        }
+        try {
+            line_.Connect();
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "plantsim: %s\n", error.what());
+            return 1;
+        }
+        // Replies emulating a fast line are due within a millisecond or two; the default slack is noticeable.
+        ::prctl(PR_SET_TIMERSLACK, 1UL);
+        Print("ready " + line_.Link().string());
+        if (settings_.statusInterval.count() > 0) nextStatus_ = Clock::now() + settings_.statusInterval;
+        while (!done_) Turn();
+        return 0;
+    }
+
+private:
+    void Turn() {
+        pollfd watch[3] = {{signals_.Fd(), POLLIN, 0}, {stdinOpen_ ? STDIN_FILENO : -1, POLLIN, 0}, {line_.Fd(), POLLIN, 0}};
+        const auto deadline = Sooner(line_.NextDeadline(), nextStatus_);
+        const timespec timeout = deadline ? Until(deadline, Clock::now()) : timespec{};
+        if (::ppoll(watch, 3, deadline ? &timeout : nullptr, nullptr) < 0 && errno != EINTR) {
+            std::fprintf(stderr, "plantsim: poll failed\n");
+            done_ = true;
+            return;
+        }
+        const auto now = Clock::now();
+        plant_.Advance(physics_.Take(now));
+        if (watch[0].revents != 0) {
+            done_ = true;
+            return;
+        }
+        if (watch[1].revents != 0) ReadCommands(now);
+        if (watch[2].revents != 0) line_.OnReadable(now);
+        const PtyLine::Event event = line_.OnTime(now);
+        if (event.reconnected) Print("ready " + line_.Link().string());
+        if (!event.error.empty()) std::fprintf(stderr, "plantsim: %s\n", event.error.c_str());
+        if (nextStatus_ && now >= *nextStatus_) {
+            for (const auto& status : StatusLines(plant_)) Print(status);
+            *nextStatus_ += settings_.statusInterval;
+            if (*nextStatus_ <= now) nextStatus_ = now + settings_.statusInterval;  // fell behind: no burst
+        }
+    }
+
+    void ReadCommands(Clock::time_point now) {
+        char chunk[1024];
+        const ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) return;
+        if (got <= 0) {
+            stdinOpen_ = false;  // end of input is simply ignored
+            return;
+        }
+        for (const auto& line : input_.Feed(std::string_view(chunk, static_cast<std::size_t>(got)))) {
+            if (line.tooLong) {
+                Print("error: line too long");
+                continue;
+            }
+            const CommandOutcome outcome = ExecuteCommand(plant_, line.text);
+            if (outcome.unplugFor) line_.Unplug(now + *outcome.unplugFor);
+            for (const auto& text : outcome.lines) Print(text);
+            if (outcome.quit) {
+                done_ = true;
+                return;
+            }
+        }
+    }
+
+    Plant& plant_;
+    const SimulatorSettings& settings_;
+    SignalWatch signals_;
+    PtyLine line_;
+    PhysicsClock physics_;
+    InputLines input_;
+    std::optional<Clock::time_point> nextStatus_;
+    bool stdinOpen_ = true;
+    bool done_ = false;
+};
+
+}  // namespace
+
+int RunSimulator(Plant& plant, const SimulatorSettings& settings) { return Simulator(plant, settings).Run(); }
+
+}  // namespace plantsim

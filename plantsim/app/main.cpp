@@ -1,0 +1,82 @@
+// plantsim: a simulated plant of furnace controllers answering on a pseudo-terminal.
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "plantsim/app/PlantSetup.h"
+#include "plantsim/app/Simulator.h"
+
+namespace {
+
+constexpr int kBadArguments = 2;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"plantsim: a simulated plant of furnace controllers on a pseudo-terminal"};
+    std::string link;
+    std::string protocol = "dorvi";
+    std::vector<std::string> controllerSpecs;
+    std::vector<std::string> programSpecs;
+    unsigned baud = 0;
+    double turnaroundMs = -1.0;
+    double lateMs = 1000.0;
+    double speed = 1.0;
+    double statusSeconds = 5.0;
+    app.add_option("--link", link, "symlink through which clients reach the line (the pty slave)")->required();
+    app.add_option("--protocol", protocol, "dorvi (direct commands) or register")->check(CLI::IsMember({"dorvi", "register"}));
+    app.add_option("--controller", controllerSpecs,
+                   "ADDR[:key=value,...], keys type, version, zones, sections, programs, steps, temp, start=P/S, error, "
+                   "fault, encoding; repeatable (default: one controller at 0x01)")
+        ->allow_extra_args(false);
+    app.add_option("--program", programSpecs, "ADDR[.ZONE]:P:SP/HOLD/RATE[+SP/HOLD/RATE...]; repeatable")->allow_extra_args(false);
+    app.add_option("--baud", baud, "delay replies by their time on a line at this rate (10 bits a byte)")->check(CLI::Range(1U, 4000000U));
+    app.add_option("--turnaround-ms", turnaroundMs, "controller turnaround (default 0, or 2 with --baud)")->check(CLI::Range(0.0, 10000.0));
+    app.add_option("--late-ms", lateMs, "extra delay of a late reply (default 1000)")->check(CLI::Range(0.0, 600000.0));
+    app.add_option("--speed", speed, "furnace time per wall time (default 1)")->check(CLI::Range(0.001, 1000000.0));
+    app.add_option("--status-interval", statusSeconds, "seconds between status lines, 0 = off (default 5)")->check(CLI::Range(0.0, 86400.0));
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        app.exit(e);
+        return kBadArguments;
+    }
+
+    std::error_code ignored;
+    const auto linkStatus = std::filesystem::symlink_status(link, ignored);
+    if (std::filesystem::exists(linkStatus) && !std::filesystem::is_symlink(linkStatus)) {
+        std::fprintf(stderr, "plantsim: %s exists and is not a symlink\n", link.c_str());
+        return kBadArguments;
+    }
+
+    const auto lineProtocol = protocol == "register" ? plantsim::LineProtocol::Register : plantsim::LineProtocol::Direct;
+    plantsim::Plant plant(lineProtocol);
+    try {
+        std::vector<plantsim::ControllerSetup> controllers;
+        for (const auto& spec : controllerSpecs) controllers.push_back(plantsim::ParseControllerSpec(spec));
+        if (controllers.empty()) controllers.push_back(plantsim::ParseControllerSpec("0x01"));
+        std::vector<plantsim::ProgramSetup> programs;
+        for (const auto& spec : programSpecs) programs.push_back(plantsim::ParseProgramSpec(spec));
+        plantsim::BuildPlant(plant, controllers, programs);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "plantsim: %s\n", error.what());
+        return kBadArguments;
+    }
+
+    plantsim::SimulatorSettings settings;
+    settings.link = link;
+    settings.timing.baud = baud;
+    const double turnaround = turnaroundMs >= 0.0 ? turnaroundMs : (baud > 0 ? 2.0 : 0.0);
+    settings.timing.turnaround = std::chrono::microseconds(static_cast<long long>(turnaround * 1000.0));
+    settings.timing.late = std::chrono::milliseconds(static_cast<long long>(lateMs));
+    settings.speed = speed;
+    settings.statusInterval = std::chrono::milliseconds(static_cast<long long>(statusSeconds * 1000.0));
+    return plantsim::RunSimulator(plant, settings);
+}

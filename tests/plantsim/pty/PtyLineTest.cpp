@@ -1,0 +1,134 @@
+#include "plantsim/pty/PtyLine.h"
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+
+#include "common/frame/LinkFrame.h"
+#include "common/frame/PosixSerialChannel.h"
+#include "tests/support/TestSupport.h"
+
+namespace plantsim {
+namespace {
+
+using namespace std::chrono_literals;
+using Bytes = std::vector<std::uint8_t>;
+
+// The line's timing logic driven by hand: time is whatever the test says it is.
+class PtyLineTest : public ::testing::Test {
+protected:
+    PtyLineTest() { plant.AddDirectController(0x10); }
+
+    void Open(PtyLine& line) {
+        line.Connect();
+        client.SetDeviceName(link.string());
+        client.SetReadTimeout(0ms);
+        ASSERT_TRUE(client.Open().Ok());
+    }
+
+    // Writes a request and lets the line read it at `now` (after waiting until the bytes are there).
+    void Deliver(PtyLine& line, const Bytes& bytes, PtyLine::Clock::time_point now) {
+        ASSERT_TRUE(client.Write(bytes).Ok());
+        pollfd watch{line.Fd(), POLLIN, 0};
+        ASSERT_EQ(::poll(&watch, 1, 5000), 1);
+        line.OnReadable(now);
+    }
+
+    std::size_t Pending() {
+        Bytes buffer(64);
+        client.SetReadTimeout(50ms);
+        const auto read = client.Read(buffer);
+        client.SetReadTimeout(0ms);
+        return read.count;
+    }
+
+    testing_support::TempDir dir;
+    std::filesystem::path link = dir / "line";
+    Plant plant{LineProtocol::Direct};
+    serial::PosixSerialChannel client;
+    const PtyLine::Clock::time_point t0 = PtyLine::Clock::now();
+    const Bytes identify = frame::BuildFrame(0x10, Bytes{0x00});
+};
+
+TEST_F(PtyLineTest, TheLinkPointsAtTheSlaveAndGoesWithTheLine) {
+    {
+        PseudoTerminal terminal(link);
+        EXPECT_EQ(std::filesystem::read_symlink(link), terminal.SlavePath());
+    }
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
+}
+
+TEST_F(PtyLineTest, WithoutEmulationTheReplyLeavesAtOnce) {
+    PtyLine line(plant, link, {});
+    Open(line);
+    Deliver(line, identify, t0);
+    EXPECT_FALSE(line.NextDeadline());
+    EXPECT_EQ(Pending(), 7u);
+}
+
+TEST_F(PtyLineTest, EmulatedBaudHoldsTheReplyForItsLineTime) {
+    // Identify: 5 + 7 bytes, 120 bits at 1200 bit/s = 100 ms, plus 2 ms turnaround.
+    PtyLine line(plant, link, {1200, 2ms, 1000ms});
+    Open(line);
+    Deliver(line, identify, t0);
+    ASSERT_TRUE(line.NextDeadline());
+    EXPECT_EQ(*line.NextDeadline() - t0, 102ms);
+    line.OnTime(t0 + 101ms);
+    EXPECT_EQ(Pending(), 0u);
+    line.OnTime(t0 + 102ms);
+    EXPECT_EQ(Pending(), 7u);
+}
+
+TEST_F(PtyLineTest, ALateReplyWaitsTheLateDelay) {
+    plant.SetFault(0x10, {FaultKind::Late});
+    PtyLine line(plant, link, {0, 0ms, 700ms});
+    Open(line);
+    Deliver(line, identify, t0);
+    EXPECT_EQ(*line.NextDeadline() - t0, 700ms);
+    line.OnTime(t0 + 700ms);
+    EXPECT_EQ(Pending(), 7u);
+}
+
+TEST_F(PtyLineTest, AnUnfinishedFrameIsDroppedAfterTheLineWasIdle) {
+    PtyLine line(plant, link, {});
+    Open(line);
+    Deliver(line, Bytes(identify.begin(), identify.begin() + 3), t0);
+    EXPECT_EQ(*line.NextDeadline() - t0, PtyLine::kIdleDiscard);
+    line.OnTime(t0 + PtyLine::kIdleDiscard);
+    EXPECT_FALSE(line.NextDeadline());
+    // Had the rest come, it would now be noise; a whole request is answered.
+    Deliver(line, identify, t0 + 200ms);
+    EXPECT_EQ(Pending(), 7u);
+}
+
+TEST_F(PtyLineTest, UnplugRemovesTheLinkAndDropsRepliesUntilTheCableIsBack) {
+    PtyLine line(plant, link, {1200, 0ms, 1000ms});
+    Open(line);
+    Deliver(line, identify, t0);
+    line.Unplug(t0 + 3s);
+    EXPECT_EQ(line.Fd(), -1);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
+    EXPECT_EQ(*line.NextDeadline(), t0 + 3s);
+    EXPECT_FALSE(line.OnTime(t0 + 2s).reconnected);
+    const PtyLine::Event event = line.OnTime(t0 + 3s);
+    EXPECT_TRUE(event.reconnected);
+    EXPECT_TRUE(event.error.empty());
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_FALSE(line.NextDeadline());
+}
+
+TEST_F(PtyLineTest, ACableThatCannotComeBackIsRetried) {
+    PtyLine line(plant, link, {});
+    Open(line);
+    line.Unplug(t0);
+    testing_support::WriteFileBytes(link, "in the way");
+    const PtyLine::Event event = line.OnTime(t0);
+    EXPECT_FALSE(event.reconnected);
+    EXPECT_FALSE(event.error.empty());
+    EXPECT_EQ(*line.NextDeadline(), t0 + 1s);
+    std::filesystem::remove(link);
+    EXPECT_TRUE(line.OnTime(t0 + 1s).reconnected);
+}
+
+}  // namespace
+}  // namespace plantsim
