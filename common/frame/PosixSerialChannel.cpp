@@ -20,8 +20,9 @@ IoResult Failure(int error, std::string_view what, std::size_t count = 0) {
     return IoResult{IoStatus::Failed, count, std::string(what) + ": " + std::strerror(error)};
 }
 
+// Rounded up, so that a read never gives up before its full time-out.
 int RemainingMs(Clock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
     return left > 0 ? static_cast<int>(left) : 0;
 }
 

@@ -1,0 +1,54 @@
+# Shared by the whole-program benchmarks: a plant of N direct controllers on a pty, its ThermoDesk
+# settings and Devices.set. Source it; needs BIN (folder with plantsim and thermodesk) and WORK.
+
+to_cp1251() { sed 's/$/\r/' | iconv -f UTF-8 -t CP1251; }
+
+# write_plant COUNT BAUD ENABLED(0/1): thermodesk.ini and Devices.set in $WORK.
+write_plant() {
+  local count="$1" baud="$2" enabled="$3"
+  to_cp1251 > "$WORK/thermodesk.ini" <<INI
+[System]
+CommPort=$WORK/link
+BaudRate=$baud
+ByteTime=200
+Attempts=3
+Validity=10
+Protocol=dorvi
+INI
+  {
+    printf '[Group0]\nCaption=Bench\nGraphSpd=60\n'
+    for ((i = 0; i < count; i++)); do
+      printf '[Group0_Device%d]\nCaption=Zone %d (%%T)\nAddress=%d\nEnabled=%d\n' "$i" "$i" "$((i + 1))" "$enabled"
+    done
+  } | to_cp1251 > "$WORK/Devices.set"
+}
+
+# start_plantsim COUNT [extra options...]: controllers 1..COUNT; waits for "ready".
+start_plantsim() {
+  local count="$1"; shift
+  local args=()
+  for ((i = 1; i <= count; i++)); do args+=(--controller "$i"); done
+  setsid "$BIN/plantsim" --link "$WORK/link" --protocol dorvi --status-interval 0 "${args[@]}" "$@" \
+    >"$WORK/plantsim.log" 2>&1 </dev/null &
+  PLANTSIM_PID=$!
+  for _ in $(seq 100); do
+    grep -q '^ready ' "$WORK/plantsim.log" && return 0
+    sleep 0.1
+  done
+  echo "plantsim did not come up" >&2
+  return 1
+}
+
+stop_all() {
+  [ -n "${THERMODESK_PID:-}" ] && kill "$THERMODESK_PID" 2>/dev/null && wait "$THERMODESK_PID" 2>/dev/null
+  [ -n "${PLANTSIM_PID:-}" ] && kill "$PLANTSIM_PID" 2>/dev/null && wait "$PLANTSIM_PID" 2>/dev/null
+  THERMODESK_PID=""
+  PLANTSIM_PID=""
+}
+
+# start_thermodesk INTERVAL: headless in $WORK, stdout to $WORK/status.log.
+start_thermodesk() {
+  (cd "$WORK" && exec "$BIN/thermodesk" --headless --ini "$WORK/thermodesk.ini" --status-interval "$1" \
+     >"$WORK/status.log" 2>&1 </dev/null) &
+  THERMODESK_PID=$!
+}

@@ -1,0 +1,116 @@
+// The lineprobe executable in its console mode against the simulated plant on a pseudo-terminal:
+// 0x10 answers, 0x11 answers every second time, 0x7F is silent. The exact results are taken at 9600
+// bit/s: its 40 ms read time-out leaves the simulator room to answer on a busy machine.
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include "tests/lineprobe/support/PlantsimProcess.h"
+
+namespace {
+
+using lineprobe_test::PlantsimProcess;
+
+QString U(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+struct Finished {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Finished RunLineProbe(const QStringList& arguments) {
+    QProcess process;
+    // No display: the console mode must not need one.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    process.setProcessEnvironment(environment);
+    process.start(lineprobe_test::ProgramPath(QStringLiteral("lineprobe")), arguments);
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+class LineProbeConsole : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (PlantsimProcess::Executable().isEmpty()) GTEST_SKIP() << "plantsim is not built";
+        ASSERT_TRUE(plant.Start());
+    }
+
+    QStringList Port(const char* rate) const {
+        return {QStringLiteral("--port"), plant.LinkPath(), QStringLiteral("--rate"),
+                QString::fromLatin1(rate)};
+    }
+
+    PlantsimProcess plant{{QStringLiteral("--controller"), QStringLiteral("0x10"),
+                           QStringLiteral("--controller"), QStringLiteral("0x11:fault=every:2"),
+                           QStringLiteral("--controller"), QStringLiteral("0x7F:fault=silent")}};
+};
+
+TEST_F(LineProbeConsole, SearchPrintsExactlyTheAnsweringAddressesInOrder) {
+    const Finished run = RunLineProbe(Port("9600") << QStringLiteral("--search"));
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, U("Найдено: 0x10\nНайдено: 0x11\n"));
+    EXPECT_EQ(run.err, QString());
+}
+
+TEST_F(LineProbeConsole, TestGivesAboutHalfForTheFlakyControllerAndAllForTheOther) {
+    const Finished run = RunLineProbe(Port("9600") << QStringLiteral("--rts") << QStringLiteral("--dtr")
+                                                   << QStringLiteral("--test"));
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 9) << run.out.toStdString();
+    EXPECT_EQ(lines[0], U("Найдено: 0x10"));
+    EXPECT_EQ(lines[1], U("Найдено: 0x11"));
+    EXPECT_EQ(lines[2], U("Проверка 0x10: 100%"));
+    const auto flaky = QRegularExpression(U("^Проверка 0x11: (\\d+)%$")).match(lines[3]);
+    ASSERT_TRUE(flaky.hasMatch()) << lines[3].toStdString();
+    EXPECT_GE(flaky.captured(1).toInt(), 40);
+    EXPECT_LE(flaky.captured(1).toInt(), 60);
+    EXPECT_EQ(lines[4], U("Статистика ответов:"));
+    EXPECT_EQ(lines[5], U("0x10: нет ответа 0, искажено 0"));
+    EXPECT_EQ(lines[7], U("0x11: нет ответа %1, искажено 0").arg(100 - flaky.captured(1).toInt()));
+}
+
+TEST_F(LineProbeConsole, APortThatCannotBeOpenedFailsWithTheMessage) {
+    ASSERT_TRUE(plant.Command(QStringLiteral("unplug 30")));
+    ASSERT_FALSE(QFileInfo::exists(plant.LinkPath()));
+    const Finished run = RunLineProbe(Port("9600") << QStringLiteral("--search"));
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_TRUE(run.err.startsWith(U("Ошибка при инициализации COM-порта\n"))) << run.err.toStdString();
+    EXPECT_EQ(run.out, QString());
+}
+
+TEST_F(LineProbeConsole, OpeningAloneSucceedsSilently) {
+    const Finished run = RunLineProbe(Port("1200"));
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, QString());
+}
+
+TEST(LineProbeConsoleUsage, ABadCommandLineIsAUsageError) {
+    const Finished run = RunLineProbe({QStringLiteral("--port"), QStringLiteral("/dev/null"),
+                                       QStringLiteral("--rate"), QStringLiteral("115200")});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_FALSE(run.err.isEmpty());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

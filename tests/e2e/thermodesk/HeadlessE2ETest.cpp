@@ -1,0 +1,219 @@
+// thermodesk --headless against plantsim on a pseudo-terminal: both real programs, from FURNACE_BIN_DIR.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <map>
+#include <regex>
+
+#include "common/text/Cp1251.h"
+#include "tests/e2e/thermodesk/ChildProcess.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using e2e::ChildProcess;
+using testing_support::TempDir;
+
+// FURNACE_BIN_DIR when set, else the folder of this test, where the build puts every program.
+std::string BinDir() {
+    if (const char* dir = std::getenv("FURNACE_BIN_DIR")) return dir;
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+}
+
+void WriteCp1251(const std::filesystem::path& file, const std::string& utf8Lines) {
+    std::string crlf;
+    for (char c : utf8Lines) {
+        if (c == '\n') crlf += '\r';
+        crlf += c;
+    }
+    testing_support::WriteFileBytes(file, text::Utf8ToCp1251(crlf));
+}
+
+std::vector<std::string> LogMessages(const std::filesystem::path& file) {
+    std::vector<std::string> messages;
+    const std::string all = text::Cp1251ToUtf8(testing_support::ReadFileBytes(file));
+    for (std::size_t at = 0; at < all.size();) {
+        const auto end = all.find("\r\n", at);
+        if (end == std::string::npos) break;
+        const auto separator = all.find(" : ", at);
+        messages.push_back(all.substr(separator + 3, end - separator - 3));
+        at = end + 2;
+    }
+    return messages;
+}
+
+// One status print of ThermoDesk: device key ("0x01 зона", "0x01 секц.1") -> credit, temperature shown.
+struct DeviceStatus {
+    int credit = -1;
+    bool hasTemperature = false;
+    std::string line;
+};
+using StatusBlock = std::map<std::string, DeviceStatus>;
+
+class HeadlessRun : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::filesystem::path link = dir / "link";
+    std::unique_ptr<ChildProcess> plantsim;
+    std::unique_ptr<ChildProcess> thermodesk;
+
+    void StartPlant(const std::vector<std::string>& controllers) {
+        std::vector<std::string> argv{BinDir() + "/plantsim", "--link", link.string(), "--protocol", "dorvi",
+                                      "--status-interval", "0"};
+        for (const auto& c : controllers) {
+            argv.push_back("--controller");
+            argv.push_back(c);
+        }
+        plantsim = std::make_unique<ChildProcess>(argv, dir.Path(), dir / "plantsim.err");
+        ASSERT_TRUE(plantsim->WaitForLine([](const std::string& l) { return l.rfind("ready ", 0) == 0; }, 10s));
+    }
+
+    void WriteSettings() {
+        WriteCp1251(dir / "td.ini", "[System]\nCommPort=" + link.string() +
+                                        "\nBaudRate=115200\nByteTime=100\nAttempts=3\nValidity=10\nProtocol=dorvi\n");
+    }
+
+    void StartThermoDesk() {
+        thermodesk = std::make_unique<ChildProcess>(
+            std::vector<std::string>{BinDir() + "/thermodesk", "--headless", "--ini", (dir / "td.ini").string(),
+                                     "--status-interval", "1"},
+            dir.Path(), dir / "thermodesk.err");
+    }
+
+    std::optional<StatusBlock> NextStatus(std::chrono::milliseconds timeout = 10s) {
+        if (!thermodesk->WaitForLine([](const std::string& l) { return l.rfind("[", 0) == 0; }, timeout)) return std::nullopt;
+        static const std::regex device(R"(^(0x[0-9A-F]{2} \S+)\s+(?:отключено )?кредит=(\d+) (T=)?)");
+        StatusBlock block;
+        while (auto line = thermodesk->ReadLine(2s)) {
+            std::smatch m;
+            if (!std::regex_search(*line, m, device)) break;
+            block[m[1]] = {std::stoi(m[2]), m[3].matched, *line};
+            if (block.size() == expectedDevices) break;
+        }
+        return block;
+    }
+
+    // Waits for a status print that satisfies `wanted`.
+    std::optional<StatusBlock> StatusWhere(const std::function<bool(StatusBlock&)>& wanted, int prints = 20) {
+        for (int i = 0; i < prints; ++i) {
+            auto block = NextStatus();
+            if (!block) return std::nullopt;
+            if (wanted(*block)) return block;
+        }
+        return std::nullopt;
+    }
+
+    std::optional<std::uint64_t> PlantRequests(const std::string& address) {
+        plantsim->WriteLine("status");
+        const auto line = plantsim->WaitForLine(
+            [&](const std::string& l) { return l.rfind("status " + address + ".1 ", 0) == 0; }, 5s);
+        if (!line) return std::nullopt;
+        std::smatch m;
+        static const std::regex requests(R"(requests=(\d+))");
+        if (!std::regex_search(*line, m, requests)) return std::nullopt;
+        return std::stoull(m[1]);
+    }
+
+    int EndThermoDesk() {
+        thermodesk->Signal(SIGTERM);
+        return thermodesk->WaitExit(15s).value_or(-1);
+    }
+
+    std::size_t expectedDevices = 0;
+};
+
+TEST_F(HeadlessRun, PollsEveryControllerKeepsFlakyCreditAndEndsInOrder) {
+    StartPlant({"0x01:temp=450", "0x02:fault=every:2", "0x03:fault=silent"});
+    WriteSettings();
+    const std::string plantFile =
+        "[Group0]\nCaption=Печь 1\nGraphSpd=60\n"
+        "[Group0_Device0]\nCaption=Зона 1 (%T)\nAddress=1\n"
+        "[Group0_Device0_Heater0]\nHeatSection=1\n[Group0_Device0_Heater1]\nHeatSection=2\n"
+        "[Group0_Device1]\nCaption=Зона 2\nAddress=2\n"
+        "[Group1]\nCaption=Печь 2\n[Group1_Device0]\nCaption=Зона 3\nAddress=3\n";
+    WriteCp1251(dir / "Devices.set", plantFile);
+    const std::string original = testing_support::ReadFileBytes(dir / "Devices.set");
+    expectedDevices = 5;
+    StartThermoDesk();
+
+    const auto ready = StatusWhere([](StatusBlock& b) {
+        return b["0x01 зона"].credit == 3 && b["0x01 секц.1"].credit == 3 && b["0x01 секц.2"].credit == 3 &&
+               b["0x02 зона"].credit > 0;
+    });
+    ASSERT_TRUE(ready) << "controllers not identified in time";
+    EXPECT_TRUE(ready->at("0x01 зона").hasTemperature);
+    EXPECT_NE(ready->at("0x01 зона").line.find("T=450.0 °С"), std::string::npos) << ready->at("0x01 зона").line;
+
+    const auto silentBefore = PlantRequests("0x03");
+    for (int i = 0; i < 5; ++i) {
+        auto block = NextStatus();
+        ASSERT_TRUE(block);
+        EXPECT_GE((*block)["0x02 зона"].credit, 1) << "flaky controller lost its credit";
+        EXPECT_EQ((*block)["0x03 зона"].credit, 0);
+        EXPECT_EQ((*block)["0x01 зона"].credit, 3);
+    }
+    const auto silentAfter = PlantRequests("0x03");
+    ASSERT_TRUE(silentBefore && silentAfter);
+    EXPECT_GE(*silentAfter, *silentBefore + 5) << "the silent address is identified again every cycle";
+
+    EXPECT_EQ(EndThermoDesk(), 0);
+    const auto log = LogMessages(dir / "error.log");
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log.front(), "Запуск приложения.");
+    EXPECT_EQ(log.back(), "Завершение работы.");
+    EXPECT_EQ(log.size(), 2u) << "no port fault while the plant stayed up";
+    EXPECT_EQ(testing_support::ReadFileBytes(dir / "Devices.bak"), original);
+    const std::string saved = text::Cp1251ToUtf8(testing_support::ReadFileBytes(dir / "Devices.set"));
+    EXPECT_NE(saved.find("[Group1_Device0]\r\nCaption=Зона 3\r\nAddress=3\r\n"), std::string::npos);
+}
+
+TEST_F(HeadlessRun, PulledCableLogsEachFaultOnceAndPollingResumesUnknownTypeNeverAnswers) {
+    StartPlant({"0x01", "0x02:type=7"});
+    WriteSettings();
+    WriteCp1251(dir / "Devices.set",
+                "[Group0]\n[Group0_Device0]\nAddress=1\n[Group0_Device1]\nAddress=2\n");
+    expectedDevices = 2;
+    StartThermoDesk();
+    ASSERT_TRUE(StatusWhere([](StatusBlock& b) { return b["0x01 зона"].credit == 3; }));
+
+    plantsim->WriteLine("unplug 3");
+    ASSERT_TRUE(plantsim->WaitForLine([](const std::string& l) { return l == "ok"; }, 5s));
+    ASSERT_TRUE(StatusWhere([](StatusBlock& b) { return b["0x01 зона"].credit == 0; }));
+    ASSERT_TRUE(plantsim->WaitForLine([](const std::string& l) { return l.rfind("ready ", 0) == 0; }, 10s));
+    const auto back = StatusWhere([](StatusBlock& b) { return b["0x01 зона"].credit == 3; });
+    ASSERT_TRUE(back) << "polling did not resume";
+    EXPECT_EQ(back->at("0x02 зона").credit, 0);
+
+    EXPECT_EQ(EndThermoDesk(), 0);
+    const auto log = LogMessages(dir / "error.log");
+    const std::pair<const char*, const char*> directions[] = {
+        {"Ошибка записи в COM-порт.", "Восстановление записи в COM-порт."},
+        {"Ошибка чтения из COM-порта.", "Восстановление чтения из COM-порта."}};
+    int faults = 0;
+    for (const auto& [fault, restore] : directions) {
+        const auto f = std::find(log.begin(), log.end(), fault);
+        EXPECT_LE(std::count(log.begin(), log.end(), fault), 1) << fault;
+        EXPECT_EQ(std::count(log.begin(), log.end(), fault), std::count(log.begin(), log.end(), restore)) << fault;
+        if (f == log.end()) continue;
+        ++faults;
+        EXPECT_NE(std::find(f, log.end(), restore), log.end()) << restore;
+    }
+    EXPECT_GE(faults, 1) << "the pulled cable went unnoticed";
+}
+
+TEST_F(HeadlessRun, MissingSettingsFileEndsWithTheMessage) {
+    thermodesk = std::make_unique<ChildProcess>(
+        std::vector<std::string>{BinDir() + "/thermodesk", "--headless", "--ini", (dir / "none.ini").string()}, dir.Path(),
+        dir / "thermodesk.err");
+    const auto code = thermodesk->WaitExit(10s);
+    ASSERT_TRUE(code);
+    EXPECT_NE(*code, 0);
+    EXPECT_EQ(testing_support::ReadFileBytes(dir / "thermodesk.err"),
+              "Не найден файл конфигурации.\nПрограмма будет завершена.\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "Devices.set"));
+}
+
+}  // namespace

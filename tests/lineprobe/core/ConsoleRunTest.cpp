@@ -1,0 +1,84 @@
+#include "lineprobe/core/ConsoleRun.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "tests/lineprobe/core/FakeBus.h"
+
+namespace {
+
+using lineprobe::ConsoleOptions;
+using lineprobe::RunConsole;
+using lineprobe_test::Behaviour;
+using lineprobe_test::FakeBus;
+using lineprobe_test::FakeReplyClock;
+
+class ConsoleRun : public ::testing::Test {
+  protected:
+    ConsoleRun() {
+        bus.Add(0x10);
+        bus.Add(0x11, Behaviour::EveryNth, 2);
+        bus.Add(0x7F, Behaviour::Silent);
+        options.port = "/tmp/sim/ttyLINE";
+        options.rateIndex = 9;
+    }
+    int Run() { return RunConsole(options, bus, clock, out, err); }
+
+    FakeReplyClock clock;
+    FakeBus bus{&clock};
+    ConsoleOptions options;
+    std::ostringstream out;
+    std::ostringstream err;
+};
+
+TEST_F(ConsoleRun, OpeningAloneChecksThePortAndPrintsNothing) {
+    options.rts = true;
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(bus.opens, 1);
+    EXPECT_EQ(bus.BaudRate(), 57600U);
+    EXPECT_EQ(bus.ReadTimeout(), std::chrono::milliseconds(10));
+    EXPECT_EQ(bus.rts, true);
+    EXPECT_EQ(bus.dtr, false);
+    EXPECT_FALSE(bus.IsOpen());
+}
+
+TEST_F(ConsoleRun, SearchPrintsTheFoundLines) {
+    options.search = true;
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(out.str(), "Найдено: 0x10\nНайдено: 0x11\n");
+}
+
+TEST_F(ConsoleRun, TestSearchesFirstThenPrintsTheTestLinesAndStatistics) {
+    options.test = true;
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(out.str(),
+              "Найдено: 0x10\nНайдено: 0x11\n"
+              "Проверка 0x10: 100%\nПроверка 0x11: 50%\n"
+              "Статистика ответов:\n"
+              "0x10: нет ответа 0, искажено 0\n"
+              "  мин/мед/макс, мс: 1.0/1.0/1.0\n"
+              "0x11: нет ответа 50, искажено 0\n"
+              "  мин/мед/макс, мс: 1.0/1.0/1.0\n");
+}
+
+TEST_F(ConsoleRun, APortThatCannotBeOpenedSaysSoOnStandardError) {
+    bus.openError = "/tmp/sim/ttyLINE: No such file or directory";
+    options.search = true;
+    EXPECT_EQ(Run(), 1);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), "Ошибка при инициализации COM-порта\n/tmp/sim/ttyLINE: No such file or directory\n");
+}
+
+TEST_F(ConsoleRun, APortFaultDuringTheRunIsItsOwnExitCode) {
+    options.test = true;
+    bus.readFailsAtExchange = 300;
+    EXPECT_EQ(Run(), 3);
+    EXPECT_EQ(err.str(), "read: device hung up\n");
+    EXPECT_NE(out.str().find("Ошибка порта: read: device hung up\n"), std::string::npos);
+    EXPECT_FALSE(bus.IsOpen());
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+#include "thermodesk/app/StatusLines.h"
+
+#include <gtest/gtest.h>
+
+#include "thermodesk/model/CGroup.h"
+
+namespace {
+
+using namespace thermodesk;
+
+TEST(StatusLines, HeaderCarriesTimeAndLinkCounters) {
+    timekeeping::LocalDateTime now{2024, 5, 6, 7, 8, 9, 0};
+    EXPECT_EQ(StatusHeader(now, {1234, 56}), "[07:08:09] обменов: 1234, неудачных: 56");
+}
+
+TEST(StatusLines, OneLinePerDeviceByItsLinkState) {
+    auto group = std::make_shared<CGroup>();
+    auto zone = CDevice::MakeWorkZone(group);
+    zone->SetAddress(0x10);
+    zone->Caption.Set("Зона (%T)");
+    EXPECT_EQ(DeviceStatusLine(*zone), "0x10 зона    кредит=0 нет ответа «Зона (- - -)»");
+
+    CState s;
+    s.Temperature = 500.0f;
+    s.Program = 3;
+    s.Step = 2;
+    s.Phase = kPhaseHeating;
+    s.Error = 0x1A;
+    zone->SetState(s);
+    zone->SetLinkCredit(3);
+    EXPECT_EQ(DeviceStatusLine(*zone),
+              "0x10 зона    кредит=3 T=500.0 °С программа=3 шаг=2 фаза=НАГРЕВ ошибка=1A «Зона (500.0 °С)»");
+
+    auto section = CDevice::MakeSection(zone);
+    section->HeatSection.store(2);
+    section->Enabled.store(false);
+    section->Unit.Set("mV");
+    s.Phase = 0x50;
+    s.Temperature = 7.5f;
+    section->SetState(s);
+    section->SetLinkCredit(1);
+    EXPECT_EQ(DeviceStatusLine(*section),
+              "0x10 секц.2  отключено кредит=1 T=7.50 mV программа=3 шаг=2 фаза=0x50 ошибка=1A «»");
+}
+
+}  // namespace

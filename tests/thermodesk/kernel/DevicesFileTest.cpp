@@ -1,0 +1,197 @@
+#include "thermodesk/kernel/DevicesFile.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/thermodesk/kernel/KernelTestSupport.h"
+
+namespace {
+
+using namespace thermodesk;
+using kernel_testing::ReadUtf8;
+using kernel_testing::RecordingLog;
+using kernel_testing::WriteCp1251Lines;
+
+class DevicesFileTest : public ::testing::Test {
+protected:
+    testing_support::TempDir dir;
+    RecordingLog log;
+    std::filesystem::path file = dir / "Devices.set";
+
+    LoadedPlant Load(const std::vector<std::string>& lines) {
+        WriteCp1251Lines(file, lines);
+        return LoadDevices(file, log);
+    }
+
+    static TreeOrder OrderOf(const LoadedPlant& plant) {
+        CSequence<std::shared_ptr<CGroup>> groups;
+        for (const auto& g : plant.groups) groups.Append(g);
+        return ModelOrder(groups);
+    }
+};
+
+TEST_F(DevicesFileTest, MissingFileGivesOneDefaultGroup) {
+    const LoadedPlant plant = LoadDevices(dir / "none.set", log);
+    ASSERT_EQ(plant.groups.size(), 1u);
+    EXPECT_EQ(plant.groups[0]->Caption.Get(), "Группа устройств");
+    EXPECT_TRUE(plant.devices.empty());
+}
+
+TEST_F(DevicesFileTest, AGapEndsItsLevelAndTheNextSaveDropsWhatFollows) {
+    const LoadedPlant plant = Load({"[Group0]", "Caption=Печь", "[Group0_Device0]", "Address=16", "[Group0_Device0_Heater0]",
+                                    "[Group0_Device2]", "Address=18", "[Group2]"});
+    ASSERT_EQ(plant.groups.size(), 1u);
+    ASSERT_EQ(plant.devices.size(), 2u);
+    EXPECT_TRUE(plant.devices[0]->IsWorkZone());
+    EXPECT_FALSE(plant.devices[1]->IsWorkZone());
+    EXPECT_EQ(plant.groups[0]->Devices().Count(), 1);
+    EXPECT_EQ(plant.devices[0]->Sections().Count(), 1);
+    EXPECT_EQ(plant.devices[1]->Parent(), plant.devices[0]);
+    EXPECT_EQ(plant.devices[0]->Group(), plant.groups[0]);
+
+    ASSERT_TRUE(SaveDevices(file, OrderOf(plant)));
+    const std::string saved = ReadUtf8(file);
+    EXPECT_EQ(saved.find("Group0_Device2"), std::string::npos);
+    EXPECT_NE(saved.find("[Group0_Device0_Heater0]"), std::string::npos);
+}
+
+TEST_F(DevicesFileTest, MissingGroupKeysTakeTheFileTableValues) {
+    const LoadedPlant plant = Load({"[Group0]"});
+    const CGroup& g = *plant.groups.at(0);
+    EXPECT_EQ(g.Caption.Get(), "");
+    EXPECT_FALSE(g.Expanded.load());
+    EXPECT_EQ(g.GraphMin.load(), 0.0f);
+    EXPECT_EQ(g.GraphMax.load(), 0.0f);
+    EXPECT_EQ(g.GraphSpd.load(), 0);
+    EXPECT_EQ(g.PrtclDir.Get(), "");
+    EXPECT_EQ(g.PrtclPer.load(), 0);
+}
+
+TEST_F(DevicesFileTest, DeviceWithoutGraphAndProtocolKeysTakesItsGroupsValues) {
+    const LoadedPlant plant = Load({"[Group0]", "GraphMin=-50.5", "GraphMax=1200", "GraphSpd=30", "PrtclDir=d:\\prot\\",
+                                    "PrtclPer=15", "[Group0_Device0]"});
+    const CDevice& d = *plant.devices.at(0);
+    EXPECT_EQ(d.Graph().GraphMin(), -50.5f);
+    EXPECT_EQ(d.Graph().GraphMax(), 1200.0f);
+    EXPECT_EQ(d.Graph().DeviceRate(), 30u);
+    EXPECT_EQ(d.Graph().GroupRate(), 30u);
+    EXPECT_EQ(d.PrtclDir.Get(), "d:\\prot\\");
+    EXPECT_EQ(d.PrtclPer.load(), 15);
+    EXPECT_EQ(d.Color.load(), 128);
+    EXPECT_EQ(d.Caption.Get(), "");
+    EXPECT_EQ(d.Address(), 0);
+    EXPECT_EQ(d.Unit.Get(), "°С");
+    EXPECT_EQ(d.SystemOPC.Get(), "System");
+    EXPECT_TRUE(d.Enabled.load());
+    EXPECT_EQ(d.HeatSection.load(), 0);  // forced for a work zone
+    EXPECT_EQ(d.WorkZone.load(), 1);
+    EXPECT_EQ(d.HoldUnit.load(), 0);  // a missing unit key reads as 0
+    EXPECT_EQ(d.SpeedUnit.load(), 0);
+}
+
+TEST_F(DevicesFileTest, GraphMinimumAboveMaximumDragsBoth) {
+    const LoadedPlant plant = Load({"[Group0]", "[Group0_Device0]", "GraphMin=100", "GraphMax=50"});
+    EXPECT_EQ(plant.devices.at(0)->Graph().GraphMin(), 50.0f);
+    EXPECT_EQ(plant.devices.at(0)->Graph().GraphMax(), 50.0f);
+}
+
+TEST_F(DevicesFileTest, SectionTakesItsZonesAddressAndOpcSystem) {
+    const LoadedPlant plant = Load({"[Group0]", "GraphSpd=20", "[Group0_Device0]", "Address=33", "SystemOPC=Main",
+                                    "[Group0_Device0_Heater0]", "Address=99", "SystemOPC=Other", "Unit=mV"});
+    const CDevice& section = *plant.devices.at(1);
+    EXPECT_EQ(section.Address(), 33);
+    EXPECT_EQ(section.SystemOPC.Get(), "Main");
+    EXPECT_EQ(section.Unit.Get(), "mV");
+    EXPECT_EQ(section.HeatSection.load(), 1);
+    EXPECT_EQ(section.Graph().GroupRate(), 20u);
+    EXPECT_EQ(&section.Cache(), &plant.devices.at(0)->Cache());
+}
+
+TEST_F(DevicesFileTest, UnitCodesOutsideTheirRangeKeepMinutes) {
+    const LoadedPlant plant = Load({"[Group0]", "[Group0_Device0]", "HoldUnit=5", "SpeedUnit=3", "[Group0_Device1]",
+                                    "HoldUnit=-1", "SpeedUnit=1"});
+    EXPECT_EQ(plant.devices.at(0)->HoldUnit.load(), 2);
+    EXPECT_EQ(plant.devices.at(0)->SpeedUnit.load(), 3);
+    EXPECT_EQ(plant.devices.at(1)->HoldUnit.load(), 2);
+    EXPECT_EQ(plant.devices.at(1)->SpeedUnit.load(), 1);
+}
+
+TEST_F(DevicesFileTest, BadNumbersCountAsMissingAndAreReported) {
+    const LoadedPlant plant = Load({"[group0]", "GraphSpd=fast", "[GROUP0_DEVICE0]", "Address=0x10", "Color=red",
+                                    "GraphMax=1e999", "Address=12"});
+    const CDevice& d = *plant.devices.at(0);
+    EXPECT_EQ(plant.groups.at(0)->GraphSpd.load(), 0);
+    EXPECT_EQ(d.Address(), 0);
+    EXPECT_EQ(d.Color.load(), 128);
+    EXPECT_EQ(d.Graph().GraphMax(), 0.0f);
+    const auto messages = log.Messages();
+    ASSERT_EQ(messages.size(), 4u);
+    EXPECT_EQ(messages[1], "Devices.set, [Group0_Device0] Address=0x10 : недопустимое число, взято значение по умолчанию.");
+}
+
+TEST_F(DevicesFileTest, SavedFileHasEveryKeyInOrderInCp1251) {
+    auto group = std::make_shared<CGroup>();
+    group->Caption.Set("Печь №1");
+    group->Expanded.store(true);
+    group->GraphMax.store(0.5f);
+    auto zone = CDevice::MakeWorkZone(group);
+    zone->Caption.Set("Рабочая зона (%T)");
+    zone->SetAddress(16);
+    zone->Graph().SetGraphMax(1200);
+    zone->Graph().SetDeviceRate(60);
+    zone->Color.store(255);
+    zone->WorkZone.store(1);
+    auto section = CDevice::MakeSection(zone);
+    section->Caption.Set("Секция");
+    section->HeatSection.store(1);
+    section->Enabled.store(false);
+    section->Unit.Set("mV");
+    const TreeOrder order{{{group, {{zone, {section}}}}}};
+
+    ASSERT_TRUE(SaveDevices(file, order));
+    const std::string expected =
+        "[Group0]\r\nCaption=Печь №1\r\nExpanded=1\r\nGraphMin=0\r\nGraphMax=0.5\r\nGraphSpd=60\r\n"
+        "PrtclDir=./протоколы/\r\nPrtclPer=60\r\n"
+        "[Group0_Device0]\r\nCaption=Рабочая зона (%T)\r\nAddress=16\r\nGraphMin=0\r\nGraphMax=1200\r\nGraphSpd=60\r\n"
+        "PrtclDir=./протоколы/\r\nPrtclPer=60\r\nColor=255\r\nHoldUnit=2\r\nSpeedUnit=2\r\nSystemOPC=System\r\n"
+        "Enabled=1\r\nHeatSection=0\r\nWorkZone=1\r\nLoggingEnabled=1\r\nShowTempDigits=1\r\nExpanded=0\r\n"
+        "[Group0_Device0_Heater0]\r\nCaption=Секция\r\nAddress=16\r\nGraphMin=0\r\nGraphMax=0\r\nGraphSpd=0\r\n"
+        "PrtclDir=./протоколы/\r\nPrtclPer=60\r\nColor=128\r\nHoldUnit=2\r\nSpeedUnit=2\r\nSystemOPC=System\r\n"
+        "Enabled=0\r\nHeatSection=1\r\nWorkZone=0\r\nLoggingEnabled=1\r\nShowTempDigits=1\r\nUnit=mV\r\n";
+    EXPECT_EQ(testing_support::ReadFileBytes(file), text::Utf8ToCp1251(expected));
+}
+
+TEST_F(DevicesFileTest, SaveFollowsTheGivenTreeOrderAndLoadsBackTheSame) {
+    const LoadedPlant plant = Load({"[Group0]", "Caption=A", "[Group0_Device0]", "Address=1", "[Group0_Device1]",
+                                    "Address=2", "[Group1]", "Caption=B"});
+    TreeOrder order = OrderOf(plant);
+    std::swap(order.groups[0], order.groups[1]);
+    std::swap(order.groups[1].zones[0], order.groups[1].zones[1]);
+    ASSERT_TRUE(SaveDevices(file, order));
+
+    const LoadedPlant again = LoadDevices(file, log);
+    ASSERT_EQ(again.groups.size(), 2u);
+    EXPECT_EQ(again.groups[0]->Caption.Get(), "B");
+    EXPECT_EQ(again.groups[1]->Caption.Get(), "A");
+    ASSERT_EQ(again.devices.size(), 2u);
+    EXPECT_EQ(again.devices[0]->Address(), 2);
+    EXPECT_EQ(again.devices[1]->Address(), 1);
+}
+
+TEST_F(DevicesFileTest, TheFirstSaveKeepsTheFileReadAtStartAsBackupOnce) {
+    Load({"[Group0]", "Caption=original"});
+    const std::string original = testing_support::ReadFileBytes(file);
+    const LoadedPlant plant = LoadDevices(file, log);
+    plant.groups[0]->Caption.Set("first save");
+    ASSERT_TRUE(SaveDevices(file, OrderOf(plant)));
+    EXPECT_EQ(testing_support::ReadFileBytes(dir / "Devices.bak"), original);
+    plant.groups[0]->Caption.Set("second save");
+    ASSERT_TRUE(SaveDevices(file, OrderOf(plant)));
+    EXPECT_EQ(testing_support::ReadFileBytes(dir / "Devices.bak"), original);
+    EXPECT_NE(ReadUtf8(file).find("Caption=second save"), std::string::npos);
+}
+
+TEST_F(DevicesFileTest, SaveIntoAFolderThatCannotBeWrittenFails) {
+    EXPECT_FALSE(SaveDevices(dir / "no-such-folder" / "Devices.set", TreeOrder{}));
+}
+
+}  // namespace

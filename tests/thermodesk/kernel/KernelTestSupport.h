@@ -1,0 +1,62 @@
+#pragma once
+// Fixtures of the kernel tests: an error log that remembers its messages, file writers in CP1251 and a
+// bounded wait for a condition the polling thread brings about.
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/text/Cp1251.h"
+#include "tests/support/TestSupport.h"
+#include "thermodesk/log/ErrorLog.h"
+
+namespace kernel_testing {
+
+class RecordingLog final : public thermodesk::ErrorLog {
+public:
+    explicit RecordingLog(std::filesystem::path file = "/dev/null") : ErrorLog(std::move(file)) {}
+    void WriteLog(std::string_view message) override {
+        std::lock_guard lock(mutex_);
+        messages_.emplace_back(message);
+    }
+    std::vector<std::string> Messages() const {
+        std::lock_guard lock(mutex_);
+        return messages_;
+    }
+    int Count(std::string_view message) const {
+        int n = 0;
+        for (const auto& m : Messages()) n += (m == message);
+        return n;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> messages_;
+};
+
+// Lines are joined with CR LF and stored in CP1251.
+inline void WriteCp1251Lines(const std::filesystem::path& file, const std::vector<std::string>& lines) {
+    std::string utf8;
+    for (const auto& line : lines) utf8 += line + "\r\n";
+    testing_support::WriteFileBytes(file, text::Utf8ToCp1251(utf8));
+}
+
+inline std::string ReadUtf8(const std::filesystem::path& file) {
+    return text::Cp1251ToUtf8(testing_support::ReadFileBytes(file));
+}
+
+// True once `condition` holds; false after `limit` (a generous bound, not a speed requirement).
+inline bool WaitUntil(const std::function<bool()>& condition, std::chrono::seconds limit = std::chrono::seconds(20)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return condition();
+}
+
+}  // namespace kernel_testing

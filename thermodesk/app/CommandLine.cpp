@@ -1,0 +1,51 @@
+#include "thermodesk/app/CommandLine.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+
+namespace thermodesk {
+
+std::optional<CommandLine> ParseCommandLine(const QStringList& arguments, QString& error) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("ThermoDesk: опрос регуляторов печей и протоколы процессов"));
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Показать эту справку."));
+    const QCommandLineOption headless(QStringLiteral("headless"),
+                                      QStringLiteral("Работать без окон: опрос, протоколы и строка состояния."));
+    const QCommandLineOption ini(QStringLiteral("ini"), QStringLiteral("Файл настроек (по умолчанию рядом с программой)."),
+                                 QStringLiteral("FILE"));
+    const QCommandLineOption interval(QStringLiteral("status-interval"),
+                                      QStringLiteral("Секунд между строками состояния (0 - не печатать)."),
+                                      QStringLiteral("SEC"), QStringLiteral("3"));
+    parser.addOptions({help, headless, ini, interval});
+    parser.addPositionalArgument(QStringLiteral("/t"), QStringLiteral("Запуск в свёрнутом виде (оконный режим)."),
+                                 QStringLiteral("[/t]"));
+    if (!parser.parse(arguments)) {
+        error = parser.errorText();
+        return std::nullopt;
+    }
+    if (parser.isSet(help)) {
+        error = parser.helpText();
+        return std::nullopt;
+    }
+    CommandLine line;
+    line.headless = parser.isSet(headless);
+    line.iniFile = parser.value(ini);
+    bool ok = false;
+    line.statusInterval = parser.value(interval).toInt(&ok);
+    if (!ok || line.statusInterval < 0) {
+        error = QStringLiteral("--status-interval: ожидается число секунд, не меньше 0");
+        return std::nullopt;
+    }
+    const QStringList positional = parser.positionalArguments();
+    line.startInTray = !positional.isEmpty() && positional.first().toLower() == QStringLiteral("/t");
+    return line;
+}
+
+QString DefaultSettingsFile(const QString& executablePath) {
+    const QFileInfo executable(executablePath);
+    return executable.dir().filePath(executable.completeBaseName() + QStringLiteral(".ini"));
+}
+
+}  // namespace thermodesk

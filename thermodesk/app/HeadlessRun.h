@@ -1,0 +1,19 @@
+#pragma once
+// `thermodesk --headless`: the kernel without windows. Polls and (with the protocols) writes as the
+// windowed program does, prints the live status every few seconds, replaces a polling thread that
+// stopped turning (30 s watchdog), and ends in order on SIGINT or SIGTERM.
+// Threads: runs the Qt event loop on the calling (main) thread.
+
+#include <QString>
+
+namespace thermodesk {
+
+struct HeadlessOptions {
+    QString settingsFile;
+    int statusIntervalSeconds = 3;
+};
+
+// Exit code: 0 after a signal, 1 when the settings file is missing.
+int RunHeadless(const HeadlessOptions& options);
+
+}  // namespace thermodesk

@@ -1,0 +1,48 @@
+#include "thermodesk/app/SignalPipe.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace thermodesk {
+namespace {
+
+int pipeEnds[2] = {-1, -1};
+
+extern "C" void WriteSignalToPipe(int signal) {
+    const int saved = errno;
+    const unsigned char byte = static_cast<unsigned char>(signal);
+    [[maybe_unused]] const ssize_t written = ::write(pipeEnds[1], &byte, 1);
+    errno = saved;
+}
+
+}  // namespace
+
+SignalPipe::SignalPipe(std::initializer_list<int> signalNumbers, std::function<void(int)> handler)
+    : handler_(std::move(handler)), signals_(signalNumbers) {
+    if (::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    notifier_ = std::make_unique<QSocketNotifier>(pipeEnds[0], QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { Drain(); });
+    struct sigaction action {};
+    action.sa_handler = WriteSignalToPipe;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int s : signals_) ::sigaction(s, &action, nullptr);
+}
+
+SignalPipe::~SignalPipe() {
+    for (const int s : signals_) std::signal(s, SIG_DFL);
+    notifier_.reset();
+    for (int& end : pipeEnds) {
+        if (end >= 0) ::close(end);
+        end = -1;
+    }
+}
+
+void SignalPipe::Drain() {
+    unsigned char byte = 0;
+    while (::read(pipeEnds[0], &byte, 1) == 1) handler_(byte);
+}
+
+}  // namespace thermodesk

@@ -1,0 +1,50 @@
+#include "thermodesk/app/StatusLines.h"
+
+#include "common/text/Numbers.h"
+#include "thermodesk/model/DeviceText.h"
+
+namespace thermodesk {
+namespace {
+
+std::string KindText(const CDevice& device) {
+    if (device.IsWorkZone()) return "зона   ";
+    return text::Format("секц.%-2u", static_cast<unsigned>(device.HeatSection.load()));
+}
+
+std::string PhaseText(std::uint8_t phase) {
+    const std::string name = PhaseName(phase);
+    return name.empty() ? text::Format("0x%02X", phase) : name;
+}
+
+}  // namespace
+
+std::string StatusHeader(const timekeeping::LocalDateTime& now, const LinkStatistics& link) {
+    return text::Format("[%02d:%02d:%02d] обменов: %llu, неудачных: %llu", now.hour, now.minute, now.second,
+                        static_cast<unsigned long long>(link.exchanges),
+                        static_cast<unsigned long long>(link.failedExchanges));
+}
+
+std::string DeviceStatusLine(CDevice& device) {
+    std::string line = text::Format("0x%02X ", device.LineAddress()) + KindText(device) + " ";
+    if (!device.Enabled.load()) line += "отключено ";
+    line += text::Format("кредит=%d ", device.LinkCredit());
+    if (device.Answering()) {
+        const CState s = device.State();
+        line += "T=" + text::Format(MagnitudeFormat(s.Temperature), static_cast<double>(s.Temperature)) + " " +
+                device.Unit.Get();
+        line += text::Format(" программа=%u шаг=%u фаза=", static_cast<unsigned>(s.Program), static_cast<unsigned>(s.Step));
+        line += PhaseText(s.Phase);
+        line += text::Format(" ошибка=%02X", static_cast<unsigned>(s.Error));
+    } else {
+        line += "нет ответа";
+    }
+    return line + " «" + FormatCaption(device) + "»";
+}
+
+std::vector<std::string> StatusLines(CKernel& kernel, const timekeeping::LocalDateTime& now) {
+    std::vector<std::string> lines{StatusHeader(now, kernel.Statistics())};
+    for (const auto& device : kernel.Devices().Snapshot()) lines.push_back(DeviceStatusLine(*device));
+    return lines;
+}
+
+}  // namespace thermodesk

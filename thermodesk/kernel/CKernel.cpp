@@ -1,0 +1,174 @@
+#include "thermodesk/kernel/CKernel.h"
+
+
+#include "common/ini/ProfileFile.h"
+#include "thermodesk/link/SerialCarriers.h"
+
+namespace thermodesk {
+
+CKernel::CKernel(KernelSetup setup)
+    : log_(*setup.log),
+      counter_(*setup.counter),
+      devicesFile_(std::move(setup.devicesFile)),
+      idlePause_(setup.idlePause),
+      port_(std::move(setup.channel), *setup.log) {
+    const ini::ProfileFile settingsFile(setup.settingsFile);
+    if (!settingsFile.Exists()) {
+        settingsMissing_ = true;
+        return;
+    }
+    settings_ = LoadSettings(settingsFile, log_);
+    serial::SerialChannel& channel = port_.Channel();
+    channel.SetDeviceName(settings_.portName);
+    channel.SetBaudRate(settings_.baudRate);
+    channel.SetReadTimeout(settings_.byteTime);
+    port_.SetDtr(settings_.dtr);
+    port_.SetRts(settings_.rts);
+    // Long enough for the exchange in progress to end by its time-outs.
+    restartWait_ = channel.ReadTimeout() + channel.WriteTimeout() + std::chrono::milliseconds(500);
+
+    LoadedPlant plant = LoadDevices(devicesFile_, log_);
+    for (auto& group : plant.groups) groups_.Append(std::move(group));
+    for (auto& device : plant.devices) devices_.Append(std::move(device));
+
+    if (settings_.protocol != ProtocolKind::Opc) port_.ReopenPort();
+    if (settings_.protocol != ProtocolKind::Dorvi) {
+        for (const auto& device : devices_.Snapshot()) {
+            device->HoldUnit.store(2);
+            device->SpeedUnit.store(2);
+        }
+    }
+    CreateDriver();
+    StartPolling();
+}
+
+CKernel::~CKernel() {
+    StopPolling();
+    retiredThreads_.clear();
+    for (int i = devices_.Count() - 1; i >= 0; --i) devices_.Remove(i);
+    for (int i = groups_.Count() - 1; i >= 0; --i) groups_.Remove(i);
+    port_.Channel().Close();
+}
+
+void CKernel::CreateDriver() {
+    carrier_ = MakeSerialCarrier(settings_.protocol, port_, counter_);
+    if (carrier_) pass_ = std::make_unique<SerialPass>(port_, *carrier_, static_cast<PassHost&>(*this));
+}
+
+std::shared_ptr<CDevice> CKernel::FindDevice(TreeNodeHandle node) const {
+    if (node == kNoTreeNode) return nullptr;
+    for (const auto& device : devices_.Snapshot()) {
+        if (device->TreeNode.load() == node) return device;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<CGroup> CKernel::FindGroup(TreeNodeHandle node) const {
+    if (node == kNoTreeNode) return nullptr;
+    for (const auto& group : groups_.Snapshot()) {
+        if (group->TreeNode.load() == node) return group;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<CDevice> CKernel::ToggleDevice(TreeNodeHandle selectedNode) {
+    auto device = FindDevice(selectedNode);
+    if (!device) return nullptr;
+    device->Enabled.store(!device->Enabled.load());
+    device->ProgramCount.store(0);
+    device->StepCount.store(0);
+    return device;
+}
+
+void CKernel::AddGroup(const std::shared_ptr<CGroup>& group) { groups_.Append(group); }
+
+void CKernel::AddDevice(const std::shared_ptr<CDevice>& device) {
+    if (device->IsWorkZone()) {
+        if (auto group = device->Group()) group->Devices().Append(device);
+    } else if (auto zone = device->Parent()) {
+        zone->Sections().Append(device);
+    }
+    devices_.Append(device);
+}
+
+void CKernel::DeleteSection(const std::shared_ptr<CDevice>& section) {
+    if (auto zone = section->Parent()) zone->Sections().RemoveValue(section);
+    devices_.RemoveValue(section);
+}
+
+void CKernel::DeleteWorkZone(const std::shared_ptr<CDevice>& zone) {
+    for (const auto& section : zone->Sections().Snapshot()) DeleteSection(section);
+    zone->Sections().Clear();
+    devices_.RemoveValue(zone);
+    if (auto group = zone->Group()) group->Devices().RemoveValue(zone);
+}
+
+void CKernel::DeleteGroup(const std::shared_ptr<CGroup>& group) {
+    if (!groups_.Contains(group)) return;
+    for (const auto& zone : group->Devices().Snapshot()) DeleteWorkZone(zone);
+    groups_.RemoveValue(group);
+}
+
+bool CKernel::SaveDevices() { return SaveDevices(ModelOrder(groups_)); }
+
+bool CKernel::SaveDevices(const TreeOrder& order) { return thermodesk::SaveDevices(devicesFile_, order); }
+
+void CKernel::WriteLog(std::string_view message) { log_.WriteLog(message); }
+
+bool CKernel::ReopenPort() {
+    const bool wasPolling = Polling();
+    StopPolling();
+    const bool opened = port_.ReopenPort();
+    if (wasPolling) StartPolling();
+    return opened;
+}
+
+void CKernel::StartPolling() {
+    if (thread_ || settingsMissing_) return;
+    CThread::Pass pass = [this](std::stop_token stop) { return pass_ ? pass_->Run(stop) : PassOutcome::Idle; };
+    thread_ = std::make_unique<CThread>(std::move(pass), heartbeat_, portLease_, idlePause_);
+}
+
+void CKernel::StopPolling() { thread_.reset(); }
+
+void CKernel::RestartPolling() {
+    if (thread_) {
+        thread_->RequestStop();
+        if (!thread_->WaitEnded(restartWait_)) retiredThreads_.push_back(std::move(thread_));
+        thread_.reset();
+    }
+    std::erase_if(retiredThreads_, [](const auto& old) { return old->WaitEnded(std::chrono::milliseconds(0)); });
+    StartPolling();
+}
+
+void CKernel::SampleGraphs() {
+    for (int i = devices_.Count() - 1; i >= 0; --i) {
+        const auto device = devices_.At(i);
+        if (!device || !(*device)->Answering()) continue;
+        (*device)->Graph().SampleGraph((*device)->State());
+    }
+}
+
+void CKernel::SetConsoleSelection(const ConsoleSelection* selection) {
+    selection_.store(selection ? selection : &nothingSelected_);
+}
+
+void CKernel::SetResetListener(DeviceResetListener* listener) { resetListener_.store(listener); }
+
+LinkStatistics CKernel::Statistics() const {
+    if (!pass_) return {};
+    return {pass_->Exchanges(), pass_->FailedExchanges()};
+}
+
+std::optional<VisibleSteps> CKernel::ShownSteps(const CDevice& device) const {
+    const ConsoleSelection& selection = *selection_.load();
+    const TreeNodeHandle node = selection.SelectedNode();
+    if (node == kNoTreeNode || device.TreeNode.load() != node) return std::nullopt;
+    return VisibleSteps{selection.SelectedProgram(), selection.FirstVisibleStep(), selection.LastVisibleStep()};
+}
+
+void CKernel::OnNoAnswer(CDevice& device) {
+    if (DeviceResetListener* listener = resetListener_.load()) listener->OnNoAnswer(device);
+}
+
+}  // namespace thermodesk

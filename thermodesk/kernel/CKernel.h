@@ -1,0 +1,141 @@
+#pragma once
+// The one object that owns ThermoDesk's plant and its link: the group and device lists, the serial
+// port, the settings read at start and the polling thread. The console reaches the plant through it.
+//
+// Threads: construction, destruction and every operation below run on the thread that owns the kernel
+// (the user-interface thread), except where a line says otherwise. The polling thread runs inside; the
+// console talks to controllers only by appending commands to a device's queue.
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <vector>
+
+#include "common/frame/SerialChannel.h"
+#include "common/time/Clock.h"
+#include "thermodesk/kernel/CThread.h"
+#include "thermodesk/kernel/ConsoleSelection.h"
+#include "thermodesk/kernel/DeviceResetListener.h"
+#include "thermodesk/kernel/DevicesFile.h"
+#include "thermodesk/kernel/Settings.h"
+#include "thermodesk/link/CComm.h"
+#include "thermodesk/link/CommandCarrier.h"
+#include "thermodesk/link/SerialPass.h"
+#include "thermodesk/log/ErrorLog.h"
+#include "thermodesk/model/CDevice.h"
+#include "thermodesk/model/CGroup.h"
+#include "thermodesk/model/CSequence.h"
+
+namespace thermodesk {
+
+struct KernelSetup {
+    std::filesystem::path settingsFile;                 // the program's INI file; must exist
+    std::filesystem::path devicesFile = kDevicesFileName;  // in the current directory
+    std::unique_ptr<serial::SerialChannel> channel;     // the port (not open)
+    ErrorLog* log = nullptr;                            // required; outlives the kernel
+    const timekeeping::MillisecondCounter* counter = &timekeeping::SystemCounter();
+    std::chrono::milliseconds idlePause{50};            // pause after a pass with nothing to do
+};
+
+struct LinkStatistics {
+    std::uint64_t exchanges = 0;
+    std::uint64_t failedExchanges = 0;
+};
+
+class CKernel final : private PassHost {
+public:
+    // Reads the settings and the plant, opens the port (serial protocols) and starts polling. When the
+    // settings file does not exist it stops there: no device, no thread (see SettingsMissing).
+    explicit CKernel(KernelSetup setup);
+    // Stops and waits for the polling thread, releases the plant, closes the port.
+    ~CKernel() override;
+    CKernel(const CKernel&) = delete;
+    CKernel& operator=(const CKernel&) = delete;
+
+    // The settings file was missing: the caller shows kSettingsMissingText and ends the program.
+    bool SettingsMissing() const { return settingsMissing_; }
+    const Settings& GetSettings() const { return settings_; }
+    int Attempts() const override { return settings_.attempts; }
+    int Validity() const override { return settings_.validity; }
+
+    CSequence<std::shared_ptr<CGroup>>& Groups() { return groups_; }
+    CSequence<std::shared_ptr<CDevice>>& Devices() override { return devices_; }
+    CComm& Port() { return port_; }
+
+    std::shared_ptr<CDevice> FindDevice(TreeNodeHandle node) const;
+    std::shared_ptr<CGroup> FindGroup(TreeNodeHandle node) const;
+    // The device of `selectedNode`: Enabled inverted, program and step counts 0.
+    std::shared_ptr<CDevice> ToggleDevice(TreeNodeHandle selectedNode);
+
+    // Linking new objects in: a group into the group list; a work zone into its group's Devices and
+    // the device list; a section into its zone's Sections and the device list.
+    void AddGroup(const std::shared_ptr<CGroup>& group);
+    void AddDevice(const std::shared_ptr<CDevice>& device);
+    // Unlinking from every list; whoever still holds an object may go on using it.
+    void DeleteSection(const std::shared_ptr<CDevice>& section);
+    void DeleteWorkZone(const std::shared_ptr<CDevice>& zone);
+    void DeleteGroup(const std::shared_ptr<CGroup>& group);
+
+    // Devices.set in the model's order, or in the console's tree order.
+    bool SaveDevices();
+    bool SaveDevices(const TreeOrder& order);
+    // Any thread.
+    void WriteLog(std::string_view message);
+
+    // Stops polling, closes and reopens the port, polls again; true when the port opened.
+    bool ReopenPort();
+    void StartPolling();
+    // Asks the thread to stop and waits for it (each exchange is bounded by the port's time-outs).
+    void StopPolling();
+    // The watchdog's remedy: asks the thread to stop, waits a bounded time, starts a new one. A thread
+    // that has not ended by then is kept aside until it does; the new one waits for the port until then.
+    void RestartPolling();
+    bool Polling() const { return thread_ != nullptr; }
+
+    // Set by the polling thread at every turn; the watchdog takes it (and clears it).
+    bool TakeHeartbeat() { return heartbeat_.exchange(false); }
+
+    // The graph timer's tick: samples every answering device, last to first. Any one thread.
+    void SampleGraphs();
+
+    // The console's selection (default: nothing selected) and the no-answer listener. Either may be set
+    // while polling runs; the object must outlive the kernel.
+    void SetConsoleSelection(const ConsoleSelection* selection);
+    void SetResetListener(DeviceResetListener* listener);
+
+    // Any thread.
+    LinkStatistics Statistics() const;
+
+private:
+    // PassHost, on the polling thread.
+    std::optional<VisibleSteps> ShownSteps(const CDevice& device) const override;
+    void OnNoAnswer(CDevice& device) override;
+    std::uint32_t NowMs() const override { return counter_.NowMs(); }
+
+    void CreateDriver();
+
+    ErrorLog& log_;
+    const timekeeping::MillisecondCounter& counter_;
+    const std::filesystem::path devicesFile_;
+    const std::chrono::milliseconds idlePause_;
+    CSequence<std::shared_ptr<CGroup>> groups_;
+    CSequence<std::shared_ptr<CDevice>> devices_;
+    CComm port_;
+    Settings settings_;
+    bool settingsMissing_ = false;
+    std::chrono::milliseconds restartWait_{0};
+    std::atomic<bool> heartbeat_{false};
+    const NothingSelected nothingSelected_;
+    std::atomic<const ConsoleSelection*> selection_{&nothingSelected_};
+    std::atomic<DeviceResetListener*> resetListener_{nullptr};
+    std::unique_ptr<CommandCarrier> carrier_;
+    std::unique_ptr<SerialPass> pass_;
+    PortLease portLease_;
+    std::vector<std::unique_ptr<CThread>> retiredThreads_;
+    std::unique_ptr<CThread> thread_;
+};
+
+}  // namespace thermodesk

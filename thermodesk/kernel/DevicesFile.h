@@ -1,0 +1,52 @@
+#pragma once
+// The plant file Devices.set: sections Group<g>, Group<g>_Device<d> (work zones) and
+// Group<g>_Device<d>_Heater<h> (heating sections), numbered from 0 without gaps; the first missing
+// number ends its level. Saving keeps the file read at start as Devices.bak, once.
+// Threads: the user-interface thread (load at start, save after changes and at close).
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "thermodesk/log/ErrorLog.h"
+#include "thermodesk/model/CDevice.h"
+#include "thermodesk/model/CGroup.h"
+#include "thermodesk/model/CSequence.h"
+
+namespace thermodesk {
+
+inline constexpr char kDevicesFileName[] = "Devices.set";
+inline constexpr char kDevicesBackupName[] = "Devices.bak";
+
+struct LoadedPlant {
+    std::vector<std::shared_ptr<CGroup>> groups;
+    // Work zones each followed by its sections, in file order.
+    std::vector<std::shared_ptr<CDevice>> devices;
+};
+
+// Groups and devices of the file, linked to each other (a group's Devices, a zone's Sections). A file
+// that does not exist gives one group with its defaults and no device.
+LoadedPlant LoadDevices(const std::filesystem::path& file, ErrorLog& log);
+
+// The order in which the plant is written: the console's tree order.
+struct TreeOrder {
+    struct Zone {
+        std::shared_ptr<CDevice> device;
+        std::vector<std::shared_ptr<CDevice>> sections;
+    };
+    struct Group {
+        std::shared_ptr<CGroup> group;
+        std::vector<Zone> zones;
+    };
+    std::vector<Group> groups;
+};
+
+// The order of the model's own lists: groups, each group's work zones, each zone's sections.
+TreeOrder ModelOrder(const CSequence<std::shared_ptr<CGroup>>& groups);
+
+// Writes the file in `order` (Expanded flags as the objects hold them). The first save turns the
+// existing file into Devices.bak; an existing Devices.bak is never replaced. The new file replaces the
+// old one only once it is complete. False when it could not be written.
+bool SaveDevices(const std::filesystem::path& file, const TreeOrder& order);
+
+}  // namespace thermodesk

@@ -1,0 +1,45 @@
+#include "thermodesk/kernel/SectionValues.h"
+
+#include "common/text/Cp1251.h"
+#include "common/text/Numbers.h"
+
+namespace thermodesk {
+
+SectionValues::SectionValues(const ini::ProfileFile& file, std::string section, std::string fileLabel, ErrorLog& log)
+    : section_(std::move(section)), fileLabel_(std::move(fileLabel)), log_(log) {
+    for (auto& [name, value] : file.Entries(section_)) entries_.emplace_back(text::LowerUtf8(name), std::move(value));
+}
+
+std::optional<std::string> SectionValues::Text(std::string_view key) const {
+    const std::string wanted = text::LowerUtf8(key);
+    for (const auto& [name, value] : entries_) {
+        if (name == wanted) return value;
+    }
+    return std::nullopt;
+}
+
+std::optional<long long> SectionValues::Integer(std::string_view key, long long min, long long max) const {
+    const auto raw = Text(key);
+    if (!raw || raw->empty()) return std::nullopt;
+    const auto value = text::ParseInteger(*raw);
+    if (!value || *value < min || *value > max) {
+        ReportNotANumber(key, *raw);
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<double> SectionValues::Decimal(std::string_view key) const {
+    const auto raw = Text(key);
+    if (!raw || raw->empty()) return std::nullopt;
+    const auto value = text::ParseDecimal(*raw);
+    if (!value) ReportNotANumber(key, *raw);
+    return value;
+}
+
+void SectionValues::ReportNotANumber(std::string_view key, std::string_view value) const {
+    log_.WriteLog(fileLabel_ + ", [" + section_ + "] " + std::string(key) + "=" + std::string(value) +
+                  " : недопустимое число, взято значение по умолчанию.");
+}
+
+}  // namespace thermodesk

@@ -1,0 +1,44 @@
+#pragma once
+// ThermoDesk's settings file (section System), read once when the kernel is built.
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "common/ini/ProfileFile.h"
+#include "thermodesk/link/ProtocolKind.h"
+#include "thermodesk/log/ErrorLog.h"
+
+namespace thermodesk {
+
+inline constexpr char kSettingsMissingText[] = "Не найден файл конфигурации.\nПрограмма будет завершена.";
+inline constexpr char kSettingsMissingCaption[] = "Ошибка";
+
+struct Settings {
+    // The port first: it is configured before anything else.
+    std::string portName = "COM1";
+    std::uint32_t baudRate = 1200;
+    std::chrono::milliseconds byteTime{0};
+    bool dtr = false;
+    bool rts = false;
+    int attempts = 1;   // at least 1
+    int validity = 10;  // seconds, at least 10
+    int windowCW = 0;
+    int windowCH = 0;
+    int graphHeight = 0;
+    ProtocolKind protocol = ProtocolKind::Dorvi;
+    std::int32_t stationId = 0;
+    std::string remHost = "0";
+    std::string remUser = "0";
+    std::string remPass = "0";
+    std::string deviceWord = "pc";
+    bool readOnly = true;
+};
+
+// Reads section System in the order of its keys; missing keys take their defaults.
+Settings LoadSettings(const ini::ProfileFile& file, ErrorLog& log);
+
+// "dorvi", "taviropc", "opc" compared without case; anything else is dorvi.
+ProtocolKind ProtocolFromText(std::string_view text);
+
+}  // namespace thermodesk

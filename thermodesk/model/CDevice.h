@@ -1,0 +1,125 @@
+#pragma once
+// One device of the plant: a work zone (one controller on the line) or a heating section inside a work
+// zone's controller, sharing that controller's address, program cache, group and OPC system.
+// Ownership: std::shared_ptr, held by the kernel's device list, a group's Devices (work zones) and a
+// work zone's Sections. Back references (section -> work zone, device -> group) are weak, so unlinking
+// never leaves a dangling pointer and nothing forms a cycle.
+// Threads: the polling thread writes the live state, counts, credit and cache; the user-interface
+// thread appends commands, edits steps and settings; the timer thread samples the graph. Every field
+// is atomic, a LockedString, or behind its own small lock (the live state); no lock is held across a
+// line exchange.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "thermodesk/model/CCommand.h"
+#include "thermodesk/model/CGraph.h"
+#include "thermodesk/model/CSequence.h"
+#include "thermodesk/model/CState.h"
+#include "thermodesk/model/LockedString.h"
+#include "thermodesk/model/ProgramCache.h"
+#include "thermodesk/model/TreeNode.h"
+
+namespace thermodesk {
+
+class CGroup;
+
+enum class DeviceKind : std::uint8_t { WorkZone = 0, HeatingSection = 1 };
+
+// The unit of every work zone: degree sign and Cyrillic capital Es.
+inline constexpr char kWorkZoneUnit[] = "°С";
+inline constexpr char kDefaultSystemOpc[] = "System";
+inline constexpr char kDefaultProtocolFolder[] = "./протоколы/";
+inline constexpr std::int32_t kDefaultDeviceColor = 128;
+
+class CDevice final {
+    struct Key {};  // construction goes through the two factories below
+
+public:
+    // A work zone of `group` with its own program cache.
+    static std::shared_ptr<CDevice> MakeWorkZone(const std::shared_ptr<CGroup>& group);
+    // A heating section of `zone`: the zone's group and cache, a copy of its address and OPC system.
+    static std::shared_ptr<CDevice> MakeSection(const std::shared_ptr<CDevice>& zone);
+
+    CDevice(Key, DeviceKind kind, std::weak_ptr<CGroup> group, std::weak_ptr<CDevice> parent,
+            std::shared_ptr<ProgramCache> cache);
+    CDevice(const CDevice&) = delete;
+    CDevice& operator=(const CDevice&) = delete;
+
+    DeviceKind Kind() const { return kind_; }
+    bool IsWorkZone() const { return kind_ == DeviceKind::WorkZone; }
+    // Nothing once the group or work zone has been deleted and released.
+    std::shared_ptr<CGroup> Group() const { return group_.lock(); }
+    std::shared_ptr<CDevice> Parent() const { return parent_.lock(); }
+    CSequence<std::shared_ptr<CDevice>>& Sections() { return sections_; }
+    const CSequence<std::shared_ptr<CDevice>>& Sections() const { return sections_; }
+
+    std::uint8_t Address() const { return address_.load(); }
+    void SetAddress(std::uint8_t address) { address_.store(address); }
+    // The address on the line: a heating section's is its work zone's.
+    std::uint8_t LineAddress() const;
+
+    // Failed exchanges left before the device counts as not answering; 0: not answering.
+    int LinkCredit() const { return linkCredit_.load(); }
+    void SetLinkCredit(int credit) { linkCredit_.store(credit > 0 ? credit : 0); }
+    bool Answering() const { return LinkCredit() > 0; }
+
+    CState State() const;
+    void SetState(const CState& state);
+
+    ProgramCache& Cache() { return *cache_; }
+    const ProgramCache& Cache() const { return *cache_; }
+    StepRecord StepRecordAt(int program, int step) const { return cache_->Step(program, step); }
+    void SetStepRecordAt(int program, int step, const StepRecord& record) { cache_->SetStep(program, step, record); }
+    void StampStep(int program, int step, std::uint32_t nowMs) { cache_->StampStep(program, step, nowMs); }
+    std::uint32_t StepAge(int program, int step, std::uint32_t nowMs) const { return cache_->StepAge(program, step, nowMs); }
+
+    CCommandQueue& Queue() { return queue_; }
+    const CCommandQueue& Queue() const { return queue_; }
+    void Append(std::uint8_t code, std::uint8_t program, std::uint8_t step) { queue_.Append(code, program, step); }
+
+    CGraph& Graph() { return graph_; }
+    const CGraph& Graph() const { return graph_; }
+
+    // Settings (Devices.set) and console fields.
+    LockedString Caption;
+    LockedString Unit{kWorkZoneUnit};
+    LockedString SystemOPC{kDefaultSystemOpc};
+    LockedString PrtclDir{kDefaultProtocolFolder};
+    std::atomic<std::int32_t> PrtclPer{60};
+    std::atomic<std::uint8_t> HoldUnit{2};   // 0 units, 1 seconds, 2 minutes, 3 hours
+    std::atomic<std::uint8_t> SpeedUnit{2};  // 0 °C/unit, 1 °C/s, 2 °C/min, 3 °C/h
+    std::atomic<std::int32_t> Color{kDefaultDeviceColor};  // 0x00BBGGRR
+    std::atomic<bool> Enabled{true};
+    std::atomic<bool> LoggingEnabled{true};
+    std::atomic<bool> ShowTempDigits{true};
+    std::atomic<std::uint8_t> HeatSection{0};  // 1..8 for a section, 0 for a work zone
+    std::atomic<std::uint8_t> WorkZone{0};
+    std::atomic<bool> Expanded{false};
+    std::atomic<TreeNodeHandle> TreeNode{kNoTreeNode};
+    std::atomic<std::int32_t> StatusIcon{0};
+
+    // What the controller reported about itself.
+    std::atomic<std::uint8_t> DeviceType{0};
+    std::atomic<std::uint8_t> DeviceVersion{0};
+    std::atomic<std::uint8_t> ProgramCount{0};
+    std::atomic<std::uint8_t> StepCount{0};
+    LockedString StateText;
+
+private:
+    const DeviceKind kind_;
+    const std::weak_ptr<CGroup> group_;
+    const std::weak_ptr<CDevice> parent_;
+    const std::shared_ptr<ProgramCache> cache_;
+    std::atomic<std::uint8_t> address_{0};
+    std::atomic<int> linkCredit_{0};
+    mutable std::mutex stateMutex_;
+    CState state_;
+    CCommandQueue queue_;
+    CGraph graph_;
+    CSequence<std::shared_ptr<CDevice>> sections_;
+};
+
+}  // namespace thermodesk

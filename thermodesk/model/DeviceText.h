@@ -1,0 +1,25 @@
+#pragma once
+// Texts built from a device's live state: the number format of a live value and the tree caption
+// with its placeholders %T (temperature and unit), %P (program and step), %S (phase), %E (error).
+
+#include <string>
+
+namespace thermodesk {
+
+class CDevice;
+
+inline constexpr char kNoValueText[] = "- - -";
+
+// printf format for a live value by its magnitude (compared as a single-precision number).
+const char* MagnitudeFormat(float value);
+
+// The caption with its placeholders replaced; replacement texts are not searched again. A work zone
+// whose caption shows %T gets its unit set to "°С" first.
+std::string FormatCaption(CDevice& device);
+
+// Short phase name of a caption ("ОЖИД.", "НАГР.", "ОХЛ.", "ВЫД.", else "- - -").
+std::string ShortPhaseName(unsigned phase);
+// Full phase name ("ОЖИДАНИЕ", "НАГРЕВ", "ОХЛАЖД.", "ВЫДЕРЖКА"); empty for any other phase.
+std::string PhaseName(unsigned phase);
+
+}  // namespace thermodesk
