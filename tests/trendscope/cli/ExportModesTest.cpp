@@ -1,0 +1,107 @@
+#include "trendscope/cli/ExportModes.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "tests/support/TestSupport.h"
+#include "tests/trendscope/support/ProtocolText.h"
+
+namespace {
+
+using namespace trendscope;
+using testing_support::TempDir;
+using testing_support::WriteFileBytes;
+using trendscope_test::DataDir;
+
+std::string Data(const std::string& name) {
+    return std::string(DataDir()) + "/" + name;
+}
+
+struct ModeRun {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+ModeRun List(const ListOptions& options) {
+    std::ostringstream out, err;
+    const int code = RunListMode(options, out, err);
+    return {code, out.str(), err.str()};
+}
+
+ModeRun Records(const RecordsOptions& options) {
+    std::ostringstream out, err;
+    const int code = RunRecordsMode(options, out, err);
+    return {code, out.str(), err.str()};
+}
+
+TEST(ExportModes, RecordsOfAThermoDeskProtocol) {
+    const ModeRun work = Records({Data("1010-2013-03-05-14-07-09.csv")});
+    EXPECT_EQ(work.code, kExitOk);
+    EXPECT_EQ(work.out,
+              "05.03.2013 14:07:09\t500.0625\n05.03.2013 14:07:19\t123.45678\n05.03.2013 14:07:29\t1000.5\n");
+    const ModeRun aux = Records({Data("1010-2013-03-05-14-07-09.csv"), true, true});
+    EXPECT_EQ(aux.out.substr(0, 4), "0\t0\n");
+    EXPECT_NE(aux.out.find("\t100\n"), std::string::npos);
+    EXPECT_NE(aux.out.find("\t12.3\n"), std::string::npos);
+}
+
+TEST(ExportModes, RecordsFailures) {
+    const ModeRun missing = Records({"/nonexistent/p.csv"});
+    EXPECT_EQ(missing.code, kExitBadInput);
+    EXPECT_NE(missing.err.find("cannot open"), std::string::npos);
+    const ModeRun empty = Records({Data("header-only.xls")});
+    EXPECT_EQ(empty.code, kExitBadInput);
+    EXPECT_NE(empty.err.find("no records"), std::string::npos);
+    const ModeRun broken = Records({Data("truncated.xls")});
+    EXPECT_EQ(broken.code, kExitBadInput);
+    EXPECT_NE(broken.err.find("truncated.xls"), std::string::npos);
+    EXPECT_TRUE(broken.out.empty());
+}
+
+TEST(ExportModes, ListNewestFirstWithFilterAndCleanColumns) {
+    TempDir dir;
+    trendscope_test::HeaderTexts texts;
+    texts.detail = "Вал\t12";
+    WriteFileBytes(dir / "a.csv", trendscope_test::ThermoDeskHeader(texts));
+    texts.detail = "Ось";
+    texts.start = "06.03.2013 / 08:00:00";
+    std::filesystem::create_directory(dir / "sub");
+    WriteFileBytes(dir / "sub" / "b.csv", trendscope_test::ThermoDeskHeader(texts));
+    ListOptions options;
+    options.Folder = dir.Path().string();
+    ModeRun run = List(options);
+    EXPECT_EQ(run.code, kExitOk);
+    EXPECT_EQ(
+        run.out,
+        "06.03.2013 / 08:00:00\tПечь 1 : Зона 1\tОсь\n05.03.2013 / 14:07:09\tПечь 1 : Зона 1\tВал 12\n");
+    options.DetailMask = " вал* ";
+    EXPECT_EQ(List(options).out, "05.03.2013 / 14:07:09\tПечь 1 : Зона 1\tВал 12\n");
+    options.OperationMask = "Отпуск";
+    EXPECT_EQ(List(options).out, "");
+    options.FilterOr = true;
+    EXPECT_EQ(List(options).out, "05.03.2013 / 14:07:09\tПечь 1 : Зона 1\tВал 12\n");
+    options = {};
+    options.Folder = dir.Path().string();
+    options.BrowseSubFolders = false;
+    EXPECT_EQ(List(options).out, "05.03.2013 / 14:07:09\tПечь 1 : Зона 1\tВал 12\n");
+}
+
+TEST(ExportModes, ListFailures) {
+    ListOptions options;
+    options.Folder = "/nonexistent/folder";
+    const ModeRun missing = List(options);
+    EXPECT_EQ(missing.code, kExitBadInput);
+    EXPECT_NE(missing.err.find("not a folder"), std::string::npos);
+    options.Folder = Data("1010-2013-03-05-14-07-09.csv");
+    EXPECT_EQ(List(options).code, kExitBadInput);
+    TempDir dir;
+    std::filesystem::copy_file(Data("wrong-sheet.xls"), dir / "wrong-sheet.xls");
+    options.Folder = dir.Path().string();
+    const ModeRun stopped = List(options);
+    EXPECT_EQ(stopped.code, kExitBadInput);
+    EXPECT_NE(stopped.err.find("no sheet named"), std::string::npos);
+}
+
+}  // namespace

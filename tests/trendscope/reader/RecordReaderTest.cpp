@@ -1,0 +1,223 @@
+#include "trendscope/reader/RecordReader.h"
+
+#include <gtest/gtest.h>
+
+#include "common/text/Cp1251.h"
+#include "tests/support/TestSupport.h"
+#include "tests/trendscope/support/ProtocolText.h"
+#include "trendscope/reader/CChart.h"
+#include "trendscope/reader/DateTimeText.h"
+#include "trendscope/reader/Workbook.h"
+
+namespace {
+
+using testing_support::TempDir;
+using testing_support::WriteFileBytes;
+using trendscope::ReadProtocolRecords;
+using trendscope::RecordFile;
+using trendscope::RecordReading;
+using trendscope_test::DataDir;
+using trendscope_test::Stamp;
+
+double At(int y, int mo, int d, int h, int mi, int s) {
+    return *trendscope::EncodeDateTime(y, mo, d, h, mi, s);
+}
+
+std::vector<float> Values(const RecordFile& file) {
+    std::vector<float> values;
+    for (const auto& record : file.Records) values.push_back(record.Value);
+    return values;
+}
+
+class RecordReaderTest : public ::testing::Test {
+protected:
+    TempDir dir;
+
+    std::string Data(const std::string& name) const { return std::string(DataDir()) + "/" + name; }
+    std::string WriteCp1251(const std::string& name, const std::string& bytes) {
+        const auto path = (dir / name).string();
+        WriteFileBytes(path, bytes);
+        return path;
+    }
+    std::string WriteUtf8(const std::string& name, const std::string& utf8) {
+        return WriteCp1251(name, text::Utf8ToCp1251(utf8));
+    }
+    RecordFile Read(const std::string& path, int column = 0, bool absolute = true) {
+        reading.ValueColumn = column;
+        reading.AbsoluteTime = absolute;
+        return ReadProtocolRecords(path, reading);
+    }
+    RecordReading reading;
+};
+
+TEST_F(RecordReaderTest, ThermoDeskCsvReadsBothColumns) {
+    const RecordFile work = Read(Data("1010-2013-03-05-14-07-09.csv"), 0);
+    EXPECT_TRUE(work.Opened);
+    EXPECT_EQ(work.SeriesName, "1010-2013-03-05-14-07-09");
+    ASSERT_EQ(work.Records.size(), 3u);  // the no-answer row yields nothing
+    EXPECT_EQ(work.Records[0].Time, At(2013, 3, 5, 14, 7, 9));
+    EXPECT_EQ(work.Records[2].Time, At(2013, 3, 5, 14, 7, 29));
+    EXPECT_EQ(work.FirstTime, At(2013, 3, 5, 14, 7, 9));
+    EXPECT_EQ(Values(work), (std::vector<float>{500.0625f, 123.45678f, 1000.5f}));
+    EXPECT_EQ(reading.MaxValue, 1000.5);
+    const RecordFile aux = Read(Data("1010-2013-03-05-14-07-09.csv"), 1);
+    EXPECT_EQ(Values(aux), (std::vector<float>{0.0f, 100.0f, 12.3f}));
+}
+
+TEST_F(RecordReaderTest, WriterLayoutReadsBackExactly) {
+    struct Row {
+        double work, aux;
+        float expectedWork, expectedAux;
+    } rows[] = {
+        {500.0625, 0, 500.0625f, 0.0f},
+        {1000.5, 12.3f, 1000.5f, 12.3f},
+        {123.45678, 100, 123.45677f, 100.0f},  // the writer truncates 45677.99… to 45677
+        {-3.5, 7.25, 3.0f, 7.25f},             // "-003,-50000": the fraction's sign stops the number
+        {0, 9999.99999, 0.0f, 9999.99999f},
+    };
+    std::string file = trendscope_test::ThermoDeskHeader({});
+    Stamp at;
+    for (const Row& row : rows) {
+        file += trendscope_test::ThermoDeskRow(at, row.work, row.aux, 0x40, 1, 1, 7);
+        ++at.second;
+    }
+    file += trendscope_test::NoAnswerRow(at);
+    const auto path = WriteCp1251("1010-2013-03-05-14-07-09.csv", file);
+    const RecordFile work = Read(path, 0), aux = Read(path, 1);
+    ASSERT_EQ(work.Records.size(), std::size(rows));
+    ASSERT_EQ(aux.Records.size(), std::size(rows));
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        EXPECT_EQ(work.Records[i].Value, rows[i].expectedWork) << i;
+        EXPECT_EQ(aux.Records[i].Value, rows[i].expectedAux) << i;
+        EXPECT_EQ(work.Records[i].Time, At(2013, 3, 5, 14, 7, 9 + static_cast<int>(i)));
+    }
+}
+
+TEST_F(RecordReaderTest, NegativeValueOfTheSemicolonLayoutReadsAsItsMagnitude) {
+    const auto path = WriteUtf8("n.csv", "05.03.2013 14:07:09 ; -5,0 ; 0001,00000;;\" x\"\r\n");
+    EXPECT_EQ(Values(Read(path, 0)), std::vector<float>{5.0f});
+}
+
+TEST_F(RecordReaderTest, TextLayoutHasOnlyTheWorkingColumn) {
+    EXPECT_EQ(Values(Read(Data("old-layout.txt"), 0)), (std::vector<float>{650.5f, 655.0f, 660.25f}));
+    EXPECT_TRUE(Read(Data("old-layout.txt"), 1).Records.empty());
+}
+
+TEST_F(RecordReaderTest, ExponentLayoutKeepsTheSignAndIgnoresTheColumn) {
+    EXPECT_EQ(Values(Read(Data("exponent.txt"), 0)), (std::vector<float>{125.0f, -25.0f, 300.0f}));
+    EXPECT_EQ(Values(Read(Data("exponent.txt"), 1)), (std::vector<float>{125.0f, -25.0f, 300.0f}));
+}
+
+TEST_F(RecordReaderTest, BadDateIsSkippedAndTheNextGoodRowIsFirst) {
+    const auto path = WriteUtf8("d.csv",
+                                "31.02.2013 10:00:00 ; 0001,00000 ; 0001,00000;;\"\"\r\n"
+                                "01.03.2013 10:00:00 ; 0002,00000 ; 0001,00000;;\"\"\r\n");
+    const RecordFile file = Read(path, 0, false);
+    ASSERT_EQ(file.Records.size(), 1u);
+    EXPECT_EQ(file.Records[0].Time, 0.0);
+    EXPECT_EQ(file.FirstTime, At(2013, 3, 1, 10, 0, 0));
+}
+
+TEST_F(RecordReaderTest, FirstTimeIsFixedEvenByARowWithoutAValue) {
+    const auto path = WriteUtf8("f.txt",
+                                "  01.02.2010 08:00:00   ------ \r\n"
+                                "  01.02.2010 08:00:30   5.0    \r\n");
+    const RecordFile file = Read(path, 0, false);
+    ASSERT_EQ(file.Records.size(), 1u);
+    EXPECT_EQ(file.FirstTime, At(2010, 2, 1, 8, 0, 0));
+    EXPECT_EQ(file.Records[0].Time, At(2010, 2, 1, 8, 0, 30) - At(2010, 2, 1, 8, 0, 0));
+}
+
+TEST_F(RecordReaderTest, RelativeTimeCountsDaysFromTheFirstRecord) {
+    const RecordFile file = Read(Data("1010-2013-03-05-14-07-09.csv"), 0, false);
+    ASSERT_EQ(file.Records.size(), 3u);
+    EXPECT_EQ(file.Records[0].Time, 0.0);
+    EXPECT_EQ(file.Records[1].Time, At(2013, 3, 5, 14, 7, 19) - At(2013, 3, 5, 14, 7, 9));
+    EXPECT_EQ(file.Records[2].Time, At(2013, 3, 5, 14, 7, 29) - At(2013, 3, 5, 14, 7, 9));
+}
+
+TEST_F(RecordReaderTest, WhatEndsTheDataAndWhatDoesNot) {
+    const std::string row1 = "  01.02.2010 08:00:00   1.0\r\n";
+    const std::string row2 = "  01.02.2010 08:01:00   2.0\r\n";
+    struct Case {
+        const char* name;
+        std::string between;
+        std::size_t records;
+    } cases[] = {
+        {"blank line", "\r\n   \r\n", 2},
+        {"line without dot and colon", "  end of run\r\n", 1},
+        {"sleep marker", "\r\n======== СПЯЩИЙ/ЖДУЩИЙ РЕЖИМ ========\r\n", 1},
+        {"19-character line that would parse", "1.3.2013 1:01:01 55\r\n", 1},
+        {"20-character line", "1.3.2013 1:01:01 555\r\n", 3},
+    };
+    for (const Case& c : cases) {
+        const RecordFile file = Read(WriteUtf8("e.txt", "header without data\r\n" + row1 + c.between + row2));
+        EXPECT_EQ(file.Records.size(), c.records) << c.name;
+    }
+    // Before any data, non-data lines are passed over.
+    EXPECT_EQ(Read(WriteUtf8("g.txt", "some text\r\nmore\r\n" + row1)).Records.size(), 1u);
+}
+
+TEST_F(RecordReaderTest, SleepMarkerAtTheEndOfAThermoDeskFile) {
+    Stamp at;
+    const std::string bytes = trendscope_test::ThermoDeskHeader({}) +
+                              trendscope_test::ThermoDeskRow(at, 10, 0) + trendscope_test::SleepMarker();
+    EXPECT_EQ(Values(Read(WriteCp1251("s.csv", bytes))), std::vector<float>{10.0f});
+}
+
+TEST_F(RecordReaderTest, MaxValueOnlyGrows) {
+    reading.MaxValue = 2000;
+    Read(Data("old-layout.txt"));
+    EXPECT_EQ(reading.MaxValue, 2000.0);
+    reading.MaxValue = 0;
+    Read(Data("old-layout.txt"));
+    EXPECT_EQ(reading.MaxValue, 660.25);
+}
+
+TEST_F(RecordReaderTest, MissingFileHasNoRecords) {
+    const RecordFile file = Read((dir / "none.csv").string());
+    EXPECT_FALSE(file.Opened);
+    EXPECT_TRUE(file.Records.empty());
+    EXPECT_EQ(file.SeriesName, "none");
+}
+
+TEST_F(RecordReaderTest, WorkbookRowsUseTheFirstAndFourthColumn) {
+    const RecordFile file = Read(Data("furnace.xls"), 1, true);  // the column choice does not apply
+    EXPECT_TRUE(file.Opened);
+    EXPECT_EQ(file.SeriesName, "");
+    // The empty fourth cell and the row without a date are skipped; a date cell reads like a text one.
+    ASSERT_EQ(file.Records.size(), 3u);
+    EXPECT_EQ(Values(file), (std::vector<float>{500.5f, 612.25f, 20.0f}));
+    EXPECT_EQ(file.Records[0].Time, At(2013, 3, 5, 14, 7, 9));
+    EXPECT_EQ(file.Records[1].Time, At(2013, 3, 5, 14, 9, 9));
+    EXPECT_EQ(file.Records[2].Time, At(2013, 3, 5, 14, 10, 9));
+    EXPECT_THROW(Read(Data("wrong-sheet.xls")), trendscope::WorkbookError);
+    EXPECT_THROW(Read(Data("truncated.xls")), trendscope::WorkbookError);
+}
+
+TEST_F(RecordReaderTest, ChartCopiesTheRecordsIntoItsCurve) {
+    const trendscope::CChart chart(Data("old-layout.txt"), reading);
+    EXPECT_EQ(chart.SeriesName, "old-layout");
+    ASSERT_EQ(chart.Series.size(), chart.Records.size());
+    EXPECT_EQ(chart.Series[1].x, chart.Records[1].Time);
+    EXPECT_EQ(chart.Series[1].y, 655.0);
+}
+
+TEST_F(RecordReaderTest, ThePacerYieldsByElapsedTimeNotPerLine) {
+    std::string bytes;
+    Stamp at;
+    for (int i = 0; i < 1000; ++i) bytes += trendscope_test::ThermoDeskRow(at, i, 0);
+    const auto path = WriteCp1251("many.csv", bytes);
+    int yields = 0;
+    trendscope::YieldPacer always([&] { ++yields; }, 1, std::chrono::milliseconds(0));
+    reading.Pacer = &always;
+    Read(path);
+    EXPECT_EQ(yields, 1000);  // a zero interval: every data-like line
+    yields = 0;
+    trendscope::YieldPacer hourly([&] { ++yields; }, 1, std::chrono::hours(1));
+    reading.Pacer = &hourly;
+    Read(path);
+    EXPECT_EQ(yields, 0);
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+#pragma once
+// Pages of the time axis. The axis carries AxisPoints evenly spaced points over the drawn time range;
+// a page shows PageSize of them, and every page, the short last one too, has the same scale. Zooming
+// changes the page size through ZoomFactor (steps of 0.2 in 32-bit float); a step that would give a
+// page size outside 2 .. 5 × AxisPoints, or no size at all, is refused and changes nothing.
+// Used on the user-interface thread only.
+
+#include <string>
+
+namespace trendscope {
+
+struct TimeWindow {
+    double from = 0;
+    double to = 0;
+};
+
+class TimeAxisPaging final {
+public:
+    int AxisPoints() const { return axisPoints_; }
+    int PageSize() const { return pageSize_; }
+    int Page() const { return page_; }
+    float ZoomFactor() const { return zoomFactor_; }
+
+    // Sets AxisPoints and shows them all on one page.
+    void ShowAll(int axisPoints);
+    // A new page size keeps the current page in 1 .. PageCount().
+    void SetPageSize(int pageSize);
+    void ResetZoomFactor() { zoomFactor_ = 1.0f; }
+
+    int PageCount() const;
+    bool ZoomIn();
+    bool ZoomOut();
+    bool PreviousPage();
+    bool NextPage();
+
+    // "page / pages".
+    std::string PageText() const;
+    // The visible time range of the current page over axis points spread from minTime to maxTime.
+    TimeWindow Window(double minTime, double maxTime) const;
+
+private:
+    bool Zoom(float factor, bool out);
+
+    int axisPoints_ = 0;
+    int pageSize_ = 0;
+    int page_ = 1;
+    float zoomFactor_ = 1.0f;
+};
+
+}  // namespace trendscope

@@ -1,0 +1,94 @@
+#include "trendscope/reader/LineReader.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace trendscope {
+namespace {
+
+constexpr std::size_t kBufferSize = 256 * 1024;
+constexpr std::size_t kSmallestBuffer = 4 * 1024;
+
+}  // namespace
+
+BoundedLineReader::BoundedLineReader(const std::filesystem::path& path, std::size_t maxLength)
+    : maxLength_(maxLength) {
+    // O_NONBLOCK keeps open() of a FIFO from waiting for a writer; such files are refused below anyway.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return;
+    }
+    fd_ = fd;
+    // A small file needs no large buffer: the header scan opens thousands of them.
+    const auto size = static_cast<std::size_t>(std::max<off_t>(info.st_size, 0));
+    capacity_ = std::clamp<std::size_t>(size + 1, kSmallestBuffer, kBufferSize);
+    buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
+}
+
+BoundedLineReader::~BoundedLineReader() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool BoundedLineReader::Refill() {
+    begin_ = end_ = 0;
+    while (!atEnd_) {
+        const ssize_t n = ::read(fd_, buffer_.get(), capacity_);
+        if (n > 0) {
+            end_ = static_cast<std::size_t>(n);
+            return true;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        atEnd_ = true;
+    }
+    return false;
+}
+
+std::string_view BoundedLineReader::Finish(std::string_view line, bool fullyHeld, bool endedByLf) const {
+    if (endedByLf && fullyHeld && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (const void* nul = std::memchr(line.data(), '\0', line.size())) {
+        line = line.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - line.data()));
+    }
+    if (line.size() > maxLength_) line = line.substr(0, maxLength_);
+    return line;
+}
+
+bool BoundedLineReader::Next(std::string_view& line) {
+    if (fd_ < 0) return false;
+    bool carrying = false;
+    std::size_t physical = 0;
+    carry_.clear();
+    const std::size_t keep = maxLength_ + 1;
+    for (;;) {
+        if (begin_ == end_ && !Refill()) {
+            if (!carrying) return false;
+            line = Finish(carry_, physical == carry_.size(), false);
+            return true;
+        }
+        const char* start = buffer_.get() + begin_;
+        const std::size_t available = end_ - begin_;
+        const auto* lf = static_cast<const char*>(std::memchr(start, '\n', available));
+        const std::size_t pieceLength = lf ? static_cast<std::size_t>(lf - start) : available;
+        begin_ += pieceLength + (lf ? 1 : 0);
+        if (lf && !carrying) {
+            line = Finish(std::string_view(start, pieceLength), true, true);
+            return true;
+        }
+        if (carry_.size() < keep) carry_.append(start, std::min(pieceLength, keep - carry_.size()));
+        physical += pieceLength;
+        carrying = true;
+        if (lf) {
+            line = Finish(carry_, physical == carry_.size(), true);
+            return true;
+        }
+    }
+}
+
+}  // namespace trendscope
