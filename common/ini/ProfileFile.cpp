@@ -2,11 +2,9 @@
 
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <system_error>
 
-#include <unistd.h>
-
+#include "common/files/ReplaceFile.h"
 #include "common/text/Cp1251.h"
 #include "common/text/Numbers.h"
 
@@ -75,27 +73,7 @@ bool Save(const std::filesystem::path& path, const Document& doc) {
         bytes += text::Utf8ToCp1251(line.raw);
         bytes += "\r\n";
     }
-    std::filesystem::path temp = path;
-    temp += ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ignored;
-            std::filesystem::remove(temp, ignored);
-            return false;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temp, path, error);
-    if (error) {
-        std::filesystem::remove(temp, error);
-        return false;
-    }
-    return true;
+    return files::ReplaceFile(path, bytes);
 }
 
 // Range [first, last) of the lines after the header of the first section named `section`;

@@ -1,19 +1,8 @@
 #include "thermodesk/link/CComm.h"
 
-#include <condition_variable>
-#include <mutex>
+#include "common/time/Pause.h"
 
 namespace thermodesk {
-namespace {
-
-void PauseUnlessStopped(std::chrono::milliseconds pause, std::stop_token stop) {
-    std::mutex mutex;
-    std::condition_variable_any wake;
-    std::unique_lock lock(mutex);
-    wake.wait_for(lock, stop, pause, [] { return false; });
-}
-
-}  // namespace
 
 CComm::CComm(std::unique_ptr<serial::SerialChannel> channel, ErrorLog& log)
     : channel_(std::move(channel)), log_(log), variant_{std::chrono::milliseconds(2), this} {}
@@ -43,7 +32,7 @@ bool CComm::ReopenPort() {
 void CComm::RecoverPort(const std::function<void()>& zeroAllCredits, std::stop_token stop) {
     if (linkAlive_.load()) return;
     zeroAllCredits();
-    if (!ReopenPort()) PauseUnlessStopped(std::chrono::milliseconds(2000), stop);
+    if (!ReopenPort()) timekeeping::PauseUnlessStopped(std::chrono::milliseconds(2000), stop);
 }
 
 void CComm::BeforeTransfer() { linkAlive_.store(true); }
