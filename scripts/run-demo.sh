@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The main job: installs what is missing, builds the suite and runs it on a simulated plant.
 # The plant (plantsim on a pseudo-terminal): two furnaces ("Печь 1", "Печь 2") with four work zones,
-# two heating sections on the first zone, which runs a preloaded program at 60x speed, and one silent
-# address. ThermoDesk polls it headless in ./demo and prints the live status until Ctrl-C; error.log and
-# Devices.set stay in ./demo afterwards.
+# two heating sections on the first zone, which runs a preloaded program at 60x speed (about 35 s), and
+# one silent address. ThermoDesk polls it headless in ./demo and prints the live status until Ctrl-C; it
+# writes a process protocol for the run of the first zone and each of its sections (a row every 10 s)
+# into ./demo/протоколы/. error.log, Devices.set and the protocols stay in ./demo afterwards.
 # FURNACE_BIN_DIR=<folder with plantsim and thermodesk> skips installing and building. The simulator runs in
 # its own session, so Ctrl-C reaches ThermoDesk alone and the plant stays up until ThermoDesk has closed.
 set -euo pipefail
@@ -96,3 +97,12 @@ set +e
 status=$?
 set -e
 echo "ThermoDesk ended ($status). Files in $demo: $(ls "$demo" | tr '\n' ' ')"
+protocols="$demo/протоколы"
+if compgen -G "$protocols/*.csv" >/dev/null; then
+  echo "Protocol files in $protocols (CP1251, a 13-line header, then one line per row):"
+  for file in "$protocols"/*.csv; do
+    echo "  $(basename "$file"): $(( $(wc -l <"$file") - 13 )) rows"
+  done
+else
+  echo "No protocol file in $protocols yet: one is written while a controller runs a program."
+fi

@@ -6,9 +6,12 @@
 #include <cstdio>
 
 #include "common/frame/PosixSerialChannel.h"
+#include "thermodesk/app/LogindSleepWatcher.h"
 #include "thermodesk/app/SignalPipe.h"
 #include "thermodesk/app/StatusLines.h"
 #include "thermodesk/kernel/CKernel.h"
+#include "thermodesk/kernel/LogTimer.h"
+#include "thermodesk/kernel/SleepHook.h"
 
 namespace thermodesk {
 namespace {
@@ -52,8 +55,14 @@ int RunHeadless(const HeadlessOptions& options) {
     QObject::connect(&status, &QTimer::timeout, [&kernel] { PrintStatus(*kernel); });
     if (options.statusIntervalSeconds > 0) status.start(options.statusIntervalSeconds * 1000);
 
+    LogTimer logTimer(*kernel);
+    logTimer.Start();
+    SleepHook sleepHook(*kernel, logTimer);
+    const LogindSleepWatcher sleepWatcher([&sleepHook](bool suspending) { sleepHook.OnPrepareForSleep(suspending); });
+
     QCoreApplication::exec();
 
+    logTimer.Stop();
     status.stop();
     watchdog.stop();
     kernel->StopPolling();

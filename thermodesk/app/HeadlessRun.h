@@ -1,7 +1,8 @@
 #pragma once
-// `thermodesk --headless`: the kernel without windows. Polls and (with the protocols) writes as the
-// windowed program does, prints the live status every few seconds, replaces a polling thread that
-// stopped turning (30 s watchdog), and ends in order on SIGINT or SIGTERM.
+// `thermodesk --headless`: the kernel without windows. Polls and writes the process protocols as the
+// windowed program does (the logging timer every second; protocols end with the sleep marker when the
+// computer suspends), prints the live status every few seconds, replaces a polling thread that stopped
+// turning (30 s watchdog), and ends in order on SIGINT or SIGTERM.
 // Threads: runs the Qt event loop on the calling (main) thread.
 
 #include <QString>

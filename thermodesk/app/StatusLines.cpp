@@ -38,7 +38,10 @@ std::string DeviceStatusLine(CDevice& device) {
     } else {
         line += "нет ответа";
     }
-    return line + " «" + FormatCaption(device) + "»";
+    line += " «" + FormatCaption(device) + "»";
+    const std::string protocol = device.Protocol().FileName();
+    if (!protocol.empty()) line += text::Format(" протокол=%s строк=%d", protocol.c_str(), device.Protocol().RowCount());
+    return line;
 }
 
 std::vector<std::string> StatusLines(CKernel& kernel, const timekeeping::LocalDateTime& now) {

@@ -7,6 +7,7 @@
 
 #include "thermodesk/app/CommandLine.h"
 #include "thermodesk/app/HeadlessRun.h"
+#include "thermodesk/app/OpenFileLimit.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", "Оконный режим в этой сборке ещё недоступен; запустите с --headless.");
         return 2;
     }
+    thermodesk::RaiseOpenFileLimit();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("thermodesk"));
     thermodesk::HeadlessOptions options;

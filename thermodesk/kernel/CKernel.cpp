@@ -1,6 +1,5 @@
 #include "thermodesk/kernel/CKernel.h"
 
-
 #include "common/ini/ProfileFile.h"
 #include "thermodesk/link/SerialCarriers.h"
 
@@ -27,7 +26,7 @@ CKernel::CKernel(KernelSetup setup)
     // Long enough for the exchange in progress to end by its time-outs.
     restartWait_ = channel.ReadTimeout() + channel.WriteTimeout() + std::chrono::milliseconds(500);
 
-    LoadedPlant plant = LoadDevices(devicesFile_, log_);
+    LoadedPlant plant = LoadDevices(devicesFile_, log_, *setup.wallClock);
     for (auto& group : plant.groups) groups_.Append(std::move(group));
     for (auto& device : plant.devices) devices_.Append(std::move(device));
 
@@ -45,13 +44,17 @@ CKernel::CKernel(KernelSetup setup)
 CKernel::~CKernel() {
     StopPolling();
     retiredThreads_.clear();
-    for (int i = devices_.Count() - 1; i >= 0; --i) devices_.Remove(i);
+    for (int i = devices_.Count() - 1; i >= 0; --i) {
+        // Whoever still holds the device keeps an object whose protocol is already closed.
+        if (const auto device = devices_.At(i); device && *device) (*device)->Protocol().Close();
+        devices_.Remove(i);
+    }
     for (int i = groups_.Count() - 1; i >= 0; --i) groups_.Remove(i);
     port_.Channel().Close();
 }
 
 void CKernel::CreateDriver() {
-    carrier_ = MakeSerialCarrier(settings_.protocol, port_, counter_);
+    carrier_ = MakeSerialCarrier(settings_.protocol, port_, counter_, alertText_);
     if (carrier_) pass_ = std::make_unique<SerialPass>(port_, *carrier_, static_cast<PassHost&>(*this));
 }
 
@@ -147,6 +150,16 @@ void CKernel::SampleGraphs() {
         if (!device || !(*device)->Answering()) continue;
         (*device)->Graph().SampleGraph((*device)->State());
     }
+}
+
+void CKernel::LogProtocols() {
+    for (int i = devices_.Count() - 1; i >= 0; --i) {
+        if (const auto device = devices_.At(i); device && *device) (*device)->LogProtocolTick();
+    }
+}
+
+void CKernel::CloseProtocolsForSleep() {
+    for (const auto& device : devices_.Snapshot()) device->Protocol().CloseForSleep();
 }
 
 void CKernel::SetConsoleSelection(const ConsoleSelection* selection) {

@@ -28,6 +28,7 @@
 #include "thermodesk/model/CDevice.h"
 #include "thermodesk/model/CGroup.h"
 #include "thermodesk/model/CSequence.h"
+#include "thermodesk/model/LockedString.h"
 
 namespace thermodesk {
 
@@ -37,6 +38,7 @@ struct KernelSetup {
     std::unique_ptr<serial::SerialChannel> channel;     // the port (not open)
     ErrorLog* log = nullptr;                            // required; outlives the kernel
     const timekeeping::MillisecondCounter* counter = &timekeeping::SystemCounter();
+    const timekeeping::WallClock* wallClock = &timekeeping::SystemWall();  // dates the protocols
     std::chrono::milliseconds idlePause{50};            // pause after a pass with nothing to do
 };
 
@@ -50,7 +52,8 @@ public:
     // Reads the settings and the plant, opens the port (serial protocols) and starts polling. When the
     // settings file does not exist it stops there: no device, no thread (see SettingsMissing).
     explicit CKernel(KernelSetup setup);
-    // Stops and waits for the polling thread, releases the plant, closes the port.
+    // Stops and waits for the polling thread, closes open protocols without an end line, releases the
+    // plant, closes the port. Stop the logging timer first.
     ~CKernel() override;
     CKernel(const CKernel&) = delete;
     CKernel& operator=(const CKernel&) = delete;
@@ -100,6 +103,14 @@ public:
 
     // The graph timer's tick: samples every answering device, last to first. Any one thread.
     void SampleGraphs();
+    // The logging timer's tick (LogTimer): every answering device writes its protocol, last to first.
+    // Any one thread.
+    void LogProtocols();
+    // The computer is going to sleep: every open protocol ends with the sleep marker.
+    void CloseProtocolsForSleep();
+
+    // The one program-wide alert text of the controllers (register protocol); any thread reads it.
+    const LockedString& AlertText() const { return alertText_; }
 
     // The console's selection (default: nothing selected) and the no-answer listener. Either may be set
     // while polling runs; the object must outlive the kernel.
@@ -125,6 +136,7 @@ private:
     CSequence<std::shared_ptr<CDevice>> devices_;
     CComm port_;
     Settings settings_;
+    LockedString alertText_;
     bool settingsMissing_ = false;
     std::chrono::milliseconds restartWait_{0};
     std::atomic<bool> heartbeat_{false};

@@ -1,18 +1,8 @@
 #include "thermodesk/kernel/CThread.h"
 
-#include <condition_variable>
+#include "common/time/Pause.h"
 
 namespace thermodesk {
-namespace {
-
-void PauseUnlessStopped(std::chrono::milliseconds pause, std::stop_token stop) {
-    std::mutex mutex;
-    std::condition_variable_any wake;
-    std::unique_lock lock(mutex);
-    wake.wait_for(lock, stop, pause, [] { return false; });
-}
-
-}  // namespace
 
 CThread::CThread(Pass pass, std::atomic<bool>& heartbeat, PortLease& portLease, std::chrono::milliseconds idlePause)
     : pass_(std::move(pass)),
@@ -44,7 +34,7 @@ void CThread::Execute(std::stop_token stop) {
         } catch (...) {
             // A pass reports link failures by its results; anything else costs only this pass.
         }
-        if (outcome == PassOutcome::Idle) PauseUnlessStopped(idlePause_, stop);
+        if (outcome == PassOutcome::Idle) timekeeping::PauseUnlessStopped(idlePause_, stop);
     }
     portLease_.Release();
     ended_.set_value();

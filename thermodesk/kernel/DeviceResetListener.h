@@ -1,6 +1,6 @@
 #pragma once
-// Told when a device stops answering (its link credit fell to 0), before its state, queue and graph
-// history are reset; the protocol writer closes an open protocol with its no-answer row here.
+// Told when a device stops answering (its link credit fell to 0), once it has been reset: state
+// cleared, open protocol ended with its no-answer row, queue cleared, device history reset.
 // Threads: called on the polling thread.
 
 namespace thermodesk {

@@ -1,14 +1,13 @@
 #include "thermodesk/kernel/DevicesFile.h"
 
 #include <cfloat>
-#include <fstream>
 #include <limits>
 #include <set>
 #include <string>
 #include <system_error>
 
-#include <unistd.h>
 
+#include "common/files/ReplaceFile.h"
 #include "common/ini/ProfileFile.h"
 #include "common/text/Cp1251.h"
 #include "common/text/Numbers.h"
@@ -73,8 +72,10 @@ void ReadDeviceSection(const SectionValues& v, const CGroup& group, CDevice& dev
     device.Graph().SetGraphMin(FloatKey(v, "GraphMin").value_or(group.GraphMin.load()));
     device.Graph().SetGraphMax(FloatKey(v, "GraphMax").value_or(group.GraphMax.load()));
     device.Graph().SetDeviceRate(v.IntegerOr<std::uint32_t>("GraphSpd", static_cast<std::uint32_t>(group.GraphSpd.load()), 0, kIntMax));
-    device.PrtclDir.Set(v.Text("PrtclDir").value_or(group.PrtclDir.Get()));
-    device.PrtclPer.store(v.IntegerOr<std::int32_t>("PrtclPer", group.PrtclPer.load(), kIntMin, kIntMax));
+    device.Protocol().SetPrtclDir(v.Text("PrtclDir").value_or(group.PrtclDir.Get()));
+    // The writer counts in unsigned ticks; a negative value is kept bit for bit and saved back as read.
+    device.Protocol().SetPrtclPer(
+        static_cast<std::uint32_t>(v.IntegerOr<std::int32_t>("PrtclPer", group.PrtclPer.load(), kIntMin, kIntMax)));
     device.Color.store(v.IntegerOr<std::int32_t>("Color", kDefaultDeviceColor, kIntMin, kIntMax));
     device.Expanded.store(v.IntegerOr<int>("Expanded", 0, kIntMin, kIntMax) != 0);
     device.HoldUnit.store(UnitCode(v, "HoldUnit"));
@@ -123,8 +124,8 @@ void WriteDevice(ProfileText& out, const std::string& section, const CDevice& de
     out.Key("GraphMin", device.Graph().GraphMin());
     out.Key("GraphMax", device.Graph().GraphMax());
     out.Key("GraphSpd", static_cast<long long>(device.Graph().DeviceRate()));
-    out.Key("PrtclDir", device.PrtclDir.Get());
-    out.Key("PrtclPer", static_cast<long long>(device.PrtclPer.load()));
+    out.Key("PrtclDir", device.Protocol().PrtclDir());
+    out.Key("PrtclPer", static_cast<long long>(static_cast<std::int32_t>(device.Protocol().PrtclPer())));
     out.Key("Color", static_cast<long long>(device.Color.load()));
     out.Key("HoldUnit", static_cast<long long>(device.HoldUnit.load()));
     out.Key("SpeedUnit", static_cast<long long>(device.SpeedUnit.load()));
@@ -141,31 +142,9 @@ void WriteDevice(ProfileText& out, const std::string& section, const CDevice& de
     }
 }
 
-bool WriteWhole(const std::filesystem::path& file, const std::string& bytes) {
-    std::filesystem::path temp = file;
-    temp += ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ignored;
-            std::filesystem::remove(temp, ignored);
-            return false;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temp, file, error);
-    if (!error) return true;
-    std::filesystem::remove(temp, error);
-    return false;
-}
-
 }  // namespace
 
-LoadedPlant LoadDevices(const std::filesystem::path& file, ErrorLog& log) {
+LoadedPlant LoadDevices(const std::filesystem::path& file, ErrorLog& log, const timekeeping::WallClock& clock) {
     LoadedPlant plant;
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error)) {
@@ -178,7 +157,7 @@ LoadedPlant LoadDevices(const std::filesystem::path& file, ErrorLog& log) {
         ReadGroupSection(reader.Values(GroupSection(g)), *group);
         plant.groups.push_back(group);
         for (std::size_t d = 0; reader.Has(ZoneSection(g, d)); ++d) {
-            auto zone = CDevice::MakeWorkZone(group);
+            auto zone = CDevice::MakeWorkZone(group, clock);
             ReadDeviceSection(reader.Values(ZoneSection(g, d)), *group, *zone);
             zone->HeatSection.store(0);
             zone->Graph().SetGroupRate(static_cast<std::uint32_t>(group->GraphSpd.load()));
@@ -226,7 +205,7 @@ bool SaveDevices(const std::filesystem::path& file, const TreeOrder& order) {
     if (std::filesystem::is_regular_file(file, error) && !std::filesystem::exists(backup, error)) {
         std::filesystem::rename(file, backup, error);
     }
-    return WriteWhole(file, out.Bytes());
+    return files::ReplaceFile(file, out.Bytes());
 }
 
 }  // namespace thermodesk

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/time/Clock.h"
 #include "thermodesk/log/ErrorLog.h"
 #include "thermodesk/model/CDevice.h"
 #include "thermodesk/model/CGroup.h"
@@ -25,8 +26,9 @@ struct LoadedPlant {
 };
 
 // Groups and devices of the file, linked to each other (a group's Devices, a zone's Sections). A file
-// that does not exist gives one group with its defaults and no device.
-LoadedPlant LoadDevices(const std::filesystem::path& file, ErrorLog& log);
+// that does not exist gives one group with its defaults and no device. `clock` dates the protocols.
+LoadedPlant LoadDevices(const std::filesystem::path& file, ErrorLog& log,
+                        const timekeeping::WallClock& clock = timekeeping::SystemWall());
 
 // The order in which the plant is written: the console's tree order.
 struct TreeOrder {

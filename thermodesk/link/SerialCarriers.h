@@ -7,11 +7,14 @@
 #include "thermodesk/link/CComm.h"
 #include "thermodesk/link/CommandCarrier.h"
 #include "thermodesk/link/ProtocolKind.h"
+#include "thermodesk/model/LockedString.h"
 
 namespace thermodesk {
 
-// Nothing for a protocol that does not use the serial line, or whose carrier is not built in.
+// Nothing for a protocol that does not use the serial line. `alertText` is the program-wide alert
+// text that the register protocol fills; it must outlive the carrier.
 std::unique_ptr<CommandCarrier> MakeSerialCarrier(ProtocolKind kind, CComm& port,
-                                                  const timekeeping::MillisecondCounter& counter);
+                                                  const timekeeping::MillisecondCounter& counter,
+                                                  LockedString& alertText);
 
 }  // namespace thermodesk

@@ -55,10 +55,8 @@ void SerialPass::ApplyOutcome(CDevice& device, bool success) {
 }
 
 void SerialPass::ResetDevice(CDevice& device) {
-    device.SetState(CState{});
+    device.ResetForNoAnswer();
     host_.OnNoAnswer(device);
-    device.Queue().Clear();
-    device.Graph().ResetDeviceHistory();
 }
 
 bool SerialPass::QueueRoutineCommands() {

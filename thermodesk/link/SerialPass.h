@@ -36,7 +36,7 @@ public:
     virtual int Validity() const = 0;
     // The steps the console shows for `device`, when it is the selected one.
     virtual std::optional<VisibleSteps> ShownSteps(const CDevice& device) const = 0;
-    // The device just stopped answering; its state, queue and history are reset after this call.
+    // The device just stopped answering and has been reset (state, protocol, queue, history).
     virtual void OnNoAnswer(CDevice& device) = 0;
     virtual std::uint32_t NowMs() const = 0;
 };

@@ -1,24 +1,38 @@
 #include "thermodesk/model/CDevice.h"
 
 #include "thermodesk/model/CGroup.h"
+#include "thermodesk/model/DeviceText.h"
 
 namespace thermodesk {
 
-std::shared_ptr<CDevice> CDevice::MakeWorkZone(const std::shared_ptr<CGroup>& group) {
+std::shared_ptr<CDevice> CDevice::MakeWorkZone(const std::shared_ptr<CGroup>& group, const timekeeping::WallClock& clock) {
     return std::make_shared<CDevice>(Key{}, DeviceKind::WorkZone, group, std::weak_ptr<CDevice>{},
-                                     std::make_shared<ProgramCache>());
+                                     std::make_shared<ProgramCache>(), clock);
 }
 
 std::shared_ptr<CDevice> CDevice::MakeSection(const std::shared_ptr<CDevice>& zone) {
-    auto section = std::make_shared<CDevice>(Key{}, DeviceKind::HeatingSection, zone->group_, zone, zone->cache_);
+    auto section =
+        std::make_shared<CDevice>(Key{}, DeviceKind::HeatingSection, zone->group_, zone, zone->cache_, zone->clock_);
     section->SetAddress(zone->Address());
     section->SystemOPC.Set(zone->SystemOPC.Get());
     return section;
 }
 
 CDevice::CDevice(Key, DeviceKind kind, std::weak_ptr<CGroup> group, std::weak_ptr<CDevice> parent,
-                 std::shared_ptr<ProgramCache> cache)
-    : kind_(kind), group_(std::move(group)), parent_(std::move(parent)), cache_(std::move(cache)) {}
+                 std::shared_ptr<ProgramCache> cache, const timekeeping::WallClock& clock)
+    : kind_(kind),
+      group_(std::move(group)),
+      parent_(std::move(parent)),
+      cache_(std::move(cache)),
+      clock_(clock),
+      protocol_(clock) {
+    protocol_.SetPrtclDir(kDefaultProtocolFolder);
+}
+
+void CDevice::SetAddress(std::uint8_t address) {
+    address_.store(address);
+    protocol_.SetAddress(address);
+}
 
 std::uint8_t CDevice::LineAddress() const {
     if (const auto zone = Parent()) return zone->Address();
@@ -33,6 +47,28 @@ CState CDevice::State() const {
 void CDevice::SetState(const CState& state) {
     std::lock_guard lock(stateMutex_);
     state_ = state;
+}
+
+void CDevice::LogProtocolTick() {
+    std::lock_guard lock(linkMutex_);
+    if (!Answering()) return;
+    ProtocolTickInput input;
+    input.enabled = Enabled.load();
+    input.loggingEnabled = LoggingEnabled.load();
+    input.state = State();
+    input.workZone = WorkZone.load();
+    input.heatSection = HeatSection.load();
+    protocol_.LogTick(input, [this] { return ProtocolHeaderOf(*this); });
+}
+
+void CDevice::ResetForNoAnswer() {
+    {
+        std::lock_guard lock(linkMutex_);
+        SetState(CState{});
+        protocol_.CloseNoAnswer();
+    }
+    queue_.Clear();
+    graph_.ResetDeviceHistory();
 }
 
 }  // namespace thermodesk

@@ -5,15 +5,16 @@
 // work zone's Sections. Back references (section -> work zone, device -> group) are weak, so unlinking
 // never leaves a dangling pointer and nothing forms a cycle.
 // Threads: the polling thread writes the live state, counts, credit and cache; the user-interface
-// thread appends commands, edits steps and settings; the timer thread samples the graph. Every field
-// is atomic, a LockedString, or behind its own small lock (the live state); no lock is held across a
-// line exchange.
+// thread appends commands, edits steps and settings; the timer thread samples the graph and writes the
+// protocol. Every field is atomic, a LockedString, or behind its own small lock (the live state); no
+// lock is held across a line exchange.
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 
+#include "common/time/Clock.h"
 #include "thermodesk/model/CCommand.h"
 #include "thermodesk/model/CGraph.h"
 #include "thermodesk/model/CSequence.h"
@@ -21,6 +22,7 @@
 #include "thermodesk/model/LockedString.h"
 #include "thermodesk/model/ProgramCache.h"
 #include "thermodesk/model/TreeNode.h"
+#include "thermodesk/protocol/CProtocol.h"
 
 namespace thermodesk {
 
@@ -38,13 +40,14 @@ class CDevice final {
     struct Key {};  // construction goes through the two factories below
 
 public:
-    // A work zone of `group` with its own program cache.
-    static std::shared_ptr<CDevice> MakeWorkZone(const std::shared_ptr<CGroup>& group);
-    // A heating section of `zone`: the zone's group and cache, a copy of its address and OPC system.
+    // A work zone of `group` with its own program cache; `clock` dates its protocol files.
+    static std::shared_ptr<CDevice> MakeWorkZone(const std::shared_ptr<CGroup>& group,
+                                                 const timekeeping::WallClock& clock = timekeeping::SystemWall());
+    // A heating section of `zone`: the zone's group, cache and clock, a copy of its address and OPC system.
     static std::shared_ptr<CDevice> MakeSection(const std::shared_ptr<CDevice>& zone);
 
     CDevice(Key, DeviceKind kind, std::weak_ptr<CGroup> group, std::weak_ptr<CDevice> parent,
-            std::shared_ptr<ProgramCache> cache);
+            std::shared_ptr<ProgramCache> cache, const timekeeping::WallClock& clock);
     CDevice(const CDevice&) = delete;
     CDevice& operator=(const CDevice&) = delete;
 
@@ -57,7 +60,8 @@ public:
     const CSequence<std::shared_ptr<CDevice>>& Sections() const { return sections_; }
 
     std::uint8_t Address() const { return address_.load(); }
-    void SetAddress(std::uint8_t address) { address_.store(address); }
+    // Also the protocol writer's copy, which names the files.
+    void SetAddress(std::uint8_t address);
     // The address on the line: a heating section's is its work zone's.
     std::uint8_t LineAddress() const;
 
@@ -83,12 +87,23 @@ public:
     CGraph& Graph() { return graph_; }
     const CGraph& Graph() const { return graph_; }
 
+    // The process protocol writer; it holds the protocol folder and period (PrtclDir, PrtclPer).
+    CProtocol& Protocol() { return protocol_; }
+    const CProtocol& Protocol() const { return protocol_; }
+
+    // The logging timer's tick (timer thread): a device that answers hands its protocol a copy of its
+    // live state and, should a file open, the header texts of that moment. Nothing while it does not
+    // answer.
+    void LogProtocolTick();
+    // The link credit fell to 0 (polling thread): state cleared, open protocol ended with its no-answer
+    // row, queue cleared, device history reset. Never overlaps a logging tick of this device, so a tick
+    // holding the state from before cannot open a new protocol after the no-answer row.
+    void ResetForNoAnswer();
+
     // Settings (Devices.set) and console fields.
     LockedString Caption;
     LockedString Unit{kWorkZoneUnit};
     LockedString SystemOPC{kDefaultSystemOpc};
-    LockedString PrtclDir{kDefaultProtocolFolder};
-    std::atomic<std::int32_t> PrtclPer{60};
     std::atomic<std::uint8_t> HoldUnit{2};   // 0 units, 1 seconds, 2 minutes, 3 hours
     std::atomic<std::uint8_t> SpeedUnit{2};  // 0 °C/unit, 1 °C/s, 2 °C/min, 3 °C/h
     std::atomic<std::int32_t> Color{kDefaultDeviceColor};  // 0x00BBGGRR
@@ -113,6 +128,7 @@ private:
     const std::weak_ptr<CGroup> group_;
     const std::weak_ptr<CDevice> parent_;
     const std::shared_ptr<ProgramCache> cache_;
+    const timekeeping::WallClock& clock_;
     std::atomic<std::uint8_t> address_{0};
     std::atomic<int> linkCredit_{0};
     mutable std::mutex stateMutex_;
@@ -120,6 +136,8 @@ private:
     CCommandQueue queue_;
     CGraph graph_;
     CSequence<std::shared_ptr<CDevice>> sections_;
+    std::mutex linkMutex_;  // a logging tick against the no-answer reset
+    CProtocol protocol_;
 };
 
 }  // namespace thermodesk

@@ -3,6 +3,7 @@
 
 #include "common/text/Numbers.h"
 #include "thermodesk/model/CDevice.h"
+#include "thermodesk/model/CGroup.h"
 
 namespace thermodesk {
 namespace {
@@ -69,6 +70,19 @@ std::string FormatCaption(CDevice& device) {
         ++i;
     }
     return out;
+}
+
+ProtocolHeader ProtocolHeaderOf(CDevice& device) {
+    ProtocolHeader header;
+    header.deviceCaption = FormatCaption(device);
+    if (const auto group = device.Group()) {
+        header.groupCaption = group->Caption.Get();
+        header.detail = group->Detail.Get();
+        header.operation = group->Operation.Get();
+        header.person = group->Person.Get();
+        header.note = group->Note.Get();
+    }
+    return header;
 }
 
 }  // namespace thermodesk

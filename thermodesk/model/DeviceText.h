@@ -1,8 +1,11 @@
 #pragma once
-// Texts built from a device's live state: the number format of a live value and the tree caption
-// with its placeholders %T (temperature and unit), %P (program and step), %S (phase), %E (error).
+// Texts built from a device's live state: the number format of a live value, the tree caption with
+// its placeholders %T (temperature and unit), %P (program and step), %S (phase), %E (error), and the
+// header texts of a protocol file.
 
 #include <string>
+
+#include "thermodesk/protocol/ProtocolLines.h"
 
 namespace thermodesk {
 
@@ -16,6 +19,10 @@ const char* MagnitudeFormat(float value);
 // The caption with its placeholders replaced; replacement texts are not searched again. A work zone
 // whose caption shows %T gets its unit set to "°С" first.
 std::string FormatCaption(CDevice& device);
+
+// The header of a protocol opened now: the group's caption and record texts (empty once the group is
+// gone) and the device caption as FormatCaption expands it at this moment.
+ProtocolHeader ProtocolHeaderOf(CDevice& device);
 
 // Short phase name of a caption ("ОЖИД.", "НАГР.", "ОХЛ.", "ВЫД.", else "- - -").
 std::string ShortPhaseName(unsigned phase);

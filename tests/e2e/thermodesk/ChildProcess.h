@@ -28,6 +28,7 @@ public:
     std::optional<std::string> WaitForLine(const std::function<bool(const std::string&)>& match,
                                            std::chrono::milliseconds timeout);
     void Signal(int signal);
+    pid_t Pid() const { return pid_; }
     // Exit code, or 128 + signal number; nothing if it has not ended within `timeout`.
     std::optional<int> WaitExit(std::chrono::milliseconds timeout);
 

@@ -3,34 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdlib>
 #include <map>
 #include <regex>
 
 #include "common/text/Cp1251.h"
 #include "tests/e2e/thermodesk/ChildProcess.h"
+#include "tests/e2e/thermodesk/E2EFiles.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using e2e::BinDir;
 using e2e::ChildProcess;
+using e2e::WriteCp1251;
 using testing_support::TempDir;
-
-// FURNACE_BIN_DIR when set, else the folder of this test, where the build puts every program.
-std::string BinDir() {
-    if (const char* dir = std::getenv("FURNACE_BIN_DIR")) return dir;
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
-}
-
-void WriteCp1251(const std::filesystem::path& file, const std::string& utf8Lines) {
-    std::string crlf;
-    for (char c : utf8Lines) {
-        if (c == '\n') crlf += '\r';
-        crlf += c;
-    }
-    testing_support::WriteFileBytes(file, text::Utf8ToCp1251(crlf));
-}
 
 std::vector<std::string> LogMessages(const std::filesystem::path& file) {
     std::vector<std::string> messages;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TestSupport.h"
 #include "thermodesk/model/CGroup.h"
 
 namespace {
@@ -41,6 +42,23 @@ TEST(StatusLines, OneLinePerDeviceByItsLinkState) {
     section->SetLinkCredit(1);
     EXPECT_EQ(DeviceStatusLine(*section),
               "0x10 секц.2  отключено кредит=1 T=7.50 mV программа=3 шаг=2 фаза=0x50 ошибка=1A «»");
+}
+
+TEST(StatusLines, AnOpenProtocolShowsItsNameAndRows) {
+    testing_support::TempDir dir;
+    testing_support::FixedWallClock clock;
+    auto zone = CDevice::MakeWorkZone(std::make_shared<CGroup>(), clock);
+    zone->SetAddress(0x10);
+    zone->WorkZone.store(1);
+    zone->Protocol().SetPrtclDir(dir.Path().string() + "/");
+    CState s;
+    s.Phase = kPhaseHold;
+    zone->SetState(s);
+    zone->SetLinkCredit(3);
+    zone->LogProtocolTick();
+    EXPECT_EQ(DeviceStatusLine(*zone),
+              "0x10 зона    кредит=3 T=0.0000 °С программа=0 шаг=0 фаза=ВЫДЕРЖКА ошибка=00 «» "
+              "протокол=1010-2013-03-05-14-07-09.csv строк=1");
 }
 
 }  // namespace

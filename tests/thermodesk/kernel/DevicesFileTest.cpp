@@ -74,8 +74,8 @@ TEST_F(DevicesFileTest, DeviceWithoutGraphAndProtocolKeysTakesItsGroupsValues) {
     EXPECT_EQ(d.Graph().GraphMax(), 1200.0f);
     EXPECT_EQ(d.Graph().DeviceRate(), 30u);
     EXPECT_EQ(d.Graph().GroupRate(), 30u);
-    EXPECT_EQ(d.PrtclDir.Get(), "d:\\prot\\");
-    EXPECT_EQ(d.PrtclPer.load(), 15);
+    EXPECT_EQ(d.Protocol().PrtclDir(), "d:\\prot\\");
+    EXPECT_EQ(d.Protocol().PrtclPer(), 15u);
     EXPECT_EQ(d.Color.load(), 128);
     EXPECT_EQ(d.Caption.Get(), "");
     EXPECT_EQ(d.Address(), 0);
@@ -86,6 +86,22 @@ TEST_F(DevicesFileTest, DeviceWithoutGraphAndProtocolKeysTakesItsGroupsValues) {
     EXPECT_EQ(d.WorkZone.load(), 1);
     EXPECT_EQ(d.HoldUnit.load(), 0);  // a missing unit key reads as 0
     EXPECT_EQ(d.SpeedUnit.load(), 0);
+}
+
+TEST_F(DevicesFileTest, ProtocolKeysAndAddressGoIntoEachDevicesWriterAndSaveBackAsRead) {
+    const LoadedPlant plant = Load({"[Group0]", "[Group0_Device0]", "Address=33", "PrtclDir=./прот/", "PrtclPer=-5",
+                                    "[Group0_Device0_Heater0]", "PrtclPer=7"});
+    const CDevice& zone = *plant.devices.at(0);
+    const CDevice& section = *plant.devices.at(1);
+    EXPECT_EQ(zone.Protocol().PrtclDir(), "./прот/");
+    EXPECT_EQ(zone.Protocol().PrtclPer(), 0xFFFFFFFBu);  // the writer counts unsigned ticks
+    EXPECT_EQ(zone.Protocol().Address(), 33);
+    EXPECT_EQ(section.Protocol().Address(), 33);  // a section names its files after its zone's address
+    EXPECT_EQ(section.Protocol().PrtclPer(), 7u);
+
+    ASSERT_TRUE(SaveDevices(file, OrderOf(plant)));
+    const std::string saved = text::Cp1251ToUtf8(testing_support::ReadFileBytes(file));
+    EXPECT_NE(saved.find("PrtclDir=./прот/\r\nPrtclPer=-5\r\n"), std::string::npos) << saved;
 }
 
 TEST_F(DevicesFileTest, GraphMinimumAboveMaximumDragsBoth) {

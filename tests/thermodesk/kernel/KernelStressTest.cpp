@@ -1,7 +1,9 @@
-// The kernel under load from every side at once: the polling thread on the in-process plant, a console
+// The kernel under load from every side at once: the polling thread on the in-process plant (running
+// programs, controllers falling silent, resets closing protocols with their no-answer row), a console
 // thread appending commands, toggling, deleting and re-adding devices and groups, restarting the
-// polling thread and saving, and a timer sampling every graph each millisecond. Run under
-// ThreadSanitizer, which fails the run on any data race.
+// polling thread, saving, and now and then sending the computer to sleep and back, a timer sampling
+// every graph each millisecond, and the protocol logging ticking every few milliseconds beside the
+// real one-second logging timer. Run under ThreadSanitizer, which fails the run on any data race.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,8 @@
 #include "plantsim/model/InProcessChannel.h"
 #include "tests/thermodesk/kernel/KernelTestSupport.h"
 #include "thermodesk/kernel/CKernel.h"
+#include "thermodesk/kernel/LogTimer.h"
+#include "thermodesk/kernel/SleepHook.h"
 #include "thermodesk/model/DeviceText.h"
 
 namespace {
@@ -40,8 +44,8 @@ public:
 // The user-interface side: everything the console may do to the plant, chosen at random.
 class Console {
 public:
-    Console(CKernel& kernel, plantsim::Plant& plant, Selection& selection)
-        : kernel_(kernel), plant_(plant), selection_(selection) {}
+    Console(CKernel& kernel, plantsim::Plant& plant, Selection& selection, SleepHook& sleepHook)
+        : kernel_(kernel), plant_(plant), selection_(selection), sleepHook_(sleepHook) {}
 
     void Step() {
         const auto devices = kernel_.Devices().Snapshot();
@@ -81,6 +85,18 @@ public:
             case 9:
                 if (Pick(20) == 0) kernel_.RestartPolling();
                 if (Pick(40) == 0) kernel_.SaveDevices();
+                break;
+            case 10:
+                if (Pick(30) == 0) {
+                    sleepHook_.OnPrepareForSleep(true);
+                    sleepHook_.OnPrepareForSleep(false);
+                }
+                if (!devices.empty()) {
+                    const auto& d = devices[Pick(devices.size())];
+                    d->LoggingEnabled.store(Pick(4) != 0);
+                    (void)d->Protocol().FileName();
+                    (void)d->Protocol().RowCount();
+                }
                 break;
             default: Refresh(devices); break;
         }
@@ -135,21 +151,26 @@ private:
     CKernel& kernel_;
     plantsim::Plant& plant_;
     Selection& selection_;
+    SleepHook& sleepHook_;
     std::mt19937 random_{20240601};
 };
 
-TEST(KernelStress, PollingConsoleAndGraphTimerShareThePlant) {
+TEST(KernelStress, PollingConsoleGraphAndProtocolTimersShareThePlant) {
     testing_support::TempDir dir;
     RecordingLog log;
     plantsim::Plant plant{plantsim::LineProtocol::Direct};
     for (std::uint8_t a = 1; a <= 4; ++a) {
         plant.AddDirectController(a);
         plant.SetProgram(a, 1, 1, {{300, 1, 50}, {200, 1, 50}});
+        plant.Start(a, 1, 1, 1);  // running from the start: every answering device logs
     }
+    const std::filesystem::path protocols = dir / "protocols";
     WriteCp1251Lines(dir / "thermodesk.ini", {"[System]", "ByteTime=20", "Attempts=2"});
     WriteCp1251Lines(dir / "Devices.set",
-                     {"[Group0]", "GraphSpd=2", "[Group0_Device0]", "Address=1", "GraphSpd=1", "[Group0_Device0_Heater0]",
+                     {"[Group0]", "GraphSpd=2", "PrtclDir=" + protocols.string() + "/", "PrtclPer=1",
+                      "[Group0_Device0]", "Address=1", "GraphSpd=1", "[Group0_Device0_Heater0]",
                       "GraphSpd=3", "[Group0_Device1]", "Address=2", "GraphSpd=1", "[Group1]", "GraphSpd=1",
+                      "PrtclDir=" + protocols.string() + "/", "PrtclPer=2",
                       "[Group1_Device0]", "Address=3", "GraphSpd=1", "[Group1_Device0_Heater0]", "GraphSpd=1",
                       "[Group1_Device1]", "Address=5", "GraphSpd=1"});
 
@@ -167,6 +188,11 @@ TEST(KernelStress, PollingConsoleAndGraphTimerShareThePlant) {
 
     timekeeping::PeriodicTimer graphTimer(std::chrono::milliseconds(1), [&] { kernel.SampleGraphs(); });
     graphTimer.Start();
+    LogTimer logTimer(kernel);
+    logTimer.Start();
+    SleepHook sleepHook(kernel, logTimer);
+    timekeeping::PeriodicTimer fastLogging(std::chrono::milliseconds(3), [&] { kernel.LogProtocols(); });
+    fastLogging.Start();
     std::atomic<bool> running{true};
     std::thread appender([&] {  // a second console-side thread, appending only
         std::size_t n = 0;
@@ -177,7 +203,7 @@ TEST(KernelStress, PollingConsoleAndGraphTimerShareThePlant) {
         }
     });
 
-    Console console(kernel, plant, selection);
+    Console console(kernel, plant, selection, sleepHook);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (std::chrono::steady_clock::now() < end) {
         console.Step();
@@ -185,6 +211,8 @@ TEST(KernelStress, PollingConsoleAndGraphTimerShareThePlant) {
     }
     running = false;
     appender.join();
+    fastLogging.Stop();
+    logTimer.Stop();
     graphTimer.Stop();
     kernel.StopPolling();
     kernel.SetResetListener(nullptr);
@@ -193,6 +221,17 @@ TEST(KernelStress, PollingConsoleAndGraphTimerShareThePlant) {
     EXPECT_GT(listener.calls.load(), 0);
     EXPECT_EQ(kernel.Groups().Count(), 2);
     EXPECT_EQ(kernel.Devices().Count(), 6);
+    int files = 0;
+    int noAnswerEnds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(protocols)) {
+        ++files;
+        const std::string text = kernel_testing::ReadUtf8(entry.path());
+        noAnswerEnds += text.find("НЕТ ОТВЕТА") != std::string::npos;
+        const bool whole = text.ends_with("\r\n") || text.ends_with("======== СПЯЩИЙ/ЖДУЩИЙ РЕЖИМ ========");
+        EXPECT_TRUE(whole) << entry.path();
+    }
+    EXPECT_GT(files, 0);
+    EXPECT_GT(noAnswerEnds, 0) << "resets closed open protocols with their no-answer row";
 }
 
 }  // namespace

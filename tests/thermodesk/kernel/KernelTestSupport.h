@@ -2,6 +2,7 @@
 // Fixtures of the kernel tests: an error log that remembers its messages, file writers in CP1251 and a
 // bounded wait for a condition the polling thread brings about.
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "common/text/Cp1251.h"
+#include "common/time/Clock.h"
 #include "tests/support/TestSupport.h"
 #include "thermodesk/log/ErrorLog.h"
 
@@ -36,6 +38,18 @@ public:
 private:
     mutable std::mutex mutex_;
     std::vector<std::string> messages_;
+};
+
+// A wall clock that moves on by one second each time it is read, from 05.03.2013 14:07:09; any thread.
+class CountingWallClock final : public timekeeping::WallClock {
+public:
+    timekeeping::LocalDateTime Now() const override {
+        const int s = 9 + seconds_.fetch_add(1);
+        return {2013, 3, 5, 14, 7 + s / 60, s % 60, 0};
+    }
+
+private:
+    mutable std::atomic<int> seconds_{0};
 };
 
 // Lines are joined with CR LF and stored in CP1251.

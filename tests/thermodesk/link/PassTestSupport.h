@@ -30,8 +30,9 @@ public:
     SettableCounter counter;
     std::vector<thermodesk::CDevice*> noAnswer;
 
-    std::shared_ptr<thermodesk::CDevice> AddZone(std::uint8_t address) {
-        auto zone = thermodesk::CDevice::MakeWorkZone(group);
+    std::shared_ptr<thermodesk::CDevice> AddZone(std::uint8_t address,
+                                                 const timekeeping::WallClock& clock = timekeeping::SystemWall()) {
+        auto zone = thermodesk::CDevice::MakeWorkZone(group, clock);
         zone->SetAddress(address);
         zone->Graph().SetDeviceRate(1);
         devices.Append(zone);

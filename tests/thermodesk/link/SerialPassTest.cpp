@@ -4,6 +4,7 @@
 
 #include <deque>
 
+#include "common/text/Cp1251.h"
 #include "plantsim/model/InProcessChannel.h"
 #include "tests/support/TestSupport.h"
 #include "tests/thermodesk/link/PassTestSupport.h"
@@ -107,6 +108,31 @@ TEST_F(SerialPassTest, FailuresCountDownAndTheThirdResetsTheDevice) {
     EXPECT_EQ(zone->Graph().DeviceHistory().count, 0);
     EXPECT_EQ(host.noAnswer, (std::vector<CDevice*>{zone.get()}));
     EXPECT_EQ(pass.FailedExchanges(), 3u);
+}
+
+TEST_F(SerialPassTest, TheResetEndsAnOpenProtocolWithTheNoAnswerRow) {
+    testing_support::FixedWallClock clock;
+    auto zone = host.AddZone(0x10, clock);
+    zone->Protocol().SetPrtclDir(dir.Path().string() + "/");
+    zone->WorkZone.store(1);
+    zone->SetLinkCredit(1);
+    CState running;
+    running.Phase = kPhaseHeating;
+    zone->SetState(running);
+    zone->LogProtocolTick();
+    ASSERT_EQ(zone->Protocol().FileName(), "1010-2013-03-05-14-07-09.csv");
+    zone->Append(kReadState, 0, 0);
+    carrier.results = {false};
+
+    Run();
+    EXPECT_EQ(zone->Protocol().FileName(), "");
+    const std::string bytes = testing_support::ReadFileBytes(dir / "1010-2013-03-05-14-07-09.csv");
+    const std::string noAnswer = text::Utf8ToCp1251("05.03.2013 14:07:09;;;\"  ------  --  -- НЕТ ОТВЕТА --------  ------\"\r\n");
+    ASSERT_GE(bytes.size(), noAnswer.size());
+    EXPECT_EQ(bytes.substr(bytes.size() - noAnswer.size()), noAnswer);
+
+    zone->LogProtocolTick();  // not answering: no tick reaches the writer, so no new file
+    EXPECT_EQ(zone->Protocol().FileName(), "");
 }
 
 TEST_F(SerialPassTest, RoutinePollingQueuesIdentifyForSilentAndStateForAnsweringDevices) {
