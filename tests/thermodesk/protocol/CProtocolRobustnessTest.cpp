@@ -69,19 +69,24 @@ int RunChild(const std::function<void(int notify)>& body, const std::function<vo
     return status;
 }
 
+// A heating device logged once a second for five seconds: a header and five rows.
+void WriteFiveRows(CProtocol& protocol, thermodesk::testing::SteppingClock& clock, const testing_support::TempDir& dir) {
+    protocol.SetPrtclDir(dir.Path().string() + "/");
+    protocol.SetAddress(0x10);
+    protocol.SetPrtclPer(1);
+    for (int i = 0; i < 5; ++i) {
+        protocol.LogTick(HeatingDevice(), {});
+        clock.Advance(1);
+    }
+}
+
 TEST(CProtocolRobustness, KilledProcessLeavesEveryWrittenRowIntact) {
     testing_support::TempDir dir;
     const int status = RunChild(
         [&](int notify) {
             thermodesk::testing::SteppingClock clock;
             CProtocol protocol(clock);
-            protocol.SetPrtclDir(dir.Path().string() + "/");
-            protocol.SetAddress(0x10);
-            protocol.SetPrtclPer(1);
-            for (int i = 0; i < 5; ++i) {
-                protocol.LogTick(HeatingDevice(), {});
-                clock.Advance(1);
-            }
+            WriteFiveRows(protocol, clock, dir);
             const char done = 'x';
             [[maybe_unused]] const auto ignored = ::write(notify, &done, 1);
             for (;;) ::pause();
@@ -107,13 +112,7 @@ TEST(CProtocolRobustness, DiskThatRefusesWritesCostsOnlyTheRowsThatDidNotFit) {
             if (::setrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(2);
             thermodesk::testing::SteppingClock clock;
             CProtocol protocol(clock);
-            protocol.SetPrtclDir(dir.Path().string() + "/");
-            protocol.SetAddress(0x10);
-            protocol.SetPrtclPer(1);
-            for (int i = 0; i < 5; ++i) {
-                protocol.LogTick(HeatingDevice(), {});
-                clock.Advance(1);
-            }
+            WriteFiveRows(protocol, clock, dir);
             const bool stillOpen = protocol.FileName() == kFirstFile && protocol.RowCount() == 5;
             protocol.CloseNoAnswer();
             ::_exit(stillOpen ? 0 : 3);
