@@ -155,6 +155,27 @@ private:
     std::mt19937 random_{20240601};
 };
 
+// However the random phase went, the line finally falls silent while protocols are open, so at least
+// one reset must close its file with the no-answer row while the timers keep running.
+void EndOneRunWithSilence(CKernel& kernel, plantsim::Plant& plant) {
+    plant.SetLineFault({});
+    for (std::uint8_t a = 1; a <= 4; ++a) plant.SetFault(a, {});
+    for (const auto& d : kernel.Devices().Snapshot()) {
+        d->Enabled.store(true);
+        d->LoggingEnabled.store(true);
+    }
+    const auto anyOpen = [&] {
+        for (const auto& d : kernel.Devices().Snapshot()) {
+            if (!d->Protocol().FileName().empty()) return true;
+        }
+        return false;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!anyOpen() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    plant.SetLineFault({plantsim::FaultKind::Silent, 0});
+    while (anyOpen() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
 TEST(KernelStress, PollingConsoleGraphAndProtocolTimersShareThePlant) {
     testing_support::TempDir dir;
     RecordingLog log;
@@ -211,6 +232,7 @@ TEST(KernelStress, PollingConsoleGraphAndProtocolTimersShareThePlant) {
     }
     running = false;
     appender.join();
+    EndOneRunWithSilence(kernel, plant);
     fastLogging.Stop();
     logTimer.Stop();
     graphTimer.Stop();
