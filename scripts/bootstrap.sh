@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build ccache pkg-config git
-  qt6-base-dev qt6-serialport-dev libqt6serialport6-dev libgl-dev
+  qt6-base-dev qt6-serialport-dev libgl-dev
   libqcustomplot-dev libfreexl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcli11-dev
   xvfb xauth x11-apps imagemagick fonts-dejavu-core python3 python3-xlwt
