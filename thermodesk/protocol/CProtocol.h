@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "common/time/Clock.h"
 #include "thermodesk/model/CState.h"
@@ -61,6 +62,10 @@ public:
     void CloseForSleep();
     // Program end: close without an end line.
     void Close();
+    // A handle for syncing the rows written since the last call (the logging tick syncs the files of
+    // all devices at once, after every row is written); nothing when there is nothing to sync. A file
+    // also syncs when it closes.
+    std::optional<ProtocolFile> TakeUnsyncedRows();
 
     // Name of the open file without its folder; empty when none is open.
     std::string FileName() const;
@@ -70,6 +75,7 @@ public:
 private:
     void OpenLocked(const ProtocolTickInput& device, const timekeeping::LocalDateTime& now,
                     const HeaderSource& header);
+    void WriteLocked(std::string_view bytes);
     void CloseLocked();
 
     const timekeeping::WallClock& clock_;
@@ -81,6 +87,7 @@ private:
     std::string fileName_;
     std::uint32_t tick_ = 0;
     std::int32_t rowCount_ = 0;
+    bool unsynced_ = false;  // written since the last sync
 };
 
 }  // namespace thermodesk

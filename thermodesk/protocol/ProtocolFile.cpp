@@ -1,6 +1,9 @@
 #include "thermodesk/protocol/ProtocolFile.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <thread>
 #include <utility>
 
 #include <fcntl.h>
@@ -35,6 +38,25 @@ void ProtocolFile::Write(std::string_view bytes) {
         if (written <= 0) return;
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
+}
+
+bool ProtocolFile::Sync() { return ::fdatasync(fd_) == 0; }
+
+std::optional<ProtocolFile> ProtocolFile::Share() const {
+    const int fd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return std::nullopt;
+    return ProtocolFile(fd);
+}
+
+void ProtocolFile::SyncAll(std::vector<ProtocolFile>& files) {
+    constexpr std::size_t kAtOnce = 8;
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i = next++; i < files.size(); i = next++) files[i].Sync();
+    };
+    std::vector<std::jthread> helpers(std::min(files.size(), kAtOnce) - (files.empty() ? 0 : 1));
+    for (auto& helper : helpers) helper = std::jthread(work);
+    work();
 }
 
 }  // namespace thermodesk
