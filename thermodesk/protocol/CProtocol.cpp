@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include <unistd.h>
+
 namespace thermodesk {
 namespace {
 
@@ -63,8 +65,7 @@ void CProtocol::LogTick(const ProtocolTickInput& device, const HeaderSource& hea
     }
     if (file_ && tick_ % prtclPer_ == 0) {
         if (!now) now = clock_.Now();
-        WriteLocked(FormatDataRow(device.state, *now));
-        ++rowCount_;
+        if (WriteLocked(FormatDataRow(device.state, *now))) ++rowCount_;
     }
     if (file_ && !running) CloseLocked();
     ++tick_;
@@ -116,13 +117,19 @@ void CProtocol::OpenLocked(const ProtocolTickInput& device, const timekeeping::L
     }
     file_ = ProtocolFile::CreateNew(path);
     if (!file_) return;
+    if (!WriteLocked(FormatProtocolHeader(header ? header() : ProtocolHeader{}, now))) {
+        // Rows without a header are no protocol: drop the file, the next tick tries again.
+        file_.reset();
+        ::unlink(path.c_str());
+        return;
+    }
     fileName_ = std::move(name);
-    WriteLocked(FormatProtocolHeader(header ? header() : ProtocolHeader{}, now));
 }
 
-void CProtocol::WriteLocked(std::string_view bytes) {
-    file_->Write(bytes);
+bool CProtocol::WriteLocked(std::string_view bytes) {
+    if (!file_->Append(bytes)) return false;
     unsynced_ = true;
+    return true;
 }
 
 void CProtocol::CloseLocked() {

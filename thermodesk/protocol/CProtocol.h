@@ -3,7 +3,8 @@
 // gets the header and then a data row every PrtclPer logging ticks, and closes when the controller
 // returns to waiting (no end line), stops answering (no-answer row), the computer suspends (sleep
 // marker) or the program ends (no end line). Files are never overwritten; a folder or file that cannot
-// be created costs only this protocol, and the next tick tries again under a new name.
+// be created costs only this protocol, and the next tick tries again under a new name. On a full disk a
+// row that does not fit whole is left out (and not counted); a file whose header does not fit is removed.
 //
 // Threads: LogTick runs on the logging timer thread, CloseNoAnswer on the polling thread, CloseForSleep
 // on the user-interface thread; the settings and readers may be called from any thread. Every call is
@@ -69,13 +70,14 @@ public:
 
     // Name of the open file without its folder; empty when none is open.
     std::string FileName() const;
-    // Data rows written to the open file.
+    // Whole data rows written to the open file.
     std::int32_t RowCount() const;
 
 private:
     void OpenLocked(const ProtocolTickInput& device, const timekeeping::LocalDateTime& now,
                     const HeaderSource& header);
-    void WriteLocked(std::string_view bytes);
+    // False when the bytes did not fit; the file then holds none of them.
+    bool WriteLocked(std::string_view bytes);
     void CloseLocked();
 
     const timekeeping::WallClock& clock_;

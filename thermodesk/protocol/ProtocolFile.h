@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <sys/types.h>
 #include <string_view>
 #include <vector>
 
@@ -22,9 +23,9 @@ public:
     ProtocolFile& operator=(const ProtocolFile&) = delete;
     ~ProtocolFile();
 
-    // Writes every byte unless the disk refuses; a refusal drops the rest of these bytes and is not
-    // reported (the writer goes on with the next row).
-    void Write(std::string_view bytes);
+    // Appends every byte, or none: when the disk refuses part of them (full, quota, I/O error) the
+    // file is cut back to where these bytes began, so that the next row never glues onto a fragment.
+    bool Append(std::string_view bytes);
     // Makes what was written durable (fdatasync); false when the system reports a failure.
     bool Sync();
     // A second handle on the same open file, so that it can be synced without its owner's lock.
@@ -36,6 +37,7 @@ public:
 private:
     explicit ProtocolFile(int fd) : fd_(fd) {}
     int fd_ = -1;
+    off_t size_ = 0;  // bytes of whole appends
 };
 
 }  // namespace thermodesk
