@@ -96,13 +96,22 @@ int RunWithFileSizeLimit(std::uint64_t maxFileBytes, const std::function<int()>&
     if (pid < 0) return -1;
     if (pid == 0) {
         std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{maxFileBytes, maxFileBytes};
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = maxFileBytes;  // the hard limit stays, so `body` may free the disk again
         ::_exit(::setrlimit(RLIMIT_FSIZE, &limit) == 0 ? body() : 125);
     }
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void FreeTheDisk() {
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
 }
 
 }  // namespace testing_support

@@ -153,9 +153,15 @@ void CKernel::SampleGraphs() {
 }
 
 void CKernel::LogProtocols() {
+    std::vector<ProtocolFile> written;
     for (int i = devices_.Count() - 1; i >= 0; --i) {
-        if (const auto device = devices_.At(i); device && *device) (*device)->LogProtocolTick();
+        const auto device = devices_.At(i);
+        if (!device || !*device) continue;
+        (*device)->LogProtocolTick();
+        if (auto file = (*device)->Protocol().TakeUnsyncedRows()) written.push_back(std::move(*file));
     }
+    // After every row of the tick and without any lock, so that the disk does not hold back a device.
+    ProtocolFile::SyncAll(written);
 }
 
 void CKernel::CloseProtocolsForSleep() {

@@ -103,8 +103,8 @@ public:
 
     // The graph timer's tick: samples every answering device, last to first. Any one thread.
     void SampleGraphs();
-    // The logging timer's tick (LogTimer): every answering device writes its protocol, last to first.
-    // Any one thread.
+    // The logging timer's tick (LogTimer): every answering device writes its protocol, last to first;
+    // then every file that got rows is synced to the disk. Any one thread.
     void LogProtocols();
     // The computer is going to sleep: every open protocol ends with the sleep marker.
     void CloseProtocolsForSleep();
