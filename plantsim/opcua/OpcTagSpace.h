@@ -67,7 +67,8 @@ public:
     bool SetBad(std::string_view itemId, bool bad);
 
 private:
-    std::optional<std::vector<std::uint8_t>> Exchange(std::uint8_t address, const std::vector<std::uint8_t>& payload);
+    std::optional<std::vector<std::uint8_t>> Exchange(std::uint8_t address,
+                                                      const std::vector<std::uint8_t>& payload);
     bool IsBad(const std::string& itemId) const;
 
     Plant& plant_;

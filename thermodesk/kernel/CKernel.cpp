@@ -37,6 +37,11 @@ CKernel::CKernel(KernelSetup setup)
             device->SpeedUnit.store(2);
         }
     }
+    if (settings_.protocol == ProtocolKind::Opc && setup.opc.transport) {
+        opcDriver_ = std::make_unique<opc::OpcDriver>(std::move(setup.opc), static_cast<PassHost&>(*this),
+                                                      settings_.stationId, alertText_,
+                                                      [this](std::string_view line) { log_.WriteLog(line); });
+    }
     CreateDriver();
     StartPolling();
 }
@@ -128,7 +133,9 @@ bool CKernel::ReopenPort() {
 
 void CKernel::StartPolling() {
     if (thread_ || settingsMissing_) return;
-    CThread::Pass pass = [this](std::stop_token stop) { return pass_ ? pass_->Run(stop) : PassOutcome::Idle; };
+    CThread::Pass pass = opcDriver_ ? opcDriver_->ThreadPass() : [this](std::stop_token stop) {
+        return pass_ ? pass_->Run(stop) : PassOutcome::Idle;
+    };
     thread_ = std::make_unique<CThread>(std::move(pass), heartbeat_, portLease_, idlePause_);
 }
 
@@ -175,8 +182,17 @@ void CKernel::SetConsoleSelection(const ConsoleSelection* selection) {
 void CKernel::SetResetListener(DeviceResetListener* listener) { resetListener_.store(listener); }
 
 LinkStatistics CKernel::Statistics() const {
+    if (opcDriver_) return {opcDriver_->Commands(), opcDriver_->FailedCommands()};
     if (!pass_) return {};
     return {pass_->Exchanges(), pass_->FailedExchanges()};
+}
+
+bool CKernel::WriteOpcTagFile() {
+    if (!opcDriver_) return false;
+    std::vector<std::string> systems;
+    for (const auto& device : devices_.Snapshot()) systems.push_back(device->SystemOPC.Get());
+    return opcDriver_->WriteTagFile({settings_.remHost, settings_.remUser, settings_.remPass, settings_.deviceWord},
+                                    systems);
 }
 
 std::optional<VisibleSteps> CKernel::ShownSteps(const CDevice& device) const {

@@ -29,6 +29,7 @@
 #include "thermodesk/model/CGroup.h"
 #include "thermodesk/model/CSequence.h"
 #include "thermodesk/model/LockedString.h"
+#include "thermodesk/opc/OpcDriver.h"
 
 namespace thermodesk {
 
@@ -40,6 +41,7 @@ struct KernelSetup {
     const timekeeping::MillisecondCounter* counter = &timekeeping::SystemCounter();
     const timekeeping::WallClock* wallClock = &timekeeping::SystemWall();  // dates the protocols
     std::chrono::milliseconds idlePause{50};            // pause after a pass with nothing to do
+    opc::OpcSetup opc;                                  // OPC mode: the transport, the program's place
 };
 
 struct LinkStatistics {
@@ -120,6 +122,11 @@ public:
     // Any thread.
     LinkStatistics Statistics() const;
 
+    // OPC mode (with a transport given): the driver, whose OpcReady lets the polling thread start; none
+    // otherwise. WriteOpcTagFile writes the tag file from the settings and the device list.
+    opc::OpcDriver* Opc() { return opcDriver_.get(); }
+    bool WriteOpcTagFile();
+
 private:
     // PassHost, on the polling thread.
     std::optional<VisibleSteps> ShownSteps(const CDevice& device) const override;
@@ -145,6 +152,7 @@ private:
     std::atomic<DeviceResetListener*> resetListener_{nullptr};
     std::unique_ptr<CommandCarrier> carrier_;
     std::unique_ptr<SerialPass> pass_;
+    std::unique_ptr<opc::OpcDriver> opcDriver_;
     PortLease portLease_;
     std::vector<std::unique_ptr<CThread>> retiredThreads_;
     std::unique_ptr<CThread> thread_;

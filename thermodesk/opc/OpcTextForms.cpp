@@ -6,16 +6,26 @@
 namespace thermodesk::opc {
 namespace {
 
-bool IsSigned(VarType type) { return type == VT_I1 || type == VT_I2 || type == VT_I4 || type == VT_I8; }
-bool IsUnsigned(VarType type) { return type == VT_UI1 || type == VT_UI2 || type == VT_UI4 || type == VT_UI8; }
-bool IsFloating(VarType type) { return type == VT_R4 || type == VT_R8; }
+bool IsSigned(VarType type) {
+    return type == VT_I1 || type == VT_I2 || type == VT_I4 || type == VT_I8;
+}
+bool IsUnsigned(VarType type) {
+    return type == VT_UI1 || type == VT_UI2 || type == VT_UI4 || type == VT_UI8;
+}
+bool IsFloating(VarType type) {
+    return type == VT_R4 || type == VT_R8;
+}
 
 long long SignedValue(VarType type, std::uint64_t bits) {
     switch (type) {
-        case VT_I1: return static_cast<std::int8_t>(bits);
-        case VT_I2: return static_cast<std::int16_t>(bits);
-        case VT_I4: return static_cast<std::int32_t>(bits);
-        default: return static_cast<std::int64_t>(bits);
+        case VT_I1:
+            return static_cast<std::int8_t>(bits);
+        case VT_I2:
+            return static_cast<std::int16_t>(bits);
+        case VT_I4:
+            return static_cast<std::int32_t>(bits);
+        default:
+            return static_cast<std::int64_t>(bits);
     }
 }
 
@@ -31,10 +41,14 @@ double FloatingValue(VarType type, std::uint64_t bits) {
 
 const char* ScalarUnsignedFormat(VarType type) {
     switch (type) {
-        case VT_UI1: return "%02llX";
-        case VT_UI2: return "%04llX";
-        case VT_UI4: return "%08llX";
-        default: return "%llX";
+        case VT_UI1:
+            return "%02llX";
+        case VT_UI2:
+            return "%04llX";
+        case VT_UI4:
+            return "%08llX";
+        default:
+            return "%llX";
     }
 }
 

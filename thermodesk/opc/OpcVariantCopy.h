@@ -20,7 +20,9 @@ namespace thermodesk::opc {
 inline constexpr std::size_t kMaxWrittenTextChars = 1023;
 
 // A text as an 8-bit client holds it: characters code page 1251 lacks become '?'.
-inline std::string As8BitText(const std::string& utf8) { return text::Cp1251ToUtf8(text::Utf8ToCp1251(utf8)); }
+inline std::string As8BitText(const std::string& utf8) {
+    return text::Cp1251ToUtf8(text::Utf8ToCp1251(utf8));
+}
 
 // `text` cut to at most kMaxWrittenTextChars characters (UTF-8 aware).
 std::string CutWrittenText(const std::string& text);

@@ -11,7 +11,9 @@ namespace {
 
 constexpr std::chrono::milliseconds kReconnectPause{1000};
 
-bool IsRemoved(const OPC_TAG& tag) { return tag.ItemID == kRemovedTagMark; }
+bool IsRemoved(const OPC_TAG& tag) {
+    return tag.ItemID == kRemovedTagMark;
+}
 
 bool Selected(const OPC_TAG& tag, std::string_view shortName) {
     return !IsRemoved(tag) && (shortName.empty() || tag.ShortName == shortName);
@@ -20,9 +22,10 @@ bool Selected(const OPC_TAG& tag, std::string_view shortName) {
 }  // namespace
 
 TOPCClient::TOPCClient(OpcClientSetup setup) : setup_(std::move(setup)) {
-    if (!setup_.pause) setup_.pause = [](std::chrono::milliseconds pause, std::stop_token stop) {
-        timekeeping::PauseUnlessStopped(pause, stop);
-    };
+    if (!setup_.pause)
+        setup_.pause = [](std::chrono::milliseconds pause, std::stop_token stop) {
+            timekeeping::PauseUnlessStopped(pause, stop);
+        };
     if (!setup_.log) setup_.log = [](std::string_view) {};
     if (!setup_.onTagFileMissing) setup_.onTagFileMissing = [] {};
 }
@@ -45,8 +48,8 @@ bool TOPCClient::Init() {
     }
     if (file->deviceKind) DeviceKind = *file->deviceKind;
     for (const auto& line : file->tags) {
-        const int server = AddServer(line.path.host, line.path.progId, line.login.userName, line.login.password,
-                                     kGroupUpdateRateMs);
+        const int server = AddServer(line.path.host, line.path.progId, line.login.userName,
+                                     line.login.password, kGroupUpdateRateMs);
         AddTag(server, 1, line.path.itemId, line.shortName);
     }
     for (int server = 0; server < static_cast<int>(servers_.size()); ++server) {
@@ -92,7 +95,8 @@ bool TOPCClient::ConnectServer(int server) {
     // The old group's items are gone with it; their copies would only block later removals.
     std::erase_if(Subscriptions, [server](const OPC_TAG& tag) { return tag.DeviceIndex == server; });
 
-    OpcConnection connection = setup_.transport->Connect({device.Host, device.ProgID, device.User, device.Password});
+    OpcConnection connection =
+        setup_.transport->Connect({device.Host, device.ProgID, device.User, device.Password});
     if (!connection.server) {
         ReportConnectFailure(device, connection.failure);
         return false;
@@ -152,7 +156,8 @@ void TOPCClient::ReportConnectFailure(const OPC_DEVICE& device, OpcConnectFailur
     // A server that stays away would otherwise add a line every second.
     if (failureReported_) return;
     failureReported_ = true;
-    const char* text = failure == OpcConnectFailure::Unreachable ? kConnectFailedText : kNoServerInterfaceText;
+    const char* text =
+        failure == OpcConnectFailure::Unreachable ? kConnectFailedText : kNoServerInterfaceText;
     setup_.log(std::string(text) + device.ProgID);
 }
 
@@ -175,7 +180,8 @@ bool TOPCClient::FormStatus(std::stop_token stop) {
     bool anyGood = false;
     bool anyBad = false;
     for (const auto& device : servers_) {
-        for (const auto& tag : device.Tags) (tag.ReadRecord.Quality == kQualityGood ? anyGood : anyBad) = true;
+        for (const auto& tag : device.Tags)
+            (tag.ReadRecord.Quality == kQualityGood ? anyGood : anyBad) = true;
     }
     Status = anyBad ? (anyGood ? 2 : 1) : 0;
     return reconnected;
@@ -239,11 +245,12 @@ std::optional<TOPCClient::TagRef> TOPCClient::FindTag(std::string_view shortName
 
 const OPC_TAG* TOPCClient::getTagByShortName(std::string_view shortName) const {
     const auto ref = FindTag(shortName);
-    return ref ? &servers_[static_cast<std::size_t>(ref->server)].Tags[static_cast<std::size_t>(ref->tag)] : nullptr;
+    return ref ? &servers_[static_cast<std::size_t>(ref->server)].Tags[static_cast<std::size_t>(ref->tag)]
+               : nullptr;
 }
 
-bool TOPCClient::Read(std::string_view shortName, OpcVariant* destination, std::uint16_t& quality, OpcTime& timeStamp,
-                      bool fromDevice) {
+bool TOPCClient::Read(std::string_view shortName, OpcVariant* destination, std::uint16_t& quality,
+                      OpcTime& timeStamp, bool fromDevice) {
     const auto ref = FindTag(shortName);
     if (!ref) return false;
     OPC_DEVICE& device = servers_[static_cast<std::size_t>(ref->server)];
@@ -285,7 +292,9 @@ bool TOPCClient::ReadAsString(std::string_view shortName, std::string& text, std
     }
     text = FormatVariant(value.type == VT_BSTR ? OpcVariant::Text(As8BitText(value.text)) : value);
     if (const auto ref = FindTag(shortName)) {
-        servers_[static_cast<std::size_t>(ref->server)].Tags[static_cast<std::size_t>(ref->tag)].ReadRecord.Value = {};
+        servers_[static_cast<std::size_t>(ref->server)]
+            .Tags[static_cast<std::size_t>(ref->tag)]
+            .ReadRecord.Value = {};
     }
     return true;
 }
@@ -303,7 +312,8 @@ bool TOPCClient::WriteItem(OPC_DEVICE& device, const OPC_TAG& tag, const OpcVari
 }
 
 template <typename T>
-bool TOPCClient::WriteParsedTokens(std::string_view shortName, std::string_view text, int elements, VarType type) {
+bool TOPCClient::WriteParsedTokens(std::string_view shortName, std::string_view text, int elements,
+                                   VarType type) {
     std::vector<T> values;
     for (int index = 1; index <= std::max(elements, 1); ++index) {
         std::string token;
@@ -327,21 +337,31 @@ bool TOPCClient::WriteAsString(std::string_view shortName, std::string_view text
     if (!tag) return false;
     const int elements = tag->ElementCount;
     switch (static_cast<VarType>(tag->DataType & ~VT_ARRAY)) {
-        case VT_I1: return WriteParsedTokens<signed char>(shortName, text, elements, VT_I1);
-        case VT_UI1: return WriteParsedTokens<unsigned char>(shortName, text, elements, VT_UI1);
-        case VT_I2: return WriteParsedTokens<short>(shortName, text, elements, VT_I2);
-        case VT_UI2: return WriteParsedTokens<unsigned short>(shortName, text, elements, VT_UI2);
-        case VT_I4: return WriteParsedTokens<int>(shortName, text, elements, VT_I4);
-        case VT_UI4: return WriteParsedTokens<std::uint32_t>(shortName, text, elements, VT_UI4);
-        case VT_I8: return WriteParsedTokens<long long>(shortName, text, elements, VT_I8);
-        case VT_R4: return WriteParsedTokens<float>(shortName, text, elements, VT_R4);
-        case VT_R8: return WriteParsedTokens<double>(shortName, text, elements, VT_R8);
+        case VT_I1:
+            return WriteParsedTokens<signed char>(shortName, text, elements, VT_I1);
+        case VT_UI1:
+            return WriteParsedTokens<unsigned char>(shortName, text, elements, VT_UI1);
+        case VT_I2:
+            return WriteParsedTokens<short>(shortName, text, elements, VT_I2);
+        case VT_UI2:
+            return WriteParsedTokens<unsigned short>(shortName, text, elements, VT_UI2);
+        case VT_I4:
+            return WriteParsedTokens<int>(shortName, text, elements, VT_I4);
+        case VT_UI4:
+            return WriteParsedTokens<std::uint32_t>(shortName, text, elements, VT_UI4);
+        case VT_I8:
+            return WriteParsedTokens<long long>(shortName, text, elements, VT_I8);
+        case VT_R4:
+            return WriteParsedTokens<float>(shortName, text, elements, VT_R4);
+        case VT_R8:
+            return WriteParsedTokens<double>(shortName, text, elements, VT_R8);
         case VT_BSTR: {
             std::string whole;
             GetSubstr(text, 0, whole);
             return Write(shortName, whole);
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 

@@ -86,8 +86,8 @@ struct OPC_DEVICE {
 };
 
 struct OpcClientSetup {
-    OpcTransport* transport = nullptr;     // required; outlives the client
-    std::filesystem::path programFile;     // the executable; the tag file lies beside it
+    OpcTransport* transport = nullptr;  // required; outlives the client
+    std::filesystem::path programFile;  // the executable; the tag file lies beside it
     // The tag file is missing: the program shows its message and ends.
     std::function<void()> onTagFileMissing;
     // One diagnostic line for the error log.
@@ -133,14 +133,15 @@ public:
               bool fromDevice);
     // Typed reads: the payload copied bit for bit (GetVariant).
     template <typename T>
-    bool Read(std::string_view shortName, std::span<T> destination, std::uint16_t& quality, OpcTime& timeStamp,
-              bool fromDevice);
+    bool Read(std::string_view shortName, std::span<T> destination, std::uint16_t& quality,
+              OpcTime& timeStamp, bool fromDevice);
     template <typename T>
-    bool Read(std::string_view shortName, T& destination, std::uint16_t& quality, OpcTime& timeStamp, bool fromDevice) {
+    bool Read(std::string_view shortName, T& destination, std::uint16_t& quality, OpcTime& timeStamp,
+              bool fromDevice) {
         return Read(shortName, std::span<T>(&destination, 1), quality, timeStamp, fromDevice);
     }
-    bool ReadAsString(std::string_view shortName, std::string& text, std::uint16_t& quality, OpcTime& timeStamp,
-                      bool fromDevice);
+    bool ReadAsString(std::string_view shortName, std::string& text, std::uint16_t& quality,
+                      OpcTime& timeStamp, bool fromDevice);
 
     bool Write(std::string_view shortName, const OpcVariant& value);
     // Typed writes with the type fixed by T (unsigned char VT_UI1 ... std::string VT_BSTR); as many elements
@@ -186,22 +187,33 @@ private:
 // The VarType a typed accessor of T stands for.
 template <typename T>
 constexpr VarType FixedVarType() {
-    if constexpr (std::is_same_v<T, unsigned char>) return VT_UI1;
-    else if constexpr (std::is_same_v<T, unsigned short>) return VT_UI2;
-    else if constexpr (std::is_same_v<T, unsigned int> || std::is_same_v<T, unsigned long>) return VT_UI4;
-    else if constexpr (std::is_same_v<T, signed char>) return VT_I1;
-    else if constexpr (std::is_same_v<T, short>) return VT_I2;
-    else if constexpr (std::is_same_v<T, int>) return VT_I4;
-    else if constexpr (std::is_same_v<T, long long>) return VT_I8;
-    else if constexpr (std::is_same_v<T, float>) return VT_R4;
-    else if constexpr (std::is_same_v<T, double>) return VT_R8;
-    else if constexpr (std::is_same_v<T, std::string>) return VT_BSTR;
-    else static_assert(sizeof(T) == 0, "no OPC type for T");
+    if constexpr (std::is_same_v<T, unsigned char>)
+        return VT_UI1;
+    else if constexpr (std::is_same_v<T, unsigned short>)
+        return VT_UI2;
+    else if constexpr (std::is_same_v<T, unsigned int> || std::is_same_v<T, unsigned long>)
+        return VT_UI4;
+    else if constexpr (std::is_same_v<T, signed char>)
+        return VT_I1;
+    else if constexpr (std::is_same_v<T, short>)
+        return VT_I2;
+    else if constexpr (std::is_same_v<T, int>)
+        return VT_I4;
+    else if constexpr (std::is_same_v<T, long long>)
+        return VT_I8;
+    else if constexpr (std::is_same_v<T, float>)
+        return VT_R4;
+    else if constexpr (std::is_same_v<T, double>)
+        return VT_R8;
+    else if constexpr (std::is_same_v<T, std::string>)
+        return VT_BSTR;
+    else
+        static_assert(sizeof(T) == 0, "no OPC type for T");
 }
 
 template <typename T>
-bool TOPCClient::Read(std::string_view shortName, std::span<T> destination, std::uint16_t& quality, OpcTime& timeStamp,
-                      bool fromDevice) {
+bool TOPCClient::Read(std::string_view shortName, std::span<T> destination, std::uint16_t& quality,
+                      OpcTime& timeStamp, bool fromDevice) {
     OpcVariant value;
     if (!Read(shortName, &value, quality, timeStamp, fromDevice)) return false;
     std::size_t count = 0;

@@ -20,18 +20,25 @@ OpcVariant ToVariant(const TagValue& value) {
 std::optional<TagValue> FromVariant(const OpcVariant& value) {
     if (value.array) return std::nullopt;
     switch (value.type) {
-        case VT_UI2: return TagValue::U16(static_cast<std::uint16_t>(value.bits.front()));
-        case VT_R4: return TagValue::FloatBits(static_cast<std::uint32_t>(value.bits.front()));
-        case VT_BSTR: return TagValue::Text(value.text);
-        default: return std::nullopt;
+        case VT_UI2:
+            return TagValue::U16(static_cast<std::uint16_t>(value.bits.front()));
+        case VT_R4:
+            return TagValue::FloatBits(static_cast<std::uint32_t>(value.bits.front()));
+        case VT_BSTR:
+            return TagValue::Text(value.text);
+        default:
+            return std::nullopt;
     }
 }
 
 std::string ValueText(const TagValue& value) {
     switch (value.kind) {
-        case TagKind::U16: return std::to_string(value.bits);
-        case TagKind::Float: return text::FormatShortest(std::bit_cast<float>(value.bits));
-        case TagKind::Text: return value.text;
+        case TagKind::U16:
+            return std::to_string(value.bits);
+        case TagKind::Float:
+            return text::FormatShortest(std::bit_cast<float>(value.bits));
+        case TagKind::Text:
+            return value.text;
     }
     return {};
 }
@@ -40,9 +47,12 @@ std::string ValueText(const TagValue& value) {
 
 VarType SimulatedOpcServer::VarTypeOf(TagKind kind) {
     switch (kind) {
-        case TagKind::U16: return VT_UI2;
-        case TagKind::Float: return VT_R4;
-        case TagKind::Text: return VT_BSTR;
+        case TagKind::U16:
+            return VT_UI2;
+        case TagKind::Float:
+            return VT_R4;
+        case TagKind::Text:
+            return VT_BSTR;
     }
     return VT_EMPTY;
 }
@@ -79,7 +89,8 @@ public:
 
     std::optional<OpcItemState> Read(OpcItemHandle item, OpcDataSource) override {
         const auto found = owner_.items_.find(item);
-        if (found == owner_.items_.end() || owner_.switches.failingReads.count(found->second)) return std::nullopt;
+        if (found == owner_.items_.end() || owner_.switches.failingReads.count(found->second))
+            return std::nullopt;
         const auto value = owner_.tags_.Read(found->second);
         if (!value) return std::nullopt;
         return OpcItemState{ToVariant(*value), 192, std::chrono::system_clock::now()};
@@ -107,14 +118,17 @@ public:
     bool HasItemProperties() const override { return owner_.switches.hasProperties; }
 
     OpcItemProperties ProbeItem(const std::string& itemId) override {
-        if (const auto given = owner_.switches.properties.find(itemId); given != owner_.switches.properties.end()) {
+        if (const auto given = owner_.switches.properties.find(itemId);
+            given != owner_.switches.properties.end()) {
             return given->second;
         }
         const auto* tag = owner_.tags_.Find(itemId);
         if (!tag) return {};
         OpcItemProperties properties;
-        properties.value = tag->kind == TagKind::Text ? OpcVariant::Text({}) : OpcVariant::Scalar(VarTypeOf(tag->kind), 0);
-        properties.accessRights = (tag->readable ? kAccessReadable : 0) | (tag->writable ? kAccessWritable : 0);
+        properties.value =
+            tag->kind == TagKind::Text ? OpcVariant::Text({}) : OpcVariant::Scalar(VarTypeOf(tag->kind), 0);
+        properties.accessRights =
+            (tag->readable ? kAccessReadable : 0) | (tag->writable ? kAccessWritable : 0);
         return properties;
     }
 
@@ -128,7 +142,8 @@ private:
     SimulatedOpcServer& owner_;
 };
 
-SimulatedOpcServer::SimulatedOpcServer(plantsim::Plant& plant, std::vector<plantsim::opcua::OpcSystem> systems)
+SimulatedOpcServer::SimulatedOpcServer(plantsim::Plant& plant,
+                                       std::vector<plantsim::opcua::OpcSystem> systems)
     : tags_(plant, std::move(systems)) {}
 
 OpcConnection SimulatedOpcServer::Connect(const OpcServerAddress& address) {

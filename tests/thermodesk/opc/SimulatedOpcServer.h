@@ -20,13 +20,13 @@ namespace opc_testing {
 
 struct ServerSwitches {
     bool reachable = true;
-    bool sessionRefused = false;     // reached, but no server object
+    bool sessionRefused = false;  // reached, but no server object
     bool hasProperties = true;
     bool statusAnswers = true;
     bool groupRefused = false;
-    std::set<std::string> refusedItems;     // AddItem fails
-    std::set<std::string> failingWrites;    // Write fails
-    std::set<std::string> failingReads;     // Read fails
+    std::set<std::string> refusedItems;   // AddItem fails
+    std::set<std::string> failingWrites;  // Write fails
+    std::set<std::string> failingReads;   // Read fails
     // Probe results replacing the plant's own for an item.
     std::map<std::string, thermodesk::opc::OpcItemProperties> properties;
 };

@@ -34,8 +34,10 @@ TEST_F(TOPCClientTest, IniFileNameIsTakenFromTheProgramsFolder) {
 
 TEST_F(TOPCClientTest, ServersByHostAndProgIdInOrderOfFirstAppearance) {
     WriteTagFile({"[PLANT1]", "UserName = op", "Password = secret", "Device = Tion", "", "[TAGS]",
-                  "A = TELMIRA.TBS.OPC\\Furnace1/00_DEV_SystemTag", "B = \\\\PLANT1\\TELMIRA.TBS.OPC\\Furnace1/11_WRK_ZoneNum",
-                  "C = TELMIRA.TBS.OPC\\Furnace1/13_WRK_ZoneTemp", "D = \\\\PLANT1\\TELMIRA.TBS.OPC\\Furnace2/00_DEV_SystemTag"});
+                  "A = TELMIRA.TBS.OPC\\Furnace1/00_DEV_SystemTag",
+                  "B = \\\\PLANT1\\TELMIRA.TBS.OPC\\Furnace1/11_WRK_ZoneNum",
+                  "C = TELMIRA.TBS.OPC\\Furnace1/13_WRK_ZoneTemp",
+                  "D = \\\\PLANT1\\TELMIRA.TBS.OPC\\Furnace2/00_DEV_SystemTag"});
     EXPECT_TRUE(client->Init());
     const auto& servers = client->OpcServers();
     ASSERT_EQ(servers.size(), 2U);
@@ -48,7 +50,8 @@ TEST_F(TOPCClientTest, ServersByHostAndProgIdInOrderOfFirstAppearance) {
     EXPECT_EQ(servers[1].Tags[1].TagIndex, 1);
     EXPECT_EQ(servers[1].Tags[1].DeviceIndex, 1);
     EXPECT_EQ(client->DeviceKind, 0);  // "Tion" lower-cased is "tion"
-    EXPECT_THAT(server->calls, ElementsAre("connect |TELMIRA.TBS.OPC", "group", "connect PLANT1|TELMIRA.TBS.OPC", "group"));
+    EXPECT_THAT(server->calls,
+                ElementsAre("connect |TELMIRA.TBS.OPC", "group", "connect PLANT1|TELMIRA.TBS.OPC", "group"));
 
     // The ProgID-based operations act on the server listed last.
     EXPECT_FALSE(client->SubscribeTag(kProgId, "A", true));
@@ -68,7 +71,8 @@ TEST_F(TOPCClientTest, FirstTagOfAShortNameWins) {
 
 TEST_F(TOPCClientTest, EmptyShortNameSubscribesEveryTagAndReturnsFalse) {
     WriteTagFile({"[TAGS]", "A = TELMIRA.TBS.OPC\\Furnace1/00_DEV_SystemTag",
-                  std::string("R = TELMIRA.TBS.OPC\\") + kRemovedTagMark, "B = TELMIRA.TBS.OPC\\Furnace1/1C_WRK_StateCode"});
+                  std::string("R = TELMIRA.TBS.OPC\\") + kRemovedTagMark,
+                  "B = TELMIRA.TBS.OPC\\Furnace1/1C_WRK_StateCode"});
     ASSERT_TRUE(client->Init());
     EXPECT_FALSE(client->SubscribeTag(kProgId, "", true));
     EXPECT_THAT(server->GroupItems(), ElementsAre("Furnace1/00_DEV_SystemTag", "Furnace1/1C_WRK_StateCode"));
@@ -148,7 +152,8 @@ TEST_F(TOPCClientTest, ReadsTypedValuesAndText) {
 }
 
 TEST_F(TOPCClientTest, ReadFailuresLeaveTheirCode) {
-    WriteTagFile({"[TAGS]", "A = TELMIRA.TBS.OPC\\Furnace1/00_DEV_SystemTag", "B = TELMIRA.TBS.OPC\\Furnace1/1C_WRK_StateCode",
+    WriteTagFile({"[TAGS]", "A = TELMIRA.TBS.OPC\\Furnace1/00_DEV_SystemTag",
+                  "B = TELMIRA.TBS.OPC\\Furnace1/1C_WRK_StateCode",
                   "C = TELMIRA.TBS.OPC\\Furnace1/11_WRK_ZoneNum"});
     OpcItemProperties unreadable;
     unreadable.accessRights = kAccessWritable;
@@ -230,7 +235,8 @@ TEST_F(TOPCClientTest, StatusRules) {
     EXPECT_EQ(client->Status, 1);  // no server at all
 
     auto second = MakeClient();
-    WriteTagFile({"[TAGS]", "A = TELMIRA.TBS.OPC\\Furnace1/00_DEV_SystemTag", "B = TELMIRA.TBS.OPC\\Furnace1/1C_WRK_StateCode"});
+    WriteTagFile({"[TAGS]", "A = TELMIRA.TBS.OPC\\Furnace1/00_DEV_SystemTag",
+                  "B = TELMIRA.TBS.OPC\\Furnace1/1C_WRK_StateCode"});
     ASSERT_TRUE(second->Init());
     second->FormStatus();
     EXPECT_EQ(second->Status, 1);  // neither tag good yet
@@ -295,9 +301,15 @@ TEST(GetSubstr, Tokens) {
         bool result;
     };
     const Case cases[] = {
-        {" 12 34 ", 2, "34", true},   {"12", 2, "", false},        {"12  34", 2, "", true},
-        {"12  34", 3, "34", true},    {" 12 34 ", 0, "12 34", true}, {"12 34", -1, "12 34", true},
-        {"12 34", 1, "12", true},     {"", 1, "", true},           {"", 2, "", false},
+        {" 12 34 ", 2, "34", true},
+        {"12", 2, "", false},
+        {"12  34", 2, "", true},
+        {"12  34", 3, "34", true},
+        {" 12 34 ", 0, "12 34", true},
+        {"12 34", -1, "12 34", true},
+        {"12 34", 1, "12", true},
+        {"", 1, "", true},
+        {"", 2, "", false},
     };
     for (const Case& c : cases) {
         std::string out = "old";
@@ -342,10 +354,12 @@ TEST(VariantCopy, BitsNotNumbers) {
     EXPECT_TRUE(GetVariant(temperature, std::span<float>(&asFloat, 1), count));
     EXPECT_EQ(std::bit_cast<std::uint32_t>(asFloat), 0x0000FF70U);
     std::int16_t elements[2] = {};
-    EXPECT_TRUE(GetVariant(OpcVariant{VT_I2, true, {7, 0xFFFF}, {}}, std::span<std::int16_t>(elements), count));
+    EXPECT_TRUE(
+        GetVariant(OpcVariant{VT_I2, true, {7, 0xFFFF}, {}}, std::span<std::int16_t>(elements), count));
     EXPECT_EQ(count, 2U);
     EXPECT_EQ(elements[1], -1);
-    EXPECT_FALSE(GetVariant(OpcVariant{VT_I2, true, {1, 2, 3}, {}}, std::span<std::int16_t>(elements), count));
+    EXPECT_FALSE(
+        GetVariant(OpcVariant{VT_I2, true, {1, 2, 3}, {}}, std::span<std::int16_t>(elements), count));
     EXPECT_FALSE(GetVariant(OpcVariant{VT_I2, true, {}, {}}, std::span<std::int16_t>(elements), count));
     std::string text;
     EXPECT_TRUE(GetVariant(OpcVariant::Text("Печь ∞"), std::span<std::string>(&text, 1), count));
@@ -358,9 +372,11 @@ TEST(VariantCopy, BitsNotNumbers) {
     EXPECT_EQ(CreateVariant(std::span<const float>(&setpoint, 1), VT_R4),
               OpcVariant::Scalar(VT_R4, std::bit_cast<std::uint32_t>(setpoint)));
     const std::uint16_t pair[2] = {1, 2};
-    EXPECT_EQ(CreateVariant(std::span<const std::uint16_t>(pair), VT_UI2), (OpcVariant{VT_UI2, true, {1, 2}, {}}));
+    EXPECT_EQ(CreateVariant(std::span<const std::uint16_t>(pair), VT_UI2),
+              (OpcVariant{VT_UI2, true, {1, 2}, {}}));
     const std::string longText(1100, 'x');
-    EXPECT_EQ(CreateVariant(std::span<const std::string>(&longText, 1), VT_BSTR).text.size(), kMaxWrittenTextChars);
+    EXPECT_EQ(CreateVariant(std::span<const std::string>(&longText, 1), VT_BSTR).text.size(),
+              kMaxWrittenTextChars);
     EXPECT_EQ(CutWrittenText(std::string(1100, 'x') + "й").size(), kMaxWrittenTextChars);
 }
 
