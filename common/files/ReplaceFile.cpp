@@ -15,6 +15,9 @@ bool ReplaceFile(const std::filesystem::path& file, std::string_view bytes) {
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         if (!out) return false;
+        // The new file keeps the old one's mode before it holds anything: a private file stays private.
+        const auto old = std::filesystem::status(file, error);
+        if (!error && std::filesystem::exists(old)) std::filesystem::permissions(temp, old.permissions(), error);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         out.flush();
         if (!out) {

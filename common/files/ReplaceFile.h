@@ -1,6 +1,6 @@
 #pragma once
 // Writes a whole file through a temporary file beside it and a rename, so that readers and a crash see
-// either the old contents or the new, never half a file.
+// either the old contents or the new, never half a file. The replaced file's mode is kept.
 
 #include <filesystem>
 #include <string_view>
