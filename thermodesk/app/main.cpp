@@ -34,8 +34,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("thermodesk"));
     thermodesk::HeadlessOptions options;
-    options.settingsFile =
-        line->iniFile.isEmpty() ? thermodesk::DefaultSettingsFile(QCoreApplication::applicationFilePath()) : line->iniFile;
+    options.iniFile = line->iniFile;
     options.statusIntervalSeconds = line->statusInterval;
     return thermodesk::RunHeadless(options);
 }
