@@ -9,16 +9,13 @@
 #include "thermodesk/app/LogindSleepWatcher.h"
 #include "thermodesk/app/SignalPipe.h"
 #include "thermodesk/app/StatusLines.h"
+#include "thermodesk/console/mainwindow/MainConsole.h"
 #include "thermodesk/kernel/CKernel.h"
 #include "thermodesk/kernel/LogTimer.h"
 #include "thermodesk/kernel/SleepHook.h"
 
 namespace thermodesk {
 namespace {
-
-constexpr int kWatchdogMs = 30000;
-constexpr char kStartMessage[] = "Запуск приложения.";
-constexpr char kEndMessage[] = "Завершение работы.";
 
 void PrintStatus(CKernel& kernel) {
     for (const auto& line : StatusLines(kernel, timekeeping::SystemWall().Now())) std::printf("%s\n", line.c_str());
@@ -49,7 +46,7 @@ int RunHeadless(const HeadlessOptions& options) {
     QObject::connect(&watchdog, &QTimer::timeout, [&kernel] {
         if (!kernel->TakeHeartbeat()) kernel->RestartPolling();
     });
-    watchdog.start(kWatchdogMs);
+    watchdog.start(kWatchdogPeriod);
 
     QTimer status;
     QObject::connect(&status, &QTimer::timeout, [&kernel] { PrintStatus(*kernel); });

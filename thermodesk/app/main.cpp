@@ -1,6 +1,7 @@
-// thermodesk: the operator's manager. `--headless` runs the kernel without windows; the window mode
-// joins here with the console.
+// thermodesk: the operator's manager. Without arguments the window on the kernel; `--headless` runs the
+// same kernel without windows.
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QStringList>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include "thermodesk/app/CommandLine.h"
 #include "thermodesk/app/HeadlessRun.h"
 #include "thermodesk/app/OpenFileLimit.h"
+#include "thermodesk/app/WindowRun.h"
 
 namespace {
 
@@ -15,6 +17,11 @@ QStringList Arguments(int argc, char** argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     return arguments;
+}
+
+QString SettingsFile(const thermodesk::CommandLine& line) {
+    return line.iniFile.isEmpty() ? thermodesk::DefaultSettingsFile(QCoreApplication::applicationFilePath())
+                                  : line.iniFile;
 }
 
 }  // namespace
@@ -26,16 +33,23 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
         return 2;
     }
-    if (!line->headless) {
-        std::fprintf(stderr, "%s\n", "Оконный режим в этой сборке ещё недоступен; запустите с --headless.");
-        return 2;
+    if (!line->printOnly.isEmpty()) {
+        std::printf("%s\n", line->printOnly.toLocal8Bit().constData());
+        return 0;
     }
     thermodesk::RaiseOpenFileLimit();
-    QCoreApplication app(argc, argv);
+    if (line->headless) {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("thermodesk"));
+        thermodesk::HeadlessOptions options;
+        options.settingsFile = SettingsFile(*line);
+        options.statusIntervalSeconds = line->statusInterval;
+        return thermodesk::RunHeadless(options);
+    }
+    QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("thermodesk"));
-    thermodesk::HeadlessOptions options;
-    options.settingsFile =
-        line->iniFile.isEmpty() ? thermodesk::DefaultSettingsFile(QCoreApplication::applicationFilePath()) : line->iniFile;
-    options.statusIntervalSeconds = line->statusInterval;
-    return thermodesk::RunHeadless(options);
+    thermodesk::WindowOptions options;
+    options.settingsFile = SettingsFile(*line);
+    options.startInTray = line->startInTray;
+    return thermodesk::RunWindow(options);
 }
