@@ -11,16 +11,13 @@
 #include "thermodesk/app/LogindSleepWatcher.h"
 #include "thermodesk/app/SignalPipe.h"
 #include "thermodesk/app/StatusLines.h"
+#include "thermodesk/console/mainwindow/MainConsole.h"
 #include "thermodesk/kernel/CKernel.h"
 #include "thermodesk/kernel/LogTimer.h"
 #include "thermodesk/kernel/SleepHook.h"
 
 namespace thermodesk {
 namespace {
-
-constexpr int kWatchdogMs = 30000;
-constexpr char kStartMessage[] = "Запуск приложения.";
-constexpr char kEndMessage[] = "Завершение работы.";
 
 // The settings file of this run, made from the default at a user's first start; empty when missing.
 // Which file it is goes to stderr: with several places possible, the engineer must see the one in use.
@@ -72,7 +69,7 @@ int RunHeadless(const HeadlessOptions& options) {
     QObject::connect(&watchdog, &QTimer::timeout, [&kernel] {
         if (!kernel->TakeHeartbeat()) kernel->RestartPolling();
     });
-    watchdog.start(kWatchdogMs);
+    watchdog.start(kWatchdogPeriod);
 
     QTimer status;
     QObject::connect(&status, &QTimer::timeout, [&kernel] { PrintStatus(*kernel); });

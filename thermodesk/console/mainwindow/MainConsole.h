@@ -115,6 +115,8 @@ public:
     // Timers off, Devices.set, the end line, the kernel gone. Runs once; later calls do nothing.
     void FormClose();
     void RequestTermination();
+    // The program is being ended from outside (a signal, the session): the close asks nothing.
+    void EndSession() { terminating_ = true; }
 
     // --- tree
     void SelectNode(TreeNodeHandle node);  // by the program: runs TreeChange when the node changes
