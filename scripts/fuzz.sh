@@ -30,6 +30,13 @@ if [ ${#targets[@]} -eq 0 ]; then
   for source in tests/fuzz/targets/*.cpp; do targets+=("$(basename "$source" .cpp)"); done
 fi
 
+# The profile-file readers read the whole file again for every lookup: their inputs stay short.
+extra_flags() {
+  case "$1" in
+    profile_ini | devices_set | opc_tag_file) echo "-max_len=1024" ;;
+  esac
+}
+
 # The last value of a libFuzzer statistic ("cov: 123") in a log.
 last_stat() { grep -o "$1: [0-9]*" "$2" | tail -n 1 | grep -o '[0-9]*$' || echo 0; }
 
@@ -48,7 +55,7 @@ for target in "${targets[@]}"; do
   found_before=$(find "$findings" -type f | wc -l)
   # New units go into the first folder, so the committed seeds stay as they are.
   "$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
-    -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" "$root/tests/fuzz/corpus/$target" \
+    -print_final_stats=1 -artifact_prefix="$findings/" $(extra_flags "$target") "$corpus" "$root/tests/fuzz/corpus/$target" \
     >"$log" 2>&1 || true
   found=$(( $(find "$findings" -type f | wc -l) - found_before ))
   executions=$(last_stat 'stat::number_of_executed_units' "$log")

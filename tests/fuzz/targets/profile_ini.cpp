@@ -22,8 +22,9 @@ namespace {
 
 using Entries = std::vector<std::pair<std::string, std::string>>;
 
-// Only the first sections are looked at: every call reads the whole file again.
-constexpr std::size_t kSectionsLooked = 32;
+// Only the first sections and keys are looked at: every call reads the whole file again.
+constexpr std::size_t kSectionsLooked = 8;
+constexpr std::size_t kKeysLooked = 4;
 
 class SilentLog final : public thermodesk::ErrorLog {
 public:
@@ -52,7 +53,7 @@ std::map<std::string, Entries> Snapshot(const ini::ProfileFile& file, const std:
 
 void CheckLookups(const ini::ProfileFile& file, const std::map<std::string, Entries>& snapshot) {
     for (const auto& [section, entries] : snapshot) {
-        for (std::size_t i = 0; i < entries.size() && i < 8; ++i) {
+        for (std::size_t i = 0; i < entries.size() && i < kKeysLooked; ++i) {
             FUZZ_REQUIRE(text::Utf8ToCp1251(entries[i].second).size() <= ini::kMaxValueLength);
             std::size_t first = 0;
             while (!text::EqualsIgnoreCase(entries[first].first, entries[i].first)) ++first;
