@@ -1,9 +1,8 @@
 #include "common/ini/ProfileFile.h"
 
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
+#include "common/files/ReadFile.h"
 #include "common/files/ReplaceFile.h"
 #include "common/text/Cp1251.h"
 #include "common/text/Numbers.h"
@@ -43,12 +42,8 @@ Line ParseLine(std::string raw) {
     return line;
 }
 
-// Reads the file in CP1251; a missing or unreadable file is an empty document.
-Document Load(const std::filesystem::path& path) {
+Document Parse(const std::string& bytes) {
     Document doc;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return doc;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::size_t start = 0;
     while (start < bytes.size()) {
         auto end = bytes.find('\n', start);
@@ -66,6 +61,16 @@ Document Load(const std::filesystem::path& path) {
     }
     return doc;
 }
+
+// The file in CP1251; a missing file is an empty document, one that cannot be read is nothing.
+std::optional<Document> LoadForWrite(const std::filesystem::path& path) {
+    const files::FileBytes file = files::ReadFile(path);
+    if (file.status == files::ReadStatus::Unreadable) return std::nullopt;
+    return Parse(file.bytes);
+}
+
+// For reading, a file that cannot be read is as good as empty.
+Document Load(const std::filesystem::path& path) { return LoadForWrite(path).value_or(Document{}); }
 
 bool Save(const std::filesystem::path& path, const Document& doc) {
     std::string bytes;
@@ -172,7 +177,9 @@ std::vector<std::pair<std::string, std::string>> ProfileFile::Entries(std::strin
 }
 
 bool ProfileFile::Write(std::string_view section, std::string_view key, std::string_view value) {
-    Document doc = Load(path_);
+    auto loaded = LoadForWrite(path_);
+    if (!loaded) return false;
+    Document& doc = *loaded;
     const SectionRange range = FindSection(doc, section);
     const std::size_t at = FindKey(doc, range, key);
     if (at != std::string::npos) {
@@ -192,7 +199,9 @@ bool ProfileFile::Write(std::string_view section, std::string_view key, std::str
 }
 
 bool ProfileFile::EraseSection(std::string_view section) {
-    Document doc = Load(path_);
+    auto loaded = LoadForWrite(path_);
+    if (!loaded) return false;
+    Document& doc = *loaded;
     const SectionRange range = FindSection(doc, section);
     if (range.first == std::string::npos) return true;
     doc.lines.erase(doc.lines.begin() + static_cast<std::ptrdiff_t>(range.header),
@@ -201,7 +210,9 @@ bool ProfileFile::EraseSection(std::string_view section) {
 }
 
 bool ProfileFile::EraseKey(std::string_view section, std::string_view key) {
-    Document doc = Load(path_);
+    auto loaded = LoadForWrite(path_);
+    if (!loaded) return false;
+    Document& doc = *loaded;
     const std::size_t at = FindKey(doc, FindSection(doc, section), key);
     if (at == std::string::npos) return true;
     doc.lines.erase(doc.lines.begin() + static_cast<std::ptrdiff_t>(at));

@@ -32,7 +32,8 @@ public:
     std::vector<std::string> Keys(std::string_view section) const;
     std::vector<std::pair<std::string, std::string>> Entries(std::string_view section) const;
 
-    // Each returns false when the file could not be written.
+    // Each returns false when the file could not be written, or when it exists but could not be read:
+    // rewriting it from nothing would wipe every other key, so it is left as it is.
     bool Write(std::string_view section, std::string_view key, std::string_view value);
     bool EraseSection(std::string_view section);
     bool EraseKey(std::string_view section, std::string_view key);

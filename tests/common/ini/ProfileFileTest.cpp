@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "common/text/Cp1251.h"
 #include "tests/support/TestSupport.h"
 
@@ -94,6 +99,34 @@ TEST_F(ProfileFileTest, MissingFileReadsEmptyAndWriteCreatesIt) {
     ASSERT_TRUE(profile.Write("System", "CommPort", "1"));
     EXPECT_TRUE(profile.Exists());
     EXPECT_EQ(profile.Sections(), std::vector<std::string>{"System"});
+}
+
+// Runs `body` in a child that may not read files it does not own (root gives that right up).
+int RunWithoutReadRights(const std::function<int()>& body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(125);
+        ::_exit(body());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(ProfileFileTest, AFileThatCannotBeReadIsNeverRewrittenFromNothing) {
+    Disk("[System]\r\nCommPort=3\r\nProtocol=taviropc\r\n");
+    const std::string before = ReadFileBytes(file);
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0), 0);
+    const int refused = RunWithoutReadRights([&] {
+        const bool wrote = profile.Write("System", "ReadOnly", "0");
+        const bool erasedKey = profile.EraseKey("System", "CommPort");
+        const bool erasedSection = profile.EraseSection("System");
+        return !wrote && !erasedKey && !erasedSection ? 0 : 1;
+    });
+    EXPECT_EQ(refused, 0) << "every write must report that it did not happen";
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    EXPECT_EQ(ReadFileBytes(file), before);
 }
 
 TEST_F(ProfileFileTest, WriteIntoAnUnwritableFolderFails) {
