@@ -43,7 +43,6 @@ CKernel::CKernel(KernelSetup setup)
 
 CKernel::~CKernel() {
     StopPolling();
-    retiredThreads_.clear();
     for (int i = devices_.Count() - 1; i >= 0; --i) {
         // Whoever still holds the device keeps an object whose protocol is already closed.
         if (const auto device = devices_.At(i); device && *device) (*device)->Protocol().Close();
@@ -132,7 +131,14 @@ void CKernel::StartPolling() {
     thread_ = std::make_unique<CThread>(std::move(pass), heartbeat_, portLease_, idlePause_);
 }
 
-void CKernel::StopPolling() { thread_.reset(); }
+void CKernel::StopPolling() {
+    // Threads set aside by RestartPolling may still be inside an exchange: all of them end before the
+    // port may be touched. Asked together, they wind down side by side.
+    if (thread_) thread_->RequestStop();
+    for (const auto& old : retiredThreads_) old->RequestStop();
+    thread_.reset();
+    retiredThreads_.clear();
+}
 
 void CKernel::RestartPolling() {
     if (thread_) {

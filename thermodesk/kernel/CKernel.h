@@ -88,14 +88,18 @@ public:
     // Any thread.
     void WriteLog(std::string_view message);
 
-    // Stops polling, closes and reopens the port, polls again; true when the port opened.
+    // Stops polling (waiting for every thread, see StopPolling), closes and reopens the port, polls
+    // again; true when the port opened.
     bool ReopenPort();
     void StartPolling();
-    // Asks the thread to stop and waits for it (each exchange is bounded by the port's time-outs).
+    // Asks the polling thread and any thread set aside by RestartPolling to stop and waits for all of
+    // them (each exchange is bounded by the port's time-outs). Afterwards no thread holds the port, so
+    // its settings may change.
     void StopPolling();
     // The watchdog's remedy: asks the thread to stop, waits a bounded time, starts a new one. A thread
     // that has not ended by then is kept aside until it does; the new one waits for the port until then.
     void RestartPolling();
+    // While false, no thread uses the port.
     bool Polling() const { return thread_ != nullptr; }
 
     // Set by the polling thread at every turn; the watchdog takes it (and clears it).
