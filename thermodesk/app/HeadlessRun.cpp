@@ -39,8 +39,8 @@ int RunHeadless(const HeadlessOptions& options) {
     setup.channel = std::make_unique<serial::PosixSerialChannel>();
     setup.log = &log;
     auto kernel = std::make_unique<CKernel>(std::move(setup));
-    if (kernel->SettingsMissing()) {
-        std::fprintf(stderr, "%s\n", kSettingsMissingText);
+    if (const std::string failure = kernel->StartFailureText(); !failure.empty()) {
+        std::fprintf(stderr, "%s\n", failure.c_str());
         return 1;
     }
     kernel->WriteLog(kStartMessage);

@@ -14,7 +14,8 @@ struct HeadlessOptions {
     int statusIntervalSeconds = 3;
 };
 
-// Exit code: 0 after a signal, 1 when the settings file is missing.
+// Exit code: 0 after a signal, 1 when the kernel did not start (the settings file is missing, or
+// another program holds the port), with the reason on stderr.
 int RunHeadless(const HeadlessOptions& options);
 
 }  // namespace thermodesk

@@ -26,11 +26,16 @@ CKernel::CKernel(KernelSetup setup)
     // Long enough for the exchange in progress to end by its time-outs.
     restartWait_ = channel.ReadTimeout() + channel.WriteTimeout() + std::chrono::milliseconds(500);
 
+    // Before the plant: a port that another program holds ends this one before it touches anything.
+    // Any other failure to open is left to the drivers, which reopen the port.
+    if (settings_.protocol != ProtocolKind::Opc && port_.OpenPort().busy) {
+        portBusy_ = true;
+        return;
+    }
     LoadedPlant plant = LoadDevices(devicesFile_, log_, *setup.wallClock);
     for (auto& group : plant.groups) groups_.Append(std::move(group));
     for (auto& device : plant.devices) devices_.Append(std::move(device));
 
-    if (settings_.protocol != ProtocolKind::Opc) port_.ReopenPort();
     if (settings_.protocol != ProtocolKind::Dorvi) {
         for (const auto& device : devices_.Snapshot()) {
             device->HoldUnit.store(2);
@@ -125,8 +130,14 @@ bool CKernel::ReopenPort() {
     return opened;
 }
 
+std::string CKernel::StartFailureText() const {
+    if (settingsMissing_) return kSettingsMissingText;
+    if (portBusy_) return PortBusyText(settings_.portName);
+    return {};
+}
+
 void CKernel::StartPolling() {
-    if (thread_ || settingsMissing_) return;
+    if (thread_ || settingsMissing_ || portBusy_) return;
     CThread::Pass pass = [this](std::stop_token stop) { return pass_ ? pass_->Run(stop) : PassOutcome::Idle; };
     thread_ = std::make_unique<CThread>(std::move(pass), heartbeat_, portLease_, idlePause_);
 }

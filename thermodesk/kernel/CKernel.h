@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -49,8 +50,9 @@ struct LinkStatistics {
 
 class CKernel final : private PassHost {
 public:
-    // Reads the settings and the plant, opens the port (serial protocols) and starts polling. When the
-    // settings file does not exist it stops there: no device, no thread (see SettingsMissing).
+    // Reads the settings, opens the port (serial protocols), reads the plant and starts polling. When the
+    // settings file does not exist or the port is another program's it stops there: no device, no
+    // thread (see StartFailureText).
     explicit CKernel(KernelSetup setup);
     // Stops and waits for the polling thread, closes open protocols without an end line, releases the
     // plant, closes the port. Stop the logging timer first.
@@ -60,6 +62,12 @@ public:
 
     // The settings file was missing: the caller shows kSettingsMissingText and ends the program.
     bool SettingsMissing() const { return settingsMissing_; }
+    // Another program holds the serial port: nothing was loaded and polling did not start; the caller
+    // shows StartFailureText and ends the program (two programs on one line steal each other's replies).
+    bool PortBusy() const { return portBusy_; }
+    // Why the kernel did not start, as the operator reads it (on stderr, or in a message box captioned
+    // kStartFailureCaption), the end of the program included; empty when it started.
+    std::string StartFailureText() const;
     const Settings& GetSettings() const { return settings_; }
     int Attempts() const override { return settings_.attempts; }
     int Validity() const override { return settings_.validity; }
@@ -142,6 +150,7 @@ private:
     Settings settings_;
     LockedString alertText_;
     bool settingsMissing_ = false;
+    bool portBusy_ = false;
     std::chrono::milliseconds restartWait_{0};
     std::atomic<bool> heartbeat_{false};
     const NothingSelected nothingSelected_;

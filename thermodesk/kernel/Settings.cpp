@@ -22,6 +22,10 @@ ProtocolKind ProtocolFromText(std::string_view value) {
     return ProtocolKind::Dorvi;
 }
 
+std::string PortBusyText(std::string_view portName) {
+    return "COM-порт " + std::string(portName) + " занят другой программой.\nПрограмма будет завершена.";
+}
+
 Settings LoadSettings(const ini::ProfileFile& file, ErrorLog& log) {
     const SectionValues system(file, "System", file.Path().filename().string(), log);
     Settings s;
