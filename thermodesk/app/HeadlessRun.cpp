@@ -38,7 +38,10 @@ int RunHeadless(const HeadlessOptions& options) {
     setup.settingsFile = options.settingsFile.toStdString();
     setup.channel = std::make_unique<serial::PosixSerialChannel>();
     setup.log = &log;
+    setup.interrupt = &SignalPipe::Raised();
     auto kernel = std::make_unique<CKernel>(std::move(setup));
+    // Ended while starting: nothing was loaded whole, so nothing is saved.
+    if (kernel->Interrupted()) return 0;
     if (const std::string failure = kernel->StartFailureText(); !failure.empty()) {
         std::fprintf(stderr, "%s\n", failure.c_str());
         return 1;

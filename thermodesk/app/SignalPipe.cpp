@@ -9,8 +9,11 @@ namespace thermodesk {
 namespace {
 
 int pipeEnds[2] = {-1, -1};
+std::atomic<bool> raised{false};  // lock-free, so the handler may set it
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 extern "C" void WriteSignalToPipe(int signal) {
+    raised.store(true);
     const int saved = errno;
     const unsigned char byte = static_cast<unsigned char>(signal);
     [[maybe_unused]] const ssize_t written = ::write(pipeEnds[1], &byte, 1);
@@ -30,6 +33,8 @@ SignalPipe::SignalPipe(std::initializer_list<int> signalNumbers, std::function<v
     action.sa_flags = SA_RESTART;
     for (const int s : signals_) ::sigaction(s, &action, nullptr);
 }
+
+const std::atomic<bool>& SignalPipe::Raised() { return raised; }
 
 SignalPipe::~SignalPipe() {
     for (const int s : signals_) std::signal(s, SIG_DFL);

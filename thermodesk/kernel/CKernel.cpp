@@ -32,7 +32,11 @@ CKernel::CKernel(KernelSetup setup)
         portBusy_ = true;
         return;
     }
-    LoadedPlant plant = LoadDevices(devicesFile_, log_, *setup.wallClock);
+    LoadedPlant plant = LoadDevices(devicesFile_, log_, *setup.wallClock, setup.interrupt);
+    if (plant.interrupted) {
+        interrupted_ = true;
+        return;
+    }
     for (auto& group : plant.groups) groups_.Append(std::move(group));
     for (auto& device : plant.devices) devices_.Append(std::move(device));
 
@@ -137,7 +141,7 @@ std::string CKernel::StartFailureText() const {
 }
 
 void CKernel::StartPolling() {
-    if (thread_ || settingsMissing_ || portBusy_) return;
+    if (thread_ || settingsMissing_ || portBusy_ || interrupted_) return;
     CThread::Pass pass = [this](std::stop_token stop) { return pass_ ? pass_->Run(stop) : PassOutcome::Idle; };
     thread_ = std::make_unique<CThread>(std::move(pass), heartbeat_, portLease_, idlePause_);
 }

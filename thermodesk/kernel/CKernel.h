@@ -41,6 +41,7 @@ struct KernelSetup {
     const timekeeping::MillisecondCounter* counter = &timekeeping::SystemCounter();
     const timekeeping::WallClock* wallClock = &timekeeping::SystemWall();  // dates the protocols
     std::chrono::milliseconds idlePause{50};            // pause after a pass with nothing to do
+    const std::atomic<bool>* interrupt = nullptr;       // set by a signal: calls the start-up off
 };
 
 struct LinkStatistics {
@@ -62,6 +63,9 @@ public:
 
     // The settings file was missing: the caller shows kSettingsMissingText and ends the program.
     bool SettingsMissing() const { return settingsMissing_; }
+    // KernelSetup::interrupt came while the plant was loading: nothing was kept and polling did not
+    // start; the caller ends the program without saving.
+    bool Interrupted() const { return interrupted_; }
     // Another program holds the serial port: nothing was loaded and polling did not start; the caller
     // shows StartFailureText and ends the program (two programs on one line steal each other's replies).
     bool PortBusy() const { return portBusy_; }
@@ -151,6 +155,7 @@ private:
     LockedString alertText_;
     bool settingsMissing_ = false;
     bool portBusy_ = false;
+    bool interrupted_ = false;
     std::chrono::milliseconds restartWait_{0};
     std::atomic<bool> heartbeat_{false};
     const NothingSelected nothingSelected_;

@@ -87,6 +87,18 @@ TEST_F(ProfileFileTest, OverLongValuesAreCutAt2047Characters) {
     EXPECT_EQ(text::Utf8ToCp1251(*profile.Read("S", "c")).size(), ini::kMaxValueLength);
 }
 
+TEST_F(ProfileFileTest, OnlyTheFirstSectionOfANameCountsAndASnapshotReadsAlike) {
+    Disk("[Зона]\r\nk = 1\r\n[ЗОНА]\r\nk=2\r\nj=3\r\n[Other]\r\nj=4\r\n");
+    const ini::ProfileSnapshot snapshot = profile.Snapshot();
+    Disk("");  // the snapshot keeps what the file held when it was taken
+    EXPECT_EQ(snapshot.Read("зона", "K"), "1");
+    EXPECT_EQ(snapshot.Read("Зона", "j"), std::nullopt);
+    EXPECT_TRUE(snapshot.SectionExists(" зона "));
+    EXPECT_FALSE(snapshot.SectionExists("Missing"));
+    EXPECT_EQ(snapshot.Entries("ЗОНА"), (std::vector<std::pair<std::string, std::string>>{{"k", "1"}}));
+    EXPECT_EQ(snapshot.Sections(), (std::vector<std::string>{"Зона", "ЗОНА", "Other"}));
+}
+
 TEST_F(ProfileFileTest, GarbageLinesAreIgnored) {
     Disk("no section line\n=value without key\n[\n[S\nk=v\n\x01\x02garbage\n]]]\n");
     EXPECT_EQ(profile.Read("S", "k"), "v");

@@ -98,6 +98,24 @@ TEST_F(CKernelTest, APortThatAnotherProgramHoldsStopsBeforeThePlantAndSaysWhy) {
     EXPECT_TRUE(log.Messages().empty());
 }
 
+TEST_F(CKernelTest, AnInterruptDuringTheLoadEndsTheStartUpWithNothingKept) {
+    WriteSettings();
+    WritePlant();
+    const std::atomic<bool> interrupt{true};
+    KernelSetup setup;
+    setup.settingsFile = dir / "thermodesk.ini";
+    setup.devicesFile = dir / "Devices.set";
+    setup.channel = std::make_unique<plantsim::InProcessChannel>(plant);
+    setup.log = &log;
+    setup.interrupt = &interrupt;
+    CKernel kernel(std::move(setup));
+    EXPECT_TRUE(kernel.Interrupted());
+    EXPECT_EQ(kernel.StartFailureText(), "");
+    EXPECT_EQ(kernel.Groups().Count(), 0);
+    EXPECT_EQ(kernel.Devices().Count(), 0);
+    EXPECT_FALSE(kernel.Polling());
+}
+
 TEST_F(CKernelTest, WithoutDevicesFileOneDefaultGroupAndAnIdleThread) {
     WriteSettings();
     auto kernel = MakeKernel();
