@@ -167,9 +167,7 @@ void CKernel::RestartPolling() {
 
 void CKernel::SampleGraphs() {
     for (int i = devices_.Count() - 1; i >= 0; --i) {
-        const auto device = devices_.At(i);
-        if (!device || !(*device)->Answering()) continue;
-        (*device)->Graph().SampleGraph((*device)->State());
+        if (const auto device = devices_.At(i); device && *device) (*device)->SampleGraph();
     }
 }
 
