@@ -58,9 +58,16 @@ int RunHeadless(const HeadlessOptions& options) {
     setup.settingsFile = settingsFile;
     setup.channel = std::make_unique<serial::PosixSerialChannel>();
     setup.log = &log;
+    setup.interrupt = &SignalPipe::Raised();
     auto kernel = std::make_unique<CKernel>(std::move(setup));
+    // Ended while starting: nothing was loaded whole, so nothing is saved.
+    if (kernel->Interrupted()) return 0;
     if (kernel->SettingsMissing()) {
         std::fprintf(stderr, "%s\n", files::SettingsMissingText(settingsFile).c_str());
+        return 1;
+    }
+    if (const std::string failure = kernel->StartFailureText(); !failure.empty()) {
+        std::fprintf(stderr, "%s\n", failure.c_str());
         return 1;
     }
     kernel->WriteLog(kStartMessage);
