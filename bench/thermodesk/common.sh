@@ -16,19 +16,19 @@ Validity=10
 Protocol=dorvi
 INI
   {
-    printf '[Group0]\nCaption=Bench\nGraphSpd=60\n'
+    printf '[Group0]\nCaption=Bench\nGraphSpd=60\nExpanded=1\n'
     for ((i = 0; i < count; i++)); do
-      printf '[Group0_Device%d]\nCaption=Zone %d (%%T)\nAddress=%d\nEnabled=%d\n' "$i" "$i" "$((i + 1))" "$enabled"
+      printf '[Group0_Device%d]\nCaption=Zone %d (%%T)\nAddress=%d\nEnabled=%d\n' "$i" "$i" "$i" "$enabled"
     done
   } | to_cp1251 > "$WORK/Devices.set"
 }
 
-# start_plantsim COUNT [extra options...]: controllers 1..COUNT; waits for "ready". PLANT_FIRST_KEYS
-# (e.g. "error=5") are given to controller 1.
+# start_plantsim COUNT [extra options...]: controllers at the addresses 0..COUNT-1 (128 fill the line);
+# waits for "ready". PLANT_FIRST_KEYS (e.g. "error=5") are given to the controller at address 0.
 start_plantsim() {
   local count="$1"; shift
-  local args=(--controller "1${PLANT_FIRST_KEYS:+:$PLANT_FIRST_KEYS}")
-  for ((i = 2; i <= count; i++)); do args+=(--controller "$i"); done
+  local args=(--controller "0${PLANT_FIRST_KEYS:+:$PLANT_FIRST_KEYS}")
+  for ((i = 1; i < count; i++)); do args+=(--controller "$i"); done
   setsid "$BIN/plantsim" --link "$WORK/link" --protocol dorvi --status-interval 0 "${args[@]}" "$@" \
     >"$WORK/plantsim.log" 2>&1 </dev/null &
   PLANTSIM_PID=$!

@@ -49,7 +49,7 @@ if [ "$platform" = Xvfb ] && command -v xdotool >/dev/null; then
     xdotool windowfocus --sync "$wid"
     sleep 2  # the zone answers before it is selected
     xdotool key --clearmodifiers F5 Down
-    blinking="yes (zone 1 in error 5)"
+    blinking="yes (the first zone in error 5)"
   fi
 fi
 sleep 3
