@@ -1,8 +1,6 @@
 #include "thermodesk/app/CommandLine.h"
 
 #include <QCommandLineParser>
-#include <QDir>
-#include <QFileInfo>
 
 #include "common/version/Version.h"
 
@@ -51,11 +49,6 @@ std::optional<CommandLine> ParseCommandLine(const QStringList& arguments, QStrin
     const QStringList positional = parser.positionalArguments();
     line.startInTray = !positional.isEmpty() && positional.first().toLower() == QStringLiteral("/t");
     return line;
-}
-
-QString DefaultSettingsFile(const QString& executablePath) {
-    const QFileInfo executable(executablePath);
-    return executable.dir().filePath(executable.completeBaseName() + QStringLiteral(".ini"));
 }
 
 }  // namespace thermodesk

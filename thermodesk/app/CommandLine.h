@@ -10,7 +10,7 @@ namespace thermodesk {
 
 struct CommandLine {
     bool headless = false;
-    QString iniFile;          // empty: the executable's name with ".ini", beside it
+    QString iniFile;          // empty: found by the settings-location rule
     int statusInterval = 3;   // seconds between status prints in the headless mode; 0: none
     bool startInTray = false;
     QString printOnly;        // --help or --version: print this, start nothing
@@ -18,8 +18,5 @@ struct CommandLine {
 
 // Nothing when the arguments are wrong; `error` then says why.
 std::optional<CommandLine> ParseCommandLine(const QStringList& arguments, QString& error);
-
-// The settings file beside the executable: same name, extension ".ini".
-QString DefaultSettingsFile(const QString& executablePath);
 
 }  // namespace thermodesk

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <cstdio>
 
+#include "common/files/SettingsLocation.h"
 #include "thermodesk/app/CommandLine.h"
 #include "thermodesk/app/HeadlessRun.h"
 #include "thermodesk/app/OpenFileLimit.h"
@@ -19,9 +20,10 @@ QStringList Arguments(int argc, char** argv) {
     return arguments;
 }
 
-QString SettingsFile(const thermodesk::CommandLine& line) {
-    return line.iniFile.isEmpty() ? thermodesk::DefaultSettingsFile(QCoreApplication::applicationFilePath())
-                                  : line.iniFile;
+// The window's settings file by the suite's one rule (--ini, beside the executable, the user's file).
+QString WindowSettingsFile(const thermodesk::CommandLine& line) {
+    const auto location = files::LocateSettings(files::LookupForThisProcess("thermodesk", line.iniFile.toStdString()));
+    return QString::fromStdString(location.file.string());
 }
 
 }  // namespace
@@ -42,14 +44,14 @@ int main(int argc, char** argv) {
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("thermodesk"));
         thermodesk::HeadlessOptions options;
-        options.settingsFile = SettingsFile(*line);
+        options.iniFile = line->iniFile;
         options.statusIntervalSeconds = line->statusInterval;
         return thermodesk::RunHeadless(options);
     }
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("thermodesk"));
     thermodesk::WindowOptions options;
-    options.settingsFile = SettingsFile(*line);
+    options.settingsFile = WindowSettingsFile(*line);
     options.startInTray = line->startInTray;
     return thermodesk::RunWindow(options);
 }
