@@ -130,6 +130,7 @@ private:
             }
             const CommandOutcome outcome = ExecuteCommand(plant_, line.text);
             if (outcome.unplugFor) line_.Unplug(now + *outcome.unplugFor);
+            if (outcome.lineRate) Print("line rate=" + std::to_string(line_.BaudRate()));
             for (const auto& text : outcome.lines) Print(text);
             if (outcome.quit) {
                 done_ = true;
