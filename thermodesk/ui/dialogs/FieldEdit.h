@@ -3,13 +3,13 @@
 // presenter, leaving the field or Enter in it validates (Enter also moves the focus to OK), and the
 // dialog then copies the presenter's texts back onto its widgets. User-interface thread.
 
+#include <QLineEdit>
 #include <QObject>
 #include <QPointer>
 
 #include <functional>
 #include <string>
 
-class QLineEdit;
 class QWidget;
 
 namespace thermodesk::ui {
@@ -35,6 +35,19 @@ private:
     QPointer<QWidget> okButton_;
     Actions actions_;
 };
+
+// A new field named `name` bound to `field` of `presenter` (its Type, and its Leave when `validated`).
+template <class Presenter, class Field>
+QLineEdit* NewFieldEdit(QWidget* parent, QWidget* okButton, Presenter& presenter, Field field, const char* name,
+                        bool validated, std::function<void()> sync) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    FieldEdit::Actions actions{[&presenter, field](std::string text) { presenter.Type(field, std::move(text)); }, {},
+                               std::move(sync)};
+    if (validated) actions.left = [&presenter, field] { presenter.Leave(field); };
+    new FieldEdit(edit, okButton, std::move(actions));
+    return edit;
+}
 
 // Sets the text only when it differs, so that the cursor stays where the operator left it.
 void SetTextKeepingCursor(QLineEdit* edit, const std::string& utf8);

@@ -18,22 +18,16 @@ constexpr int kFrameHeight = 32;  // title bar and borders of the outer height
 
 QLabel* Caption(const char* text, QWidget* parent) { return new QLabel(QString::fromUtf8(text), parent); }
 
-QPushButton* Button(const char* name, const char* text, QWidget* parent) {
-    auto* button = new QPushButton(QString::fromUtf8(text), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    return button;
-}
-
 }  // namespace
 
 TFormDeviceSettings::TFormDeviceSettings(QWidget* parent, DialogChoosers& choosers, TfAdvancedSettings& units)
     : PlantDialog(parent), choosers_(choosers), units_(units) {
     setObjectName(QStringLiteral("FormDeviceSettings"));
     setWindowTitle(QString::fromUtf8(dialogs::kDeviceDialogTitle));
-    ok_ = Button("Button2", "OK", this);
-    ok_->setDefault(true);
-    auto* cancel = Button("Button3", "Отмена", this);
-    advanced_ = Button("Button4", "Дополнительно", this);
+    const OkCancel buttons = NewOkCancel(*this);
+    ok_ = buttons.ok;
+    advanced_ = NewButton(this, "Button4", "Дополнительно");
+    buttons.row->addWidget(advanced_);
 
     auto* layout = new QVBoxLayout(this);
     auto* form = new QGridLayout;
@@ -101,10 +95,7 @@ TFormDeviceSettings::TFormDeviceSettings(QWidget* parent, DialogChoosers& choose
     connect(swatch_, &ColorSwatch::clicked, this, &TFormDeviceSettings::Panel26Click);
     layout->addWidget(graph);
 
-    warning_ = new QLabel(QString::fromUtf8(dialogs::kSpeedWarningText), this);
-    warning_->setObjectName(QStringLiteral("Label10"));
-    warning_->setStyleSheet(QStringLiteral("color: red"));
-    warning_->setWordWrap(true);
+    warning_ = NewSpeedWarning(this);
     layout->addWidget(warning_);
 
     logging_ = new QCheckBox(QString::fromUtf8("Разрешить протоколирование"), this);
@@ -114,7 +105,7 @@ TFormDeviceSettings::TFormDeviceSettings(QWidget* parent, DialogChoosers& choose
     layout->addWidget(Caption("Каталог сохранения протоколов", this));
     auto* folder = new QHBoxLayout;
     folder->addWidget(Edit(DeviceField::ProtocolDir, "Edit_ProtocolDir"));
-    auto* browse = Button("Button1", ". . .", this);
+    auto* browse = NewButton(this, "Button1", ". . .");
     browse->setAutoDefault(false);
     connect(browse, &QPushButton::clicked, this, &TFormDeviceSettings::Button1Click);
     folder->addWidget(browse);
@@ -124,37 +115,27 @@ TFormDeviceSettings::TFormDeviceSettings(QWidget* parent, DialogChoosers& choose
     period->addWidget(Edit(DeviceField::ProtocolPeriod, "SpinEdit_ProtocolPeriod"));
     layout->addLayout(period);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel);
-    buttons->addWidget(advanced_);
     layout->addStretch();
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     connect(ok_, &QPushButton::clicked, this, &TFormDeviceSettings::Button2Click);
-    connect(cancel, &QPushButton::clicked, this, &TFormDeviceSettings::reject);
     connect(advanced_, &QPushButton::clicked, this, &TFormDeviceSettings::Button4Click);
-    for (QWidget* button : {static_cast<QWidget*>(ok_), static_cast<QWidget*>(cancel),
+    for (QWidget* button : {static_cast<QWidget*>(ok_), static_cast<QWidget*>(buttons.cancel),
                             static_cast<QWidget*>(advanced_), static_cast<QWidget*>(browse)}) {
         AddEscapeTarget(button);
     }
 }
 
 QLineEdit* TFormDeviceSettings::Edit(DeviceField field, const char* name) {
-    auto* edit = new QLineEdit(this);
-    edit->setObjectName(QString::fromLatin1(name));
+    const bool validated = field != DeviceField::Caption && field != DeviceField::OpcSystem && field != DeviceField::Unit;
+    QLineEdit* edit = NewFieldEdit(this, ok_, presenter_, field, name, validated, [this] { Sync(); });
     edits_[field] = edit;
     AddEscapeTarget(edit);
-    const bool validated = field != DeviceField::Caption && field != DeviceField::OpcSystem && field != DeviceField::Unit;
-    FieldEdit::Actions actions{[this, field](std::string text) { presenter_.Type(field, std::move(text)); }, {},
-                               [this] { Sync(); }};
-    if (validated) actions.left = [this, field] { presenter_.Leave(field); };
-    new FieldEdit(edit, ok_, std::move(actions));
     return edit;
 }
 
 void TFormDeviceSettings::Prepare(std::shared_ptr<CDevice> device, ProtocolKind protocol,
                                   dialogs::PlantEditHost& host) {
-    host_ = &host;
+    SetHost(host);
     presenter_.Show(std::move(device), protocol);
     const dialogs::DeviceSettingsView& view = presenter_.View();
     {
@@ -205,18 +186,8 @@ void TFormDeviceSettings::Button1Click() {
     Sync();
 }
 
-void TFormDeviceSettings::Button2Click() {
-    if (host_) presenter_.Ok(*host_);
-    accept();
-}
-
-void TFormDeviceSettings::reject() {
-    presenter_.Cancel();
-    PlantDialog::reject();
-}
-
 void TFormDeviceSettings::Button4Click() {
-    if (host_) units_.Run(presenter_.Device(), *host_);
+    if (Host()) units_.Run(presenter_.Device(), *Host());
 }
 
 void TFormDeviceSettings::Panel26Click() {

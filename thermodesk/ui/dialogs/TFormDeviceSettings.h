@@ -31,21 +31,19 @@ public:
     int Run(std::shared_ptr<CDevice> device, ProtocolKind protocol, dialogs::PlantEditHost& host);
 
     const dialogs::DeviceSettingsPresenter& Presenter() const { return presenter_; }
-    // "Отмена", Escape and the close box: nothing changes.
-    void reject() override;
 
 private:
     QLineEdit* Edit(dialogs::DeviceField field, const char* name);
     void Sync();
     void Button1Click();
-    void Button2Click();
     void Button4Click();
     void Panel26Click();
+    void ApplyOk(dialogs::PlantEditHost& host) override { presenter_.Ok(host); }
+    void Cancelled() override { presenter_.Cancel(); }
 
     DialogChoosers& choosers_;
     TfAdvancedSettings& units_;
     dialogs::DeviceSettingsPresenter presenter_;
-    dialogs::PlantEditHost* host_ = nullptr;
     std::map<dialogs::DeviceField, QLineEdit*> edits_;
     QPushButton* ok_;
     QWidget* panelDorvi_;

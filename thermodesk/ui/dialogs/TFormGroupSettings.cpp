@@ -19,12 +19,8 @@ constexpr QSize kWindowSize{334, 203};
 TFormGroupSettings::TFormGroupSettings(QWidget* parent) : PlantDialog(parent) {
     setObjectName(QStringLiteral("FormGroupSettings"));
     setWindowTitle(QString::fromUtf8(dialogs::kGroupDialogTitle));
-    ok_ = new QPushButton(QStringLiteral("OK"), this);
-    ok_->setObjectName(QStringLiteral("Button2"));
-    ok_->setDefault(true);
-    auto* cancel = new QPushButton(QString::fromUtf8("Отмена"), this);
-    cancel->setObjectName(QStringLiteral("Button3"));
-
+    const OkCancel buttons = NewOkCancel(*this);
+    ok_ = buttons.ok;
     auto* layout = new QVBoxLayout(this);
     auto* caption = new QHBoxLayout;
     caption->addWidget(new QLabel(QString::fromUtf8("Название"), this));
@@ -39,37 +35,24 @@ TFormGroupSettings::TFormGroupSettings(QWidget* parent) : PlantDialog(parent) {
     fields->addWidget(new QLabel(QString::fromUtf8("Скорость"), graph), 1, 0);
     fields->addWidget(Edit(GroupField::GraphSpd, "SpinEdit_GraphSpd"), 1, 1);
     layout->addWidget(graph);
-    warning_ = new QLabel(QString::fromUtf8(dialogs::kSpeedWarningText), this);
-    warning_->setObjectName(QStringLiteral("Label10"));
-    warning_->setStyleSheet(QStringLiteral("color: red"));
-    warning_->setWordWrap(true);
+    warning_ = NewSpeedWarning(this);
     layout->addWidget(warning_);
     layout->addStretch();
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     connect(ok_, &QPushButton::clicked, this, &TFormGroupSettings::Button2Click);
-    connect(cancel, &QPushButton::clicked, this, &TFormGroupSettings::reject);
     AddEscapeTarget(ok_);
-    AddEscapeTarget(cancel);
+    AddEscapeTarget(buttons.cancel);
 }
 
 QLineEdit* TFormGroupSettings::Edit(GroupField field, const char* name) {
-    auto* edit = new QLineEdit(this);
-    edit->setObjectName(QString::fromLatin1(name));
+    QLineEdit* edit = NewFieldEdit(this, ok_, presenter_, field, name, field != GroupField::Caption, [this] { Sync(); });
     edits_[field] = edit;
     AddEscapeTarget(edit);
-    FieldEdit::Actions actions{[this, field](std::string text) { presenter_.Type(field, std::move(text)); }, {},
-                               [this] { Sync(); }};
-    if (field != GroupField::Caption) actions.left = [this, field] { presenter_.Leave(field); };
-    new FieldEdit(edit, ok_, std::move(actions));
     return edit;
 }
 
 void TFormGroupSettings::Prepare(std::shared_ptr<CGroup> group, dialogs::PlantEditHost& host) {
-    host_ = &host;
+    SetHost(host);
     presenter_.Show(std::move(group));
     Sync();
     setFixedSize(kWindowSize.expandedTo(minimumSizeHint()));
@@ -83,16 +66,6 @@ int TFormGroupSettings::Run(std::shared_ptr<CGroup> group, dialogs::PlantEditHos
 void TFormGroupSettings::Sync() {
     for (const auto& [field, edit] : edits_) SetTextKeepingCursor(edit, presenter_.Text(field));
     warning_->setVisible(presenter_.SpeedWarning());
-}
-
-void TFormGroupSettings::Button2Click() {
-    if (host_) presenter_.Ok(*host_);
-    accept();
-}
-
-void TFormGroupSettings::reject() {
-    presenter_.Cancel();
-    PlantDialog::reject();
 }
 
 }  // namespace thermodesk::ui

@@ -21,15 +21,14 @@ public:
 
     void Prepare(std::shared_ptr<CGroup> group, dialogs::PlantEditHost& host);
     int Run(std::shared_ptr<CGroup> group, dialogs::PlantEditHost& host);
-    void reject() override;
 
 private:
     QLineEdit* Edit(dialogs::GroupField field, const char* name);
     void Sync();
-    void Button2Click();
+    void ApplyOk(dialogs::PlantEditHost& host) override { presenter_.Ok(host); }
+    void Cancelled() override { presenter_.Cancel(); }
 
     dialogs::GroupSettingsPresenter presenter_;
-    dialogs::PlantEditHost* host_ = nullptr;
     std::map<dialogs::GroupField, QLineEdit*> edits_;
     QPushButton* ok_;
     QLabel* warning_;

@@ -51,18 +51,9 @@ TfAdvancedSettings::TfAdvancedSettings(QWidget* parent) : QDialog(parent) {
     rgHoldUnit_ = UnitBox(this, boxes, "Время выдержки", "rgHoldUnit", dialogs::kHoldUnitItems);
     rgSpeedUnit_ = UnitBox(this, boxes, "Скорость", "rgSpeedUnit", dialogs::kSpeedUnitItems);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("Button2"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QString::fromUtf8("Отмена"), this);
-    cancel->setObjectName(QStringLiteral("Button3"));
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &TfAdvancedSettings::Button2Click);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    const OkCancel buttons = NewOkCancel(*this);
+    layout->addLayout(buttons.row);
+    connect(buttons.ok, &QPushButton::clicked, this, &TfAdvancedSettings::Button2Click);
     setMinimumSize(273, 188);
 }
 

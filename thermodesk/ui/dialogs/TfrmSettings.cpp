@@ -85,16 +85,8 @@ TfrmSettings::TfrmSettings(QWidget* parent, std::vector<std::string> portList)
     allowRunStop_->setObjectName(QStringLiteral("CB_AllowRunStop"));
     layout->addWidget(allowRunStop_);
     layout->addStretch();
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("Button2"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QString::fromUtf8("Отмена"), this);
-    cancel->setObjectName(QStringLiteral("Button3"));
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
+    const OkCancel buttons = NewOkCancel(*this);
+    layout->addLayout(buttons.row);
 
     connect(port_, &QComboBox::activated, this, [this](int index) { presenter_.ChoosePort(index); });
     connect(port_, &QComboBox::editTextChanged, this, [this](const QString& text) { presenter_.TypePort(text.toStdString()); });
@@ -111,8 +103,7 @@ TfrmSettings::TfrmSettings(QWidget* parent, std::vector<std::string> portList)
         password_->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
     });
     connect(allowRunStop_, &QCheckBox::toggled, this, [this](bool allow) { presenter_.SetAllowRunStop(allow); });
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(buttons.ok, &QPushButton::clicked, this, &QDialog::accept);
     setFixedSize(kClientSize.expandedTo(minimumSizeHint()));
 }
 
