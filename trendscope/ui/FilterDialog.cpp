@@ -1,0 +1,80 @@
+#include "trendscope/ui/FilterDialog.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "trendscope/reader/TextFields.h"
+#include "trendscope/ui/DialogKeys.h"
+
+namespace trendscope::ui {
+
+FilterDialog::FilterDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("TFormFilter"));
+    setWindowTitle(QStringLiteral("Фильтр"));
+    detail_ = new QLineEdit(this);
+    detail_->setObjectName(QStringLiteral("EditDetailFilter"));
+    operation_ = new QLineEdit(this);
+    operation_->setObjectName(QStringLiteral("EditOperationFilter"));
+    and_ = new QRadioButton(QStringLiteral("И"), this);
+    and_->setObjectName(QStringLiteral("RadioButton_AND"));
+    or_ = new QRadioButton(QStringLiteral("ИЛИ"), this);
+    or_->setObjectName(QStringLiteral("RadioButton_OR"));
+    ok_ = new QPushButton(QStringLiteral("ОК"), this);
+    ok_->setObjectName(QStringLiteral("Button1"));
+    auto* cancel = new QPushButton(QStringLiteral("Отмена"), this);
+    cancel->setObjectName(QStringLiteral("Button2"));
+    ok_->setAutoDefault(false);
+    cancel->setAutoDefault(false);
+
+    auto* fields = new QFormLayout;
+    fields->addRow(QStringLiteral("Деталь"), detail_);
+    fields->addRow(QStringLiteral("Операция"), operation_);
+    auto* joins = new QHBoxLayout;
+    joins->addWidget(and_);
+    joins->addWidget(or_);
+    joins->addStretch();
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok_);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addLayout(joins);
+    layout->addLayout(buttons);
+    setMinimumWidth(320);
+
+    connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    detail_->installEventFilter(this);
+    operation_->installEventFilter(this);
+}
+
+void FilterDialog::Show(const ArchiveFilter& filter) {
+    detail_->setText(QString::fromStdString(filter.DetailFilter));
+    operation_->setText(QString::fromStdString(filter.OperationFilter));
+    (filter.FilterAnd ? and_ : or_)->setChecked(true);
+    detail_->setFocus();
+}
+
+ArchiveFilter FilterDialog::Filter() const {
+    ArchiveFilter filter;
+    filter.DetailFilter = std::string(TrimControls(detail_->text().toStdString()));
+    filter.OperationFilter = std::string(TrimControls(operation_->text().toStdString()));
+    filter.FilterAnd = and_->isChecked();
+    return filter;
+}
+
+bool FilterDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (IsEnterPress(event)) {
+        (watched == detail_ ? static_cast<QWidget*>(operation_) : ok_)->setFocus();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace trendscope::ui
