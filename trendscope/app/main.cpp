@@ -9,6 +9,7 @@
 #include <iostream>
 #include <memory>
 
+#include "common/desktop/Display.h"
 #include "common/version/Version.h"
 #include "trendscope/app/CommandLine.h"
 #include "trendscope/app/WindowStart.h"
@@ -17,6 +18,10 @@
 #include "trendscope/ui/PlotExport.h"
 
 namespace {
+
+constexpr char kNoDisplayText[] =
+    "trendscope: no display for the window (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+    "Without a window: trendscope --list DIR, --records FILE or --plot FILE... --png OUT.png; see trendscope --help";
 
 QStringList Arguments(int argc, char* argv[]) {
     QStringList arguments;
@@ -79,6 +84,10 @@ int main(int argc, char* argv[]) {
             return RunPlot(line, argc, argv);
         case Mode::Window:
             break;
+    }
+    if (!desktop::DisplayAvailable()) {
+        std::cerr << kNoDisplayText << std::endl;
+        return trendscope::kExitUsage;
     }
     QApplication app(argc, argv);
     return trendscope::RunWindow(app, SettingsFile(line));

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/desktop/SingleInstance.h"
 #include "tests/trendscope/ui/ViewerDriver.h"
 #include "trendscope/ui/ChartPlot.h"
 #include "trendscope/ui/PageSheet.h"
@@ -246,6 +247,20 @@ TEST_F(MainWindowTest, HintsShowTheirLongPartInTheStatusBar) {
     QStatusTipEvent tip(driver.Find("BitBtn12").statusTip());
     QApplication::sendEvent(&driver.Find("BitBtn12"), &tip);
     EXPECT_EQ(driver.Find<QLabel>("StatusHint").text(), QStringLiteral("Разместить графики на одном листе"));
+}
+
+TEST(MainWindowWake, ALaterStartOfTheSameProgramBringsTheWindowForward) {
+    ViewerDriver driver;
+    const QString program = QString::fromStdString((driver.Dir() / "bin" / "trendscope").string());
+    desktop::SingleInstance running(program);
+    QObject::connect(&running, &desktop::SingleInstance::Woken, &driver.Window(),
+                     &trendscope::ui::MainWindow::BringForward);
+    ASSERT_FALSE(running.WakeRunningInstanceOrListen());
+    driver.Window().showMinimized();
+    ASSERT_TRUE(trendscope_test::WaitUntil([&] { return driver.Window().isMinimized(); }));
+    desktop::SingleInstance later(program);
+    EXPECT_TRUE(later.WakeRunningInstanceOrListen());
+    EXPECT_TRUE(trendscope_test::WaitUntil([&] { return !driver.Window().isMinimized() && driver.Window().isVisible(); }));
 }
 
 }  // namespace
