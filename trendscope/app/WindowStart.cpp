@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QMessageBox>
 
+#include <iostream>
+
 #include "common/desktop/SingleInstance.h"
 #include "common/ini/ProfileFile.h"
 #include "trendscope/settings/ViewerSettings.h"
@@ -44,6 +46,7 @@ int RunWindow(QApplication& app, const std::filesystem::path& settingsFile) {
     const ini::ProfileFile file(settingsFile);
     std::optional<ViewerSettings> settings = LoadSettings(file);
     if (!settings) {
+        std::cerr << "trendscope: no settings file " << settingsFile.string() << '\n';
         MissingSettingsMessage();
         return kExitFailed;
     }

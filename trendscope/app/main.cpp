@@ -10,8 +10,10 @@
 #include <memory>
 
 #include "common/desktop/Display.h"
+#include "common/files/SettingsLocation.h"
 #include "common/version/Version.h"
 #include "trendscope/app/CommandLine.h"
+#include "trendscope/app/DefaultSettings.h"
 #include "trendscope/app/WindowStart.h"
 #include "trendscope/cli/ExportModes.h"
 #include "trendscope/settings/ViewerSettings.h"
@@ -29,15 +31,14 @@ QStringList Arguments(int argc, char* argv[]) {
     return arguments;
 }
 
-std::filesystem::path SettingsFile(const trendscope::CommandLine& line) {
-    if (line.settingsFile) return *line.settingsFile;
-    const QByteArray program = QFile::encodeName(QCoreApplication::applicationFilePath());
-    return trendscope::SettingsPathFor(std::filesystem::path(program.toStdString()));
+// The settings file by the suite's one rule (--ini, beside the executable, the user's file).
+files::SettingsLocation SettingsFile(const trendscope::CommandLine& line) {
+    return files::LocateSettings(files::LookupForThisProcess("trendscope", line.settingsFile.value_or("")));
 }
 
 // The settings file is optional in the modes without a window: its defaults stand in.
 trendscope::ViewerSettings SettingsOrDefaults(const trendscope::CommandLine& line) {
-    const ini::ProfileFile file(SettingsFile(line));
+    const ini::ProfileFile file(SettingsFile(line).file);
     return trendscope::LoadSettings(file).value_or(trendscope::ViewerSettings{});
 }
 
@@ -90,5 +91,8 @@ int main(int argc, char* argv[]) {
         return trendscope::kExitUsage;
     }
     QApplication app(argc, argv);
-    return trendscope::RunWindow(app, SettingsFile(line));
+    const files::SettingsLocation settings = SettingsFile(line);
+    if (files::EnsureSettingsFile(settings, trendscope::kDefaultSettingsText) == files::DefaultSettings::Created)
+        std::cerr << "trendscope: made the settings file " << settings.file.string() << '\n';
+    return trendscope::RunWindow(app, settings.file);
 }
