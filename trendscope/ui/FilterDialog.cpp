@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "trendscope/reader/TextFields.h"
-#include "trendscope/ui/DialogKeys.h"
+#include "trendscope/ui/DialogParts.h"
 
 namespace trendscope::ui {
 
@@ -24,12 +24,8 @@ FilterDialog::FilterDialog(QWidget* parent) : QDialog(parent) {
     and_->setObjectName(QStringLiteral("RadioButton_AND"));
     or_ = new QRadioButton(QStringLiteral("ИЛИ"), this);
     or_->setObjectName(QStringLiteral("RadioButton_OR"));
-    ok_ = new QPushButton(QStringLiteral("ОК"), this);
-    ok_->setObjectName(QStringLiteral("Button1"));
-    auto* cancel = new QPushButton(QStringLiteral("Отмена"), this);
-    cancel->setObjectName(QStringLiteral("Button2"));
-    ok_->setAutoDefault(false);
-    cancel->setAutoDefault(false);
+    const OkCancel closing = OkCancelButtons(this, "Button1", "Button2");
+    ok_ = closing.ok;
 
     auto* fields = new QFormLayout;
     fields->addRow(QStringLiteral("Деталь"), detail_);
@@ -41,15 +37,13 @@ FilterDialog::FilterDialog(QWidget* parent) : QDialog(parent) {
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok_);
-    buttons->addWidget(cancel);
+    buttons->addWidget(closing.cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addLayout(joins);
     layout->addLayout(buttons);
     setMinimumWidth(320);
 
-    connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     detail_->installEventFilter(this);
     operation_->installEventFilter(this);
 }

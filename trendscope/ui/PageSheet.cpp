@@ -50,7 +50,6 @@ void PageSheet::LayoutSheet() {
     shadow_->setGeometry(ToRect(layout_.shadow));
     sheet_->setGeometry(ToRect(layout_.sheet));
     chart_->setGeometry(ToRect(layout_.chart));
-    emit LaidOut();
 }
 
 }  // namespace trendscope::ui

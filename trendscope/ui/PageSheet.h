@@ -20,10 +20,6 @@ public:
     void SetPage(const PrinterGeometry& printer, const PrintMarginsMm& margins);
     const SheetLayout& Layout() const { return layout_; }
 
-signals:
-    // After every layout (the list columns are fitted then too).
-    void LaidOut();
-
 protected:
     void resizeEvent(QResizeEvent* event) override;
 

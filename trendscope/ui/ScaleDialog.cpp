@@ -9,7 +9,7 @@
 
 #include "common/text/Numbers.h"
 #include "trendscope/chart/ValueAxis.h"
-#include "trendscope/ui/DialogKeys.h"
+#include "trendscope/ui/DialogParts.h"
 
 namespace trendscope::ui {
 namespace {
@@ -31,13 +31,9 @@ ScaleDialog::ScaleDialog(QWidget* parent) : QDialog(parent) {
     min_->setObjectName(QStringLiteral("YScaleMin"));
     max_ = new QLineEdit(this);
     max_->setObjectName(QStringLiteral("YScaleMax"));
-    ok_ = new QPushButton(QStringLiteral("ОК"), this);
-    ok_->setObjectName(QStringLiteral("BitBtn1"));
-    auto* cancel = new QPushButton(QStringLiteral("Отмена"), this);
-    cancel->setObjectName(QStringLiteral("BitBtn2"));
-    auto* defaults = new QPushButton(QStringLiteral("По умолчанию"), this);
-    defaults->setObjectName(QStringLiteral("BitBtn3"));
-    for (QPushButton* button : {ok_, cancel, defaults}) button->setAutoDefault(false);
+    const OkCancel closing = OkCancelButtons(this, "BitBtn1", "BitBtn2");
+    ok_ = closing.ok;
+    QPushButton* defaults = DialogButton(this, QStringLiteral("По умолчанию"), "BitBtn3");
 
     auto* group = new QGroupBox(QStringLiteral(" Масштаб оси Y "), this);
     auto* fields = new QFormLayout(group);
@@ -47,13 +43,11 @@ ScaleDialog::ScaleDialog(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(defaults);
     buttons->addStretch();
     buttons->addWidget(ok_);
-    buttons->addWidget(cancel);
+    buttons->addWidget(closing.cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addLayout(buttons);
 
-    connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(defaults, &QPushButton::clicked, this, [this] {
         min_->setText(QString::fromStdString(text::FormatShortest(defaultMin_)));
         max_->setText(QString::fromStdString(text::FormatShortest(defaultMax_)));

@@ -10,7 +10,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "trendscope/ui/DialogKeys.h"
+#include "trendscope/ui/DialogParts.h"
 #include "trendscope/viewer/FolderRules.h"
 
 namespace trendscope::ui {
@@ -46,15 +46,11 @@ SettingsDialog::SettingsDialog(ViewerDialogs& dialogs, std::string appDir, QWidg
     fontSize_->setRange(kMinFontSize, kMaxFontSize);
     folder_ = new QLineEdit(this);
     folder_->setObjectName(QStringLiteral("Edit_ExpFolder"));
-    auto* browse = new QPushButton(QStringLiteral(". . ."), this);
-    browse->setObjectName(QStringLiteral("Button3"));
+    QPushButton* browse = DialogButton(this, QStringLiteral(". . ."), "Button3");
     subfolders_ = new QCheckBox(QStringLiteral("Поиск протоколов в подкаталогах"), this);
     subfolders_->setObjectName(QStringLiteral("CB_BrowseSubfolders"));
-    ok_ = new QPushButton(QStringLiteral("ОК"), this);
-    ok_->setObjectName(QStringLiteral("BitBtn1"));
-    auto* cancel = new QPushButton(QStringLiteral("Отмена"), this);
-    cancel->setObjectName(QStringLiteral("BitBtn2"));
-    for (QPushButton* button : {browse, ok_, cancel}) button->setAutoDefault(false);
+    const OkCancel closing = OkCancelButtons(this, "BitBtn1", "BitBtn2");
+    ok_ = closing.ok;
 
     // The four margins around a small picture of the page.
     auto* page = new QFrame(this);
@@ -82,7 +78,7 @@ SettingsDialog::SettingsDialog(ViewerDialogs& dialogs, std::string appDir, QWidg
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok_);
-    buttons->addWidget(cancel);
+    buttons->addWidget(closing.cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(margins);
     layout->addLayout(font);
@@ -92,8 +88,6 @@ SettingsDialog::SettingsDialog(ViewerDialogs& dialogs, std::string appDir, QWidg
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(browse, &QPushButton::clicked, this, &SettingsDialog::ChooseFolder);
     connect(folder_, &QLineEdit::editingFinished, this,
             [this] { folder_->setText(Text(WithTrailingSeparator(folder_->text().toStdString()))); });
