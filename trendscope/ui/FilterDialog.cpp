@@ -34,18 +34,13 @@ FilterDialog::FilterDialog(QWidget* parent) : QDialog(parent) {
     joins->addWidget(and_);
     joins->addWidget(or_);
     joins->addStretch();
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok_);
-    buttons->addWidget(closing.cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addLayout(joins);
-    layout->addLayout(buttons);
+    layout->addLayout(closing.row);
     setMinimumWidth(320);
 
-    detail_->installEventFilter(this);
-    operation_->installEventFilter(this);
+    new EnterMovesFocus(this, {{detail_, operation_}, {operation_, ok_}});
 }
 
 void FilterDialog::Show(const ArchiveFilter& filter) {
@@ -61,14 +56,6 @@ ArchiveFilter FilterDialog::Filter() const {
     filter.OperationFilter = std::string(TrimControls(operation_->text().toStdString()));
     filter.FilterAnd = and_->isChecked();
     return filter;
-}
-
-bool FilterDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (IsEnterPress(event)) {
-        (watched == detail_ ? static_cast<QWidget*>(operation_) : ok_)->setFocus();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 }  // namespace trendscope::ui

@@ -21,9 +21,6 @@ public:
     // The fields as a filter: masks trimmed.
     ArchiveFilter Filter() const;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     QLineEdit* detail_;
     QLineEdit* operation_;

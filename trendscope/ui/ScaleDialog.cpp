@@ -39,14 +39,10 @@ ScaleDialog::ScaleDialog(QWidget* parent) : QDialog(parent) {
     auto* fields = new QFormLayout(group);
     fields->addRow(QStringLiteral("мин "), min_);
     fields->addRow(QStringLiteral("макс"), max_);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(defaults);
-    buttons->addStretch();
-    buttons->addWidget(ok_);
-    buttons->addWidget(closing.cancel);
+    closing.row->insertWidget(0, defaults);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
-    layout->addLayout(buttons);
+    layout->addLayout(closing.row);
 
     connect(defaults, &QPushButton::clicked, this, [this] {
         min_->setText(QString::fromStdString(text::FormatShortest(defaultMin_)));
@@ -54,8 +50,7 @@ ScaleDialog::ScaleDialog(QWidget* parent) : QDialog(parent) {
     });
     connect(min_, &QLineEdit::editingFinished, this, [this] { FieldLeft(min_, lastMin_); });
     connect(max_, &QLineEdit::editingFinished, this, [this] { FieldLeft(max_, lastMax_); });
-    min_->installEventFilter(this);
-    max_->installEventFilter(this);
+    new EnterMovesFocus(this, {{min_, max_}, {max_, ok_}});
 }
 
 void ScaleDialog::Show(double min, double max, double defaultMin, double defaultMax) {
@@ -80,14 +75,6 @@ void ScaleDialog::FieldLeft(QLineEdit* field, double& lastValid) {
     } else {
         field->setText(FieldText(lastValid));
     }
-}
-
-bool ScaleDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (IsEnterPress(event)) {
-        (watched == min_ ? static_cast<QWidget*>(max_) : ok_)->setFocus();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 }  // namespace trendscope::ui

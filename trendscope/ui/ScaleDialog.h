@@ -23,9 +23,6 @@ public:
     // Both fields as numbers; nothing when either is not a number.
     std::optional<std::pair<double, double>> Range() const;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void FieldLeft(QLineEdit* field, double& lastValid);
 

@@ -75,27 +75,22 @@ SettingsDialog::SettingsDialog(ViewerDialogs& dialogs, std::string appDir, QWidg
     auto* folderRow = new QHBoxLayout;
     folderRow->addWidget(folder_, 1);
     folderRow->addWidget(browse);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok_);
-    buttons->addWidget(closing.cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(margins);
     layout->addLayout(font);
     layout->addWidget(new QLabel(QStringLiteral("Каталог импорта протоколов"), this));
     layout->addLayout(folderRow);
     layout->addWidget(subfolders_);
-    layout->addLayout(buttons);
+    layout->addLayout(closing.row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(browse, &QPushButton::clicked, this, &SettingsDialog::ChooseFolder);
     connect(folder_, &QLineEdit::editingFinished, this,
             [this] { folder_->setText(Text(WithTrailingSeparator(folder_->text().toStdString()))); });
-    for (QWidget* field : {static_cast<QWidget*>(top_), static_cast<QWidget*>(left_), static_cast<QWidget*>(right_),
-                           static_cast<QWidget*>(bottom_), static_cast<QWidget*>(fontSize_),
-                           static_cast<QWidget*>(folder_)}) {
-        field->installEventFilter(this);
-    }
+    // The margins go round top, left, bottom, right; the font size leads to the folder, the folder to "ОК"
+    // (leaving the folder adds its separator).
+    new EnterMovesFocus(this, {{top_, left_}, {left_, bottom_}, {bottom_, right_}, {right_, top_}, {fontSize_, folder_},
+                               {folder_, ok_}});
 }
 
 void SettingsDialog::Show(const SettingsForm& form) {
@@ -130,21 +125,6 @@ void SettingsDialog::ChooseFolder() {
     const std::string current = folder_->text().toStdString();
     const std::optional<std::string> chosen = dialogs_.ChooseFolder(ResolveFolder(appDir_, current));
     folder_->setText(Text(RelativeToAppDir(appDir_, chosen && !chosen->empty() ? *chosen : current)));
-}
-
-bool SettingsDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (!IsEnterPress(event)) return QDialog::eventFilter(watched, event);
-    // Enter goes round the margins top, left, bottom, right; from the font size to the folder; from
-    // the folder to "ОК".
-    QWidget* next = ok_;
-    if (watched == top_) next = left_;
-    if (watched == left_) next = bottom_;
-    if (watched == bottom_) next = right_;
-    if (watched == right_) next = top_;
-    if (watched == fontSize_) next = folder_;
-    if (watched == folder_) folder_->setText(Text(WithTrailingSeparator(folder_->text().toStdString())));
-    next->setFocus();
-    return true;
 }
 
 }  // namespace trendscope::ui

@@ -24,9 +24,6 @@ public:
     void Show(const SettingsForm& form);
     SettingsForm Form() const;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void ChooseFolder();
 
