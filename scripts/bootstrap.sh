@@ -10,6 +10,7 @@ packages=(
   xvfb xauth x11-apps imagemagick fonts-dejavu-core python3 python3-xlwt
   desktop-file-utils
   clang-14 libclang-rt-14-dev llvm-14
+  poppler-utils
 )
 
 missing=()
