@@ -14,7 +14,6 @@
 #include "plantsim/app/ConsoleCommands.h"
 #include "plantsim/app/InputLines.h"
 #include "plantsim/app/PhysicsClock.h"
-#include "plantsim/pty/PtyLine.h"
 
 namespace plantsim {
 namespace {
@@ -65,8 +64,8 @@ std::optional<Clock::time_point> Sooner(std::optional<Clock::time_point> a, std:
 
 class Simulator final {
 public:
-    Simulator(Plant& plant, const SimulatorSettings& settings)
-        : plant_(plant), settings_(settings), line_(plant, settings.link, settings.timing), physics_(settings.speed, Clock::now()) {}
+    Simulator(Plant& plant, const SimulatorSettings& settings, SimulatedLink& link)
+        : plant_(plant), settings_(settings), line_(link), physics_(settings.speed, Clock::now()) {}
 
     int Run() {
         if (signals_.Fd() < 0) {
@@ -81,7 +80,7 @@ public:
         }
         // Replies emulating a fast line are due within a millisecond or two; the default slack is noticeable.
         ::prctl(PR_SET_TIMERSLACK, 1UL);
-        Print("ready " + line_.Link().string());
+        Print("ready " + line_.Where());
         if (settings_.statusInterval.count() > 0) nextStatus_ = Clock::now() + settings_.statusInterval;
         while (!done_) Turn();
         return 0;
@@ -105,8 +104,9 @@ private:
         }
         if (watch[1].revents != 0) ReadCommands(now);
         if (watch[2].revents != 0) line_.OnReadable(now);
-        const PtyLine::Event event = line_.OnTime(now);
-        if (event.reconnected) Print("ready " + line_.Link().string());
+        const LinkEvent event = line_.OnTime(now);
+        for (const auto& text : event.lines) Print(text);
+        if (event.reconnected) Print("ready " + line_.Where());
         if (!event.error.empty()) std::fprintf(stderr, "plantsim: %s\n", event.error.c_str());
         if (nextStatus_ && now >= *nextStatus_) {
             for (const auto& status : StatusLines(plant_)) Print(status);
@@ -128,7 +128,8 @@ private:
                 Print("error: line too long");
                 continue;
             }
-            const CommandOutcome outcome = ExecuteCommand(plant_, line.text);
+            auto linkOutcome = line_.Command(line.text);
+            const CommandOutcome outcome = linkOutcome ? std::move(*linkOutcome) : ExecuteCommand(plant_, line.text);
             if (outcome.unplugFor) line_.Unplug(now + *outcome.unplugFor);
             for (const auto& text : outcome.lines) Print(text);
             if (outcome.quit) {
@@ -141,7 +142,7 @@ private:
     Plant& plant_;
     const SimulatorSettings& settings_;
     SignalWatch signals_;
-    PtyLine line_;
+    SimulatedLink& line_;
     PhysicsClock physics_;
     InputLines input_;
     std::optional<Clock::time_point> nextStatus_;
@@ -151,6 +152,8 @@ private:
 
 }  // namespace
 
-int RunSimulator(Plant& plant, const SimulatorSettings& settings) { return Simulator(plant, settings).Run(); }
+int RunSimulator(Plant& plant, const SimulatorSettings& settings, SimulatedLink& link) {
+    return Simulator(plant, settings, link).Run();
+}
 
 }  // namespace plantsim

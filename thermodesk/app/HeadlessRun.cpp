@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 
@@ -11,7 +12,9 @@
 #include "thermodesk/app/StatusLines.h"
 #include "thermodesk/kernel/CKernel.h"
 #include "thermodesk/kernel/LogTimer.h"
+#include "thermodesk/kernel/OpcStartUp.h"
 #include "thermodesk/kernel/SleepHook.h"
+#include "thermodesk/opc/bridge/BridgeSetup.h"
 
 namespace thermodesk {
 namespace {
@@ -38,12 +41,22 @@ int RunHeadless(const HeadlessOptions& options) {
     setup.settingsFile = options.settingsFile.toStdString();
     setup.channel = std::make_unique<serial::PosixSerialChannel>();
     setup.log = &log;
+    // The OPC client finds no tag file (on the polling thread): the same message, then the end.
+    std::atomic<bool> tagFileMissing{false};
+    setup.opc = opc::bridge::BridgeOpcSetup(QCoreApplication::applicationFilePath().toStdString(), setup.settingsFile,
+                                            [&tagFileMissing] {
+                                                std::fprintf(stderr, "%s\n", kSettingsMissingText);
+                                                tagFileMissing.store(true);
+                                                QMetaObject::invokeMethod(qApp, &QCoreApplication::quit,
+                                                                          Qt::QueuedConnection);
+                                            });
     auto kernel = std::make_unique<CKernel>(std::move(setup));
     if (kernel->SettingsMissing()) {
         std::fprintf(stderr, "%s\n", kSettingsMissingText);
         return 1;
     }
     kernel->WriteLog(kStartMessage);
+    StartOpcMode(*kernel);
 
     QTimer watchdog;
     QObject::connect(&watchdog, &QTimer::timeout, [&kernel] {
@@ -69,7 +82,7 @@ int RunHeadless(const HeadlessOptions& options) {
     kernel->SaveDevices();
     kernel->WriteLog(kEndMessage);
     kernel.reset();
-    return 0;
+    return tagFileMissing.load() ? 1 : 0;
 }
 
 }  // namespace thermodesk
