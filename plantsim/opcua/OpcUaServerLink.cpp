@@ -241,7 +241,9 @@ std::optional<CommandOutcome> OpcUaServerLink::Command(std::string_view line) {
     if (words.empty()) return std::nullopt;
     if (words[0] == "bad" || words[0] == "good") {
         if (words.size() != 2) return Answer(false, "usage: " + std::string(words[0]) + " SYSTEM/TAG");
-        return Answer(tags_.SetBad(words[1], words[0] == "bad"), "unknown tag '" + std::string(words[1]) + "'");
+        const bool known = tags_.SetBad(words[1], words[0] == "bad");
+        PushValues("values", Changes({}));
+        return Answer(known, "unknown tag '" + std::string(words[1]) + "'");
     }
     if (words[0] == "owner") {
         if (words.size() != 3) return Answer(false, "usage: owner ADDR|SYSTEM N");
@@ -257,8 +259,9 @@ std::optional<CommandOutcome> OpcUaServerLink::Command(std::string_view line) {
         const auto owner = text::ParseInteger(words[2]);
         if (!system) return Answer(false, "no system '" + std::string(words[1]) + "'");
         if (!owner || *owner < 0 || *owner > 0xFFFF) return Answer(false, "owner must be 0..65535");
-        return Answer(tags_.Write(*system + "/00_DEV_SystemTag", TagValue::U16(static_cast<std::uint16_t>(*owner))),
-                      "the controller did not take it");
+        const bool written = tags_.Write(*system + "/00_DEV_SystemTag", TagValue::U16(static_cast<std::uint16_t>(*owner)));
+        PushValues("values", Changes(*system));  // clients see the claim at once, not at the next push
+        return Answer(written, "the controller did not take it");
     }
     return std::nullopt;
 }
