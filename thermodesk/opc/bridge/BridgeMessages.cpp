@@ -79,7 +79,7 @@ std::optional<T> IntegerOf(const Json& value) {
         }
         return static_cast<T>(number);
     }
-    if (value.is_string()) {
+    if (value.is_string() && sizeof(T) == 8) {  // only 64-bit integers travel as texts
         const auto& text = value.get_ref<const std::string&>();
         T number{};
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
