@@ -151,6 +151,51 @@ void CKernel::RestartPolling() {
     StartPolling();
 }
 
+bool CKernel::ChangePort(std::string portName, std::uint32_t baudRate) {
+    serial::SerialChannel& channel = port_.Channel();
+    if (settings_.protocol == ProtocolKind::Opc) {
+        // The OPC thread never touches the port: nothing to stop.
+        channel.SetDeviceName(std::move(portName));
+        channel.SetBaudRate(baudRate);
+        return false;
+    }
+    const bool wasPolling = Polling();
+    StopPolling();
+    channel.SetDeviceName(std::move(portName));
+    channel.SetBaudRate(baudRate);
+    const bool opened = ReopenPort();
+    if (wasPolling) StartPolling();
+    return opened;
+}
+
+void CKernel::ChangeProtocol(ProtocolKind protocol) {
+    if (protocol == settings_.protocol) return;
+    const bool wasPolling = Polling();
+    StopPolling();
+    settings_.protocol = protocol;
+    pass_.reset();
+    carrier_.reset();
+    CreateDriver();
+    if (protocol == ProtocolKind::Opc) {
+        port_.Channel().Close();
+    } else if (!port_.Channel().IsOpen()) {
+        port_.ReopenPort();
+    }
+    if (wasPolling) StartPolling();
+}
+
+CKernel::RemoteAccess CKernel::Remote() const {
+    std::lock_guard lock(remoteMutex_);
+    return {settings_.remHost, settings_.remUser, settings_.remPass};
+}
+
+void CKernel::SetRemote(RemoteAccess remote) {
+    std::lock_guard lock(remoteMutex_);
+    settings_.remHost = std::move(remote.host);
+    settings_.remUser = std::move(remote.user);
+    settings_.remPass = std::move(remote.password);
+}
+
 void CKernel::SampleGraphs() {
     for (int i = devices_.Count() - 1; i >= 0; --i) {
         const auto device = devices_.At(i);
@@ -160,9 +205,15 @@ void CKernel::SampleGraphs() {
 }
 
 void CKernel::LogProtocols() {
+    std::vector<ProtocolFile> written;
     for (int i = devices_.Count() - 1; i >= 0; --i) {
-        if (const auto device = devices_.At(i); device && *device) (*device)->LogProtocolTick();
+        const auto device = devices_.At(i);
+        if (!device || !*device) continue;
+        (*device)->LogProtocolTick();
+        if (auto file = (*device)->Protocol().TakeUnsyncedRows()) written.push_back(std::move(*file));
     }
+    // After every row of the tick and without any lock, so that the disk does not hold back a device.
+    ProtocolFile::SyncAll(written);
 }
 
 void CKernel::CloseProtocolsForSleep() {
