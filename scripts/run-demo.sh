@@ -8,9 +8,13 @@
 # ./demo/протоколы/. error.log, Devices.set and the protocols stay in ./demo afterwards.
 # FURNACE_BIN_DIR=<folder with plantsim and thermodesk> skips installing and building. The simulator runs in
 # its own session, so Ctrl-C reaches ThermoDesk alone and the plant stays up until ThermoDesk has closed.
+# --opc: the same plant as ТАВИР controllers behind plantsim's OPC UA server (opc.tcp://127.0.0.1:48400,
+# or FURNACE_OPC_PORT), one OPC system per zone (Zone1..Zone4), reached by ThermoDesk in OPC mode.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(dirname "$here")"
+DEMO_OPC_ENDPOINT=""
+if [ "${1:-}" = "--opc" ]; then DEMO_OPC_ENDPOINT="opc.tcp://127.0.0.1:${FURNACE_OPC_PORT:-48400}"; fi
 
 if [ -z "${FURNACE_BIN_DIR:-}" ]; then
   "$here/bootstrap.sh"
@@ -35,10 +39,10 @@ trap 'kill "$plantsim_pid" 2>/dev/null || true; wait "$plantsim_pid" 2>/dev/null
 
 set +e
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  echo "Simulated plant on $link; ThermoDesk's window shows it. Close the window (F12) to end the demo."
+  echo "Simulated plant on $(sed -n 's/^ready //p' plantsim.log); ThermoDesk's window shows it. Close the window (F12) to end the demo."
   "$bin/thermodesk" --ini "$demo/thermodesk.ini"
 else
-  echo "Simulated plant on $link; ThermoDesk polls it from $demo (no display: headless). Ctrl-C ends the demo."
+  echo "Simulated plant on $(sed -n 's/^ready //p' plantsim.log); ThermoDesk polls it from $demo (no display: headless). Ctrl-C ends the demo."
   "$bin/thermodesk" --headless --ini "$demo/thermodesk.ini" --status-interval 3
 fi
 status=$?

@@ -6,6 +6,7 @@
 #include "thermodesk/console/mainwindow/StatusBarTexts.h"
 #include "thermodesk/console/panel/StartStop.h"
 #include "thermodesk/console/panel/StepEditor.h"
+#include "thermodesk/kernel/OpcStartUp.h"
 
 namespace thermodesk {
 namespace {
@@ -19,6 +20,7 @@ KernelSetup MakeKernelSetup(ConsoleSetup& setup) {
     kernel.counter = setup.counter;
     kernel.wallClock = setup.wallClock;
     kernel.idlePause = setup.idlePause;
+    kernel.opc = std::move(setup.opc);
     return kernel;
 }
 
@@ -71,6 +73,7 @@ void MainConsole::StartUp() {
 void MainConsole::FormCreate() {
     kernel_->WriteLog(kStartMessage);
     LoadHistoryLists();
+    StartOpcMode(*kernel_);
 }
 
 void MainConsole::RerunFormCreate() {

@@ -54,6 +54,7 @@ struct ConsoleSetup {
     std::chrono::milliseconds idlePause{50};
     bool startInTray = false;             // "/t"
     std::vector<std::string> portList;    // the serial ports that opened at start-up
+    opc::OpcSetup opc;                    // OPC mode: the transport (see opc::bridge::BridgeOpcSetup)
 };
 
 class MainConsole final : public ConsoleSelection {
