@@ -15,6 +15,7 @@
 #include "plantsim/model/Plant.h"
 #include "plantsim/model/RequestStream.h"
 #include "plantsim/pty/LineTiming.h"
+#include "plantsim/pty/LinkClaim.h"
 #include "plantsim/pty/PseudoTerminal.h"
 
 namespace plantsim {
@@ -29,7 +30,8 @@ public:
     PtyLine(const PtyLine&) = delete;
     PtyLine& operator=(const PtyLine&) = delete;
 
-    // Creates the pseudo-terminal and the link; throws std::runtime_error when it cannot.
+    // Creates the pseudo-terminal and the link; throws std::runtime_error when it cannot, or when another
+    // simulator serves the same link (claimed at the first call, for the line's whole life).
     void Connect();
     // Cable pulled: the pseudo-terminal and the link go away, replies not yet sent are lost, and a new
     // pseudo-terminal appears at the same link at `backAt`.
@@ -57,6 +59,7 @@ private:
     Plant& plant_;
     std::filesystem::path link_;
     LineTiming timing_;
+    std::optional<LinkClaim> claim_;
     std::unique_ptr<PseudoTerminal> terminal_;
     RequestStream stream_;
     Clock::time_point lastInput_{};
