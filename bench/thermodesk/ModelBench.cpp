@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include "bench/thermodesk/NullChannel.h"
 #include "thermodesk/link/SerialPass.h"
 #include "thermodesk/model/CDevice.h"
 #include "thermodesk/model/CGroup.h"
@@ -52,22 +53,9 @@ public:
     bool Carry(CDevice&, const CCommand&) override { return true; }
 };
 
-class NullChannel final : public serial::SerialChannel {
-public:
-    serial::IoResult Open() override { return {}; }
-    void Close() override {}
-    bool IsOpen() const override { return true; }
-    serial::IoResult Read(std::span<std::uint8_t>) override { return {serial::IoStatus::TimedOut, 0, {}}; }
-    serial::IoResult Write(std::span<const std::uint8_t> b) override { return {serial::IoStatus::Ok, b.size(), {}}; }
-    void PurgeInput() override {}
-    void PurgeOutput() override {}
-    serial::IoResult SetDtr(bool) override { return {}; }
-    serial::IoResult SetRts(bool) override { return {}; }
-};
-
 void PassOverSixteenDevices(benchmark::State& state) {
     ErrorLog log("/dev/null");
-    CComm port(std::make_unique<NullChannel>(), log);
+    CComm port(std::make_unique<bench::NullChannel>(), log);
     SixteenDevices host;
     CountingCarrier carrier;
     SerialPass pass(port, carrier, host);

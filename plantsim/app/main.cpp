@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/version/Version.h"
 #include "plantsim/app/PlantSetup.h"
 #include "plantsim/app/Simulator.h"
 
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
     app.add_option("--late-ms", lateMs, "extra delay of a late reply (default 1000)")->check(CLI::Range(0.0, 600000.0));
     app.add_option("--speed", speed, "furnace time per wall time (default 1)")->check(CLI::Range(0.001, 1000000.0));
     app.add_option("--status-interval", statusSeconds, "seconds between status lines, 0 = off (default 5)")->check(CLI::Range(0.0, 86400.0));
+    app.set_version_flag("--version", "plantsim " + version::FileVersion(), "print the version and exit");
     app.add_option("--script", scriptFile, "run console commands at their times: lines \"SECONDS COMMAND\"")
         ->check(CLI::ExistingFile);
     app.add_option("--record", recordFile, "write what each controller did, and every event, to this file");
@@ -52,11 +54,9 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(10U, 60000U));
     try {
         app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        app.exit(e);
-        return kBadArguments;
+        // --help and --version end here too, with exit code 0.
+        return app.exit(e) == 0 ? 0 : kBadArguments;
     }
 
     std::error_code ignored;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,14 @@ public:
 };
 
 std::string ReadFileBytes(const std::filesystem::path& file);
+
+// A full disk: runs `body` in a forked child whose files cannot grow beyond `maxFileBytes` (SIGXFSZ
+// ignored, so a write past the limit fails or comes up short, as on a full disk). Returns `body`'s
+// result as the child's exit code, or -1 when the child did not exit normally. The limit never
+// reaches this process; `body` reports through its result, not through test assertions, and may lift
+// the limit (FreeTheDisk) to see what happens once there is room again.
+int RunWithFileSizeLimit(std::uint64_t maxFileBytes, const std::function<int()>& body);
+void FreeTheDisk();
 void WriteFileBytes(const std::filesystem::path& file, const std::string& bytes);
 
 }  // namespace testing_support

@@ -37,6 +37,11 @@ CKernel::CKernel(KernelSetup setup)
             device->SpeedUnit.store(2);
         }
     }
+    if (settings_.protocol == ProtocolKind::Opc && setup.opc.transport) {
+        opcDriver_ = std::make_unique<opc::OpcDriver>(std::move(setup.opc), static_cast<PassHost&>(*this),
+                                                      settings_.stationId, alertText_,
+                                                      [this](std::string_view line) { log_.WriteLog(line); });
+    }
     CreateDriver();
     StartPolling();
 }
@@ -128,7 +133,9 @@ bool CKernel::ReopenPort() {
 
 void CKernel::StartPolling() {
     if (thread_ || settingsMissing_) return;
-    CThread::Pass pass = [this](std::stop_token stop) { return pass_ ? pass_->Run(stop) : PassOutcome::Idle; };
+    CThread::Pass pass = opcDriver_ ? opcDriver_->ThreadPass() : [this](std::stop_token stop) {
+        return pass_ ? pass_->Run(stop) : PassOutcome::Idle;
+    };
     thread_ = std::make_unique<CThread>(std::move(pass), heartbeat_, portLease_, idlePause_);
 }
 
@@ -144,6 +151,51 @@ void CKernel::RestartPolling() {
     StartPolling();
 }
 
+bool CKernel::ChangePort(std::string portName, std::uint32_t baudRate) {
+    serial::SerialChannel& channel = port_.Channel();
+    if (settings_.protocol == ProtocolKind::Opc) {
+        // The OPC thread never touches the port: nothing to stop.
+        channel.SetDeviceName(std::move(portName));
+        channel.SetBaudRate(baudRate);
+        return false;
+    }
+    const bool wasPolling = Polling();
+    StopPolling();
+    channel.SetDeviceName(std::move(portName));
+    channel.SetBaudRate(baudRate);
+    const bool opened = ReopenPort();
+    if (wasPolling) StartPolling();
+    return opened;
+}
+
+void CKernel::ChangeProtocol(ProtocolKind protocol) {
+    if (protocol == settings_.protocol) return;
+    const bool wasPolling = Polling();
+    StopPolling();
+    settings_.protocol = protocol;
+    pass_.reset();
+    carrier_.reset();
+    CreateDriver();
+    if (protocol == ProtocolKind::Opc) {
+        port_.Channel().Close();
+    } else if (!port_.Channel().IsOpen()) {
+        port_.ReopenPort();
+    }
+    if (wasPolling) StartPolling();
+}
+
+CKernel::RemoteAccess CKernel::Remote() const {
+    std::lock_guard lock(remoteMutex_);
+    return {settings_.remHost, settings_.remUser, settings_.remPass};
+}
+
+void CKernel::SetRemote(RemoteAccess remote) {
+    std::lock_guard lock(remoteMutex_);
+    settings_.remHost = std::move(remote.host);
+    settings_.remUser = std::move(remote.user);
+    settings_.remPass = std::move(remote.password);
+}
+
 void CKernel::SampleGraphs() {
     for (int i = devices_.Count() - 1; i >= 0; --i) {
         const auto device = devices_.At(i);
@@ -153,9 +205,15 @@ void CKernel::SampleGraphs() {
 }
 
 void CKernel::LogProtocols() {
+    std::vector<ProtocolFile> written;
     for (int i = devices_.Count() - 1; i >= 0; --i) {
-        if (const auto device = devices_.At(i); device && *device) (*device)->LogProtocolTick();
+        const auto device = devices_.At(i);
+        if (!device || !*device) continue;
+        (*device)->LogProtocolTick();
+        if (auto file = (*device)->Protocol().TakeUnsyncedRows()) written.push_back(std::move(*file));
     }
+    // After every row of the tick and without any lock, so that the disk does not hold back a device.
+    ProtocolFile::SyncAll(written);
 }
 
 void CKernel::CloseProtocolsForSleep() {
@@ -169,8 +227,17 @@ void CKernel::SetConsoleSelection(const ConsoleSelection* selection) {
 void CKernel::SetResetListener(DeviceResetListener* listener) { resetListener_.store(listener); }
 
 LinkStatistics CKernel::Statistics() const {
+    if (opcDriver_) return {opcDriver_->Commands(), opcDriver_->FailedCommands()};
     if (!pass_) return {};
     return {pass_->Exchanges(), pass_->FailedExchanges()};
+}
+
+bool CKernel::WriteOpcTagFile() {
+    if (!opcDriver_) return false;
+    std::vector<std::string> systems;
+    for (const auto& device : devices_.Snapshot()) systems.push_back(device->SystemOPC.Get());
+    return opcDriver_->WriteTagFile({settings_.remHost, settings_.remUser, settings_.remPass, settings_.deviceWord},
+                                    systems);
 }
 
 std::optional<VisibleSteps> CKernel::ShownSteps(const CDevice& device) const {

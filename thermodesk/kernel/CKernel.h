@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "thermodesk/model/CGroup.h"
 #include "thermodesk/model/CSequence.h"
 #include "thermodesk/model/LockedString.h"
+#include "thermodesk/opc/OpcDriver.h"
 
 namespace thermodesk {
 
@@ -40,6 +42,7 @@ struct KernelSetup {
     const timekeeping::MillisecondCounter* counter = &timekeeping::SystemCounter();
     const timekeeping::WallClock* wallClock = &timekeeping::SystemWall();  // dates the protocols
     std::chrono::milliseconds idlePause{50};            // pause after a pass with nothing to do
+    opc::OpcSetup opc;                                  // OPC mode: the transport, the program's place
 };
 
 struct LinkStatistics {
@@ -60,6 +63,7 @@ public:
 
     // The settings file was missing: the caller shows kSettingsMissingText and ends the program.
     bool SettingsMissing() const { return settingsMissing_; }
+    // Kernel thread; other threads take the remote values through Remote().
     const Settings& GetSettings() const { return settings_; }
     int Attempts() const override { return settings_.attempts; }
     int Validity() const override { return settings_.validity; }
@@ -98,13 +102,31 @@ public:
     void RestartPolling();
     bool Polling() const { return thread_ != nullptr; }
 
+    // The program settings dialog's changes at run time. Polling stops before the port or the driver
+    // changes and starts again afterwards, so that never two threads use the port.
+    // A serial protocol reopens the port with the new name and rate; OPC only keeps them (no restart).
+    bool ChangePort(std::string portName, std::uint32_t baudRate);
+    // The new protocol's driver replaces the old one (the link statistics start again); the port is
+    // closed for OPC and opened for a serial protocol.
+    void ChangeProtocol(ProtocolKind protocol);
+    ProtocolKind Protocol() const { return settings_.protocol; }
+
+    struct RemoteAccess {
+        std::string host;
+        std::string user;
+        std::string password;
+    };
+    // The remote OPC host and login (settings RemHost, RemUser, RemPass); any thread.
+    RemoteAccess Remote() const;
+    void SetRemote(RemoteAccess remote);
+
     // Set by the polling thread at every turn; the watchdog takes it (and clears it).
     bool TakeHeartbeat() { return heartbeat_.exchange(false); }
 
     // The graph timer's tick: samples every answering device, last to first. Any one thread.
     void SampleGraphs();
-    // The logging timer's tick (LogTimer): every answering device writes its protocol, last to first.
-    // Any one thread.
+    // The logging timer's tick (LogTimer): every answering device writes its protocol, last to first;
+    // then every file that got rows is synced to the disk. Any one thread.
     void LogProtocols();
     // The computer is going to sleep: every open protocol ends with the sleep marker.
     void CloseProtocolsForSleep();
@@ -119,6 +141,11 @@ public:
 
     // Any thread.
     LinkStatistics Statistics() const;
+
+    // OPC mode (with a transport given): the driver, whose OpcReady lets the polling thread start; none
+    // otherwise. WriteOpcTagFile writes the tag file from the settings and the device list.
+    opc::OpcDriver* Opc() { return opcDriver_.get(); }
+    bool WriteOpcTagFile();
 
 private:
     // PassHost, on the polling thread.
@@ -136,6 +163,7 @@ private:
     CSequence<std::shared_ptr<CDevice>> devices_;
     CComm port_;
     Settings settings_;
+    mutable std::mutex remoteMutex_;  // settings_.remHost, remUser, remPass
     LockedString alertText_;
     bool settingsMissing_ = false;
     std::chrono::milliseconds restartWait_{0};
@@ -145,6 +173,7 @@ private:
     std::atomic<DeviceResetListener*> resetListener_{nullptr};
     std::unique_ptr<CommandCarrier> carrier_;
     std::unique_ptr<SerialPass> pass_;
+    std::unique_ptr<opc::OpcDriver> opcDriver_;
     PortLease portLease_;
     std::vector<std::unique_ptr<CThread>> retiredThreads_;
     std::unique_ptr<CThread> thread_;

@@ -6,7 +6,6 @@
 #include <string>
 #include <system_error>
 
-
 #include "common/files/ReplaceFile.h"
 #include "common/ini/ProfileFile.h"
 #include "common/text/Cp1251.h"
@@ -200,11 +199,10 @@ bool SaveDevices(const std::filesystem::path& file, const TreeOrder& order) {
             }
         }
     }
+    // The file read at start stays in place until its replacement is complete: a save that fails
+    // (a full disk) leaves the plant as it was, never an empty one.
     std::error_code error;
-    const std::filesystem::path backup = file.parent_path() / kDevicesBackupName;
-    if (std::filesystem::is_regular_file(file, error) && !std::filesystem::exists(backup, error)) {
-        std::filesystem::rename(file, backup, error);
-    }
+    if (std::filesystem::is_regular_file(file, error)) files::KeepBackupOnce(file, file.parent_path() / kDevicesBackupName);
     return files::ReplaceFile(file, out.Bytes());
 }
 

@@ -46,9 +46,9 @@ struct TreeOrder {
 // The order of the model's own lists: groups, each group's work zones, each zone's sections.
 TreeOrder ModelOrder(const CSequence<std::shared_ptr<CGroup>>& groups);
 
-// Writes the file in `order` (Expanded flags as the objects hold them). The first save turns the
-// existing file into Devices.bak; an existing Devices.bak is never replaced. The new file replaces the
-// old one only once it is complete. False when it could not be written.
+// Writes the file in `order` (Expanded flags as the objects hold them). The first save keeps the
+// existing file as Devices.bak; an existing Devices.bak is never replaced. The new file replaces the
+// old one only once it is complete and synced. False when it could not be written.
 bool SaveDevices(const std::filesystem::path& file, const TreeOrder& order);
 
 }  // namespace thermodesk

@@ -1,6 +1,10 @@
 #include "thermodesk/log/ErrorLog.h"
 
-#include <cstdio>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "common/text/Cp1251.h"
 #include "common/text/Numbers.h"
@@ -16,10 +20,19 @@ void ErrorLog::WriteLog(std::string_view message) {
     line += text::Utf8ToCp1251(message);
     line += "\r\n";
     std::lock_guard lock(mutex_);
-    std::FILE* out = std::fopen(file_.c_str(), "ab");
-    if (!out) return;
-    std::fwrite(line.data(), 1, line.size(), out);
-    std::fclose(out);
+    const int fd = ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return;
+    // One write on an append descriptor: the line lands whole at the end, beside other programs' lines.
+    ssize_t written = -1;
+    do {
+        written = ::write(fd, line.data(), line.size());
+    } while (written < 0 && errno == EINTR);
+    struct stat info {};
+    if (written > 0 && static_cast<std::size_t>(written) < line.size() && ::fstat(fd, &info) == 0) {
+        // A full disk took only part of it: take the fragment back, so the next line starts clean.
+        [[maybe_unused]] const int cut = ::ftruncate(fd, info.st_size - written);
+    }
+    ::close(fd);
 }
 
 }  // namespace thermodesk

@@ -1,8 +1,9 @@
 #pragma once
 // ThermoDesk's event log: one dated line per message appended to "error.log" in the current working
 // directory, CP1251 with CR LF, "dd.mm.yyyy hh:mm:ss : message". The file is opened and closed per call
-// so other programs may read or move it in between. Failures are silent. Calls from any thread are
-// serialised so that lines never interleave.
+// so other programs may read or move it in between. Failures are silent; a line that does not fit on
+// the disk whole is left out, never half written. Calls from any thread are serialised so that lines
+// never interleave.
 
 #include <filesystem>
 #include <mutex>

@@ -1,29 +1,11 @@
 #include "thermodesk/opc/OpcTagFileWriter.h"
 
-#include <cerrno>
-#include <cstdlib>
-
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include "common/files/ReplaceFile.h"
 #include "common/text/Cp1251.h"
 #include "common/text/Numbers.h"
 #include "thermodesk/registers/RegisterMap.h"
 
 namespace thermodesk::opc {
-namespace {
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
-}  // namespace
 
 std::filesystem::path OpcTagFilePath(const std::filesystem::path& executable) {
     std::filesystem::path file = executable;
@@ -65,16 +47,7 @@ std::string OpcTagFileText(const OpcServerLogin& login, std::span<const std::str
 
 bool WriteOpcTagFile(const std::filesystem::path& file, const OpcServerLogin& login,
                      std::span<const std::string> systemNames) {
-    const std::string bytes = OpcTagFileText(login, systemNames);
-    // mkstemp creates the file with mode 0600 and O_EXCL; the rename then replaces the old file whole.
-    std::string temp = file.string() + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return false;
-    const bool written = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && WriteAll(fd, bytes);
-    const bool closed = ::close(fd) == 0;
-    if (written && closed && ::rename(temp.c_str(), file.c_str()) == 0) return true;
-    ::unlink(temp.c_str());
-    return false;
+    return files::ReplaceFile(file, OpcTagFileText(login, systemNames), files::FileAccess::OwnerOnly);
 }
 
 }  // namespace thermodesk::opc

@@ -31,8 +31,8 @@ std::filesystem::path OpcTagFilePath(const std::filesystem::path& executable);
 // kernel's device list, in list order; a blank name contributes nothing.
 std::string OpcTagFileText(const OpcServerLogin& login, std::span<const std::string> systemNames);
 
-// Creates or replaces `file` with OpcTagFileText, mode 0600, in one step (a reader never sees half a
-// file). False when it could not be written; nothing is left behind then.
+// Creates or replaces `file` with OpcTagFileText, mode 0600, in one synced step (a reader never sees
+// half a file). False when it could not be written; nothing is left behind then.
 bool WriteOpcTagFile(const std::filesystem::path& file, const OpcServerLogin& login,
                      std::span<const std::string> systemNames);
 

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include <unistd.h>
+
 namespace thermodesk {
 namespace {
 
@@ -63,8 +65,7 @@ void CProtocol::LogTick(const ProtocolTickInput& device, const HeaderSource& hea
     }
     if (file_ && tick_ % prtclPer_ == 0) {
         if (!now) now = clock_.Now();
-        file_->Write(FormatDataRow(device.state, *now));
-        ++rowCount_;
+        if (WriteLocked(FormatDataRow(device.state, *now))) ++rowCount_;
     }
     if (file_ && !running) CloseLocked();
     ++tick_;
@@ -73,20 +74,27 @@ void CProtocol::LogTick(const ProtocolTickInput& device, const HeaderSource& hea
 void CProtocol::CloseNoAnswer() {
     std::lock_guard lock(mutex_);
     if (!file_) return;
-    file_->Write(FormatNoAnswerRow(clock_.Now()));
+    WriteLocked(FormatNoAnswerRow(clock_.Now()));
     CloseLocked();
 }
 
 void CProtocol::CloseForSleep() {
     std::lock_guard lock(mutex_);
     if (!file_) return;
-    file_->Write(SleepMarker());
+    WriteLocked(SleepMarker());
     CloseLocked();
 }
 
 void CProtocol::Close() {
     std::lock_guard lock(mutex_);
     if (file_) CloseLocked();
+}
+
+std::optional<ProtocolFile> CProtocol::TakeUnsyncedRows() {
+    std::lock_guard lock(mutex_);
+    if (!file_ || !unsynced_) return std::nullopt;
+    unsynced_ = false;
+    return file_->Share();
 }
 
 std::string CProtocol::FileName() const {
@@ -109,11 +117,25 @@ void CProtocol::OpenLocked(const ProtocolTickInput& device, const timekeeping::L
     }
     file_ = ProtocolFile::CreateNew(path);
     if (!file_) return;
+    if (!WriteLocked(FormatProtocolHeader(header ? header() : ProtocolHeader{}, now))) {
+        // Rows without a header are no protocol: drop the file, the next tick tries again.
+        file_.reset();
+        ::unlink(path.c_str());
+        return;
+    }
     fileName_ = std::move(name);
-    file_->Write(FormatProtocolHeader(header ? header() : ProtocolHeader{}, now));
+}
+
+bool CProtocol::WriteLocked(std::string_view bytes) {
+    if (!file_->Append(bytes)) return false;
+    unsynced_ = true;
+    return true;
 }
 
 void CProtocol::CloseLocked() {
+    // The last row or the end line is as precious as the rows before it.
+    if (unsynced_) file_->Sync();
+    unsynced_ = false;
     file_.reset();
     fileName_.clear();
     rowCount_ = 0;

@@ -3,7 +3,8 @@
 // gets the header and then a data row every PrtclPer logging ticks, and closes when the controller
 // returns to waiting (no end line), stops answering (no-answer row), the computer suspends (sleep
 // marker) or the program ends (no end line). Files are never overwritten; a folder or file that cannot
-// be created costs only this protocol, and the next tick tries again under a new name.
+// be created costs only this protocol, and the next tick tries again under a new name. On a full disk a
+// row that does not fit whole is left out (and not counted); a file whose header does not fit is removed.
 //
 // Threads: LogTick runs on the logging timer thread, CloseNoAnswer on the polling thread, CloseForSleep
 // on the user-interface thread; the settings and readers may be called from any thread. Every call is
@@ -14,6 +15,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "common/time/Clock.h"
 #include "thermodesk/model/CState.h"
@@ -61,15 +63,21 @@ public:
     void CloseForSleep();
     // Program end: close without an end line.
     void Close();
+    // A handle for syncing the rows written since the last call (the logging tick syncs the files of
+    // all devices at once, after every row is written); nothing when there is nothing to sync. A file
+    // also syncs when it closes.
+    std::optional<ProtocolFile> TakeUnsyncedRows();
 
     // Name of the open file without its folder; empty when none is open.
     std::string FileName() const;
-    // Data rows written to the open file.
+    // Whole data rows written to the open file.
     std::int32_t RowCount() const;
 
 private:
     void OpenLocked(const ProtocolTickInput& device, const timekeeping::LocalDateTime& now,
                     const HeaderSource& header);
+    // False when the bytes did not fit; the file then holds none of them.
+    bool WriteLocked(std::string_view bytes);
     void CloseLocked();
 
     const timekeeping::WallClock& clock_;
@@ -81,6 +89,7 @@ private:
     std::string fileName_;
     std::uint32_t tick_ = 0;
     std::int32_t rowCount_ = 0;
+    bool unsynced_ = false;  // written since the last sync
 };
 
 }  // namespace thermodesk

@@ -1,6 +1,9 @@
 #include "thermodesk/protocol/ProtocolFile.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <thread>
 #include <utility>
 
 #include <fcntl.h>
@@ -14,12 +17,14 @@ std::optional<ProtocolFile> ProtocolFile::CreateNew(const std::filesystem::path&
     return ProtocolFile(fd);
 }
 
-ProtocolFile::ProtocolFile(ProtocolFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+ProtocolFile::ProtocolFile(ProtocolFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), size_(std::exchange(other.size_, 0)) {}
 
 ProtocolFile& ProtocolFile::operator=(ProtocolFile&& other) noexcept {
     if (this != &other) {
         if (fd_ >= 0) ::close(fd_);
         fd_ = std::exchange(other.fd_, -1);
+        size_ = std::exchange(other.size_, 0);
     }
     return *this;
 }
@@ -28,13 +33,41 @@ ProtocolFile::~ProtocolFile() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-void ProtocolFile::Write(std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+bool ProtocolFile::Append(std::string_view bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, size_ + static_cast<off_t>(done));
         if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
+        if (written <= 0) {
+            if (done > 0) {
+                // Should the cut fail too, the next append still starts at size_, over the fragment.
+                [[maybe_unused]] const int cut = ::ftruncate(fd_, size_);
+            }
+            return false;
+        }
+        done += static_cast<std::size_t>(written);
     }
+    size_ += static_cast<off_t>(done);
+    return true;
+}
+
+bool ProtocolFile::Sync() { return ::fdatasync(fd_) == 0; }
+
+std::optional<ProtocolFile> ProtocolFile::Share() const {
+    const int fd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return std::nullopt;
+    return ProtocolFile(fd);
+}
+
+void ProtocolFile::SyncAll(std::vector<ProtocolFile>& files) {
+    constexpr std::size_t kAtOnce = 8;
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i = next++; i < files.size(); i = next++) files[i].Sync();
+    };
+    std::vector<std::jthread> helpers(std::min(files.size(), kAtOnce) - (files.empty() ? 0 : 1));
+    for (auto& helper : helpers) helper = std::jthread(work);
+    work();
 }
 
 }  // namespace thermodesk

@@ -1,11 +1,14 @@
 #pragma once
 // An open protocol file: created only when no file of that name exists, written straight to the
-// operating system with no buffer of our own, so that every completed Write survives a killed process.
+// operating system with no buffer of our own, so that every completed Write survives a killed process;
+// Sync makes it survive a power cut as well.
 // Not synchronised: its owner serialises the calls.
 
 #include <filesystem>
 #include <optional>
+#include <sys/types.h>
 #include <string_view>
+#include <vector>
 
 namespace thermodesk {
 
@@ -20,13 +23,21 @@ public:
     ProtocolFile& operator=(const ProtocolFile&) = delete;
     ~ProtocolFile();
 
-    // Writes every byte unless the disk refuses; a refusal drops the rest of these bytes and is not
-    // reported (the writer goes on with the next row).
-    void Write(std::string_view bytes);
+    // Appends every byte, or none: when the disk refuses part of them (full, quota, I/O error) the
+    // file is cut back to where these bytes began, so that the next row never glues onto a fragment.
+    bool Append(std::string_view bytes);
+    // Makes what was written durable (fdatasync); false when the system reports a failure.
+    bool Sync();
+    // A second handle on the same open file, so that it can be synced without its owner's lock.
+    std::optional<ProtocolFile> Share() const;
+    // Syncs every file, several at a time: the file system then commits them together, which costs
+    // about as much as one sync instead of one per file.
+    static void SyncAll(std::vector<ProtocolFile>& files);
 
 private:
     explicit ProtocolFile(int fd) : fd_(fd) {}
     int fd_ = -1;
+    off_t size_ = 0;  // bytes of whole appends
 };
 
 }  // namespace thermodesk

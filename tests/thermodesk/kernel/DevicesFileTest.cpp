@@ -206,6 +206,23 @@ TEST_F(DevicesFileTest, TheFirstSaveKeepsTheFileReadAtStartAsBackupOnce) {
     EXPECT_NE(ReadUtf8(file).find("Caption=second save"), std::string::npos);
 }
 
+TEST_F(DevicesFileTest, AFullDiskAtTheFirstSaveKeepsThePlantAndItsBackup) {
+    Load({"[Group0]", "Caption=original", "[Group0_Device0]", "Address=1"});
+    const std::string original = testing_support::ReadFileBytes(file);
+    const LoadedPlant plant = LoadDevices(file, log);
+    const int saved = testing_support::RunWithFileSizeLimit(original.size() + 20, [&] {
+        plant.groups[0]->Caption.Set("a caption far too long for the little room left on this disk");
+        return SaveDevices(file, OrderOf(plant)) ? 1 : 0;
+    });
+    EXPECT_EQ(saved, 0) << "the save must report that it failed";
+    EXPECT_EQ(testing_support::ReadFileBytes(file), original);
+    EXPECT_EQ(testing_support::ReadFileBytes(dir / "Devices.bak"), original);
+    EXPECT_EQ(LoadDevices(file, log).devices.size(), 1u);
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+        EXPECT_TRUE(entry.path().filename() == "Devices.set" || entry.path().filename() == "Devices.bak") << entry.path();
+    }
+}
+
 TEST_F(DevicesFileTest, SaveIntoAFolderThatCannotBeWrittenFails) {
     EXPECT_FALSE(SaveDevices(dir / "no-such-folder" / "Devices.set", TreeOrder{}));
 }

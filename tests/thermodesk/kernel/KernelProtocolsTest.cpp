@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "plantsim/model/InProcessChannel.h"
+#include "tests/support/SyncSpy.h"
 #include "tests/thermodesk/kernel/KernelTestSupport.h"
 #include "thermodesk/kernel/CKernel.h"
 #include "thermodesk/kernel/LogTimer.h"
@@ -89,6 +92,35 @@ TEST_F(KernelProtocolsTest, TheLoggingTickServesAnsweringDevicesFromTheLastToThe
     kernel->LogProtocols();
     EXPECT_EQ(Device(*kernel, 0)->Protocol().RowCount(), 2);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 2);
+}
+
+TEST_F(KernelProtocolsTest, EveryFileThatGotRowsIsSyncedOncePerTickAndAtItsEnd) {
+    auto kernel = QuietKernelAllRunning();
+    for (const auto& device : kernel->Devices().Snapshot()) device->Protocol().SetPrtclPer(2);
+    Device(*kernel, 1)->SetLinkCredit(0);
+    testing_support::SyncSpy spy;
+    const auto syncedFiles = [&] {
+        std::multiset<std::string> names;
+        for (const auto& call : spy.Calls()) {
+            EXPECT_EQ(call.function, "fdatasync");
+            names.insert(call.path.filename().string());
+        }
+        spy.Clear();
+        return names;
+    };
+    const auto zone = Device(*kernel, 0);
+    const auto other = Device(*kernel, 2);
+
+    kernel->LogProtocols();  // header and first row in both answering zones
+    EXPECT_EQ(syncedFiles(), (std::multiset<std::string>{zone->Protocol().FileName(), other->Protocol().FileName()}));
+    kernel->LogProtocols();  // no row at odd ticks: nothing to sync
+    EXPECT_EQ(syncedFiles(), std::multiset<std::string>{});
+    kernel->LogProtocols();
+    EXPECT_EQ(syncedFiles().size(), 2u);
+
+    const std::string name = zone->Protocol().FileName();
+    zone->ResetForNoAnswer();  // the no-answer row is synced before the file closes
+    EXPECT_EQ(syncedFiles(), std::multiset<std::string>{name});
 }
 
 TEST_F(KernelProtocolsTest, TheEndOfTheKernelClosesOpenProtocolsWithoutAnEndLine) {

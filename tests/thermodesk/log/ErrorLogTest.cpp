@@ -43,6 +43,22 @@ TEST(ErrorLog, UnwritableLogIsSilent) {
     EXPECT_FALSE(std::filesystem::exists(dir / "missing-folder"));
 }
 
+TEST(ErrorLog, ALineThatDoesNotFitOnTheDiskIsLeftOutWhole) {
+    TempDir dir;
+    FixedWallClock clock;
+    thermodesk::ErrorLog log(dir / "error.log", clock);
+    log.WriteLog("Запуск приложения.");
+    const std::string before = ReadFileBytes(dir / "error.log");
+    const int status = testing_support::RunWithFileSizeLimit(before.size() + 30, [&] {
+        log.WriteLog("Ошибка записи в COM-порт.");
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ReadFileBytes(dir / "error.log"), before);
+    log.WriteLog("Завершение работы.");
+    EXPECT_EQ(ReadFileBytes(dir / "error.log").substr(before.size()), "05.03.2013 14:07:09 : \xC7\xE0\xE2\xE5\xF0\xF8\xE5\xED\xE8\xE5 \xF0\xE0\xE1\xEE\xF2\xFB.\r\n");
+}
+
 TEST(ErrorLog, ConcurrentCallsNeverInterleave) {
     TempDir dir;
     FixedWallClock clock;

@@ -9,7 +9,6 @@
 #include <thread>
 #include <vector>
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -101,26 +100,40 @@ TEST(CProtocolRobustness, KilledProcessLeavesEveryWrittenRowIntact) {
     EXPECT_EQ(ReadFileBytes(dir.Path() / kFirstFile), ExpectedRows(5));
 }
 
-TEST(CProtocolRobustness, DiskThatRefusesWritesCostsOnlyTheRowsThatDidNotFit) {
+TEST(CProtocolRobustness, ARowThatDoesNotFitWholeIsLeftOutAndNotCounted) {
     testing_support::TempDir dir;
-    const std::string full = ExpectedRows(5);
-    const std::size_t limit = FormatProtocolHeader({}, kStart).size() + 150;  // room for a row and a half
-    const int status = RunChild(
-        [&](int) {
-            std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit small{limit, limit};
-            if (::setrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(2);
-            thermodesk::testing::SteppingClock clock;
-            CProtocol protocol(clock);
-            WriteFiveRows(protocol, clock, dir);
-            const bool stillOpen = protocol.FileName() == kFirstFile && protocol.RowCount() == 5;
-            protocol.CloseNoAnswer();
-            ::_exit(stillOpen ? 0 : 3);
-        },
-        [](pid_t, int) {});
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(ReadFileBytes(dir.Path() / kFirstFile), full.substr(0, limit));
+    const std::string header = FormatProtocolHeader({}, kStart);
+    const int outcome = testing_support::RunWithFileSizeLimit(header.size() + 150, [&] {  // a row and a half
+        thermodesk::testing::SteppingClock clock;
+        CProtocol protocol(clock);
+        WriteFiveRows(protocol, clock, dir);
+        const bool stillOpen = protocol.FileName() == kFirstFile;
+        const int rows = protocol.RowCount();
+        protocol.CloseNoAnswer();  // its end line does not fit either
+        return stillOpen ? rows : 100;
+    });
+    EXPECT_EQ(outcome, 1) << "rows counted";
+    EXPECT_EQ(ReadFileBytes(dir.Path() / kFirstFile), ExpectedRows(1));
+}
+
+TEST(CProtocolRobustness, AFileWhoseHeaderDoesNotFitIsDroppedAndTheNextTickTriesAgain) {
+    testing_support::TempDir dir;
+    const int outcome = testing_support::RunWithFileSizeLimit(200, [&] {
+        thermodesk::testing::SteppingClock clock;
+        CProtocol protocol(clock);
+        protocol.SetPrtclDir(dir.Path().string() + "/");
+        protocol.SetAddress(0x10);
+        protocol.SetPrtclPer(1);
+        protocol.LogTick(HeatingDevice(), {});
+        if (!protocol.FileName().empty() || !std::filesystem::is_empty(dir.Path())) return 1;
+        clock.Advance(1);
+        testing_support::FreeTheDisk();
+        protocol.LogTick(HeatingDevice(), {});
+        return protocol.FileName() == "1010-2013-03-05-14-07-10.csv" && protocol.RowCount() == 1 ? 0 : 2;
+    });
+    EXPECT_EQ(outcome, 0);
+    EXPECT_EQ(testing_support::ReadFileBytes(dir.Path() / "1010-2013-03-05-14-07-10.csv"),
+              FormatProtocolHeader({}, At(1)) + FormatDataRow(HeatingDevice().state, At(1)));
 }
 
 // Lines of a protocol file must be a header, data rows and at most one end line, last.
