@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The main job: installs what is missing, builds the suite and runs it on a simulated plant.
-# The plant (plantsim on a pseudo-terminal): two furnaces ("Печь 1", "Печь 2") with four work zones,
-# two heating sections on the first zone, which runs a preloaded program at 60x speed (about 35 s), and
-# one silent address. With a display (DISPLAY or WAYLAND_DISPLAY set) ThermoDesk opens its window on it;
+# The plant (plantsim on a pseudo-terminal, scripts/demo-plant.sh): two furnaces with four work zones,
+# two heating sections on the first zone, which runs a preloaded program at 60x speed, and one silent
+# address. With a display (DISPLAY or WAYLAND_DISPLAY set) ThermoDesk opens its window on it;
 # without one it polls headless in ./demo and prints the live status until Ctrl-C. Either way it writes a
 # process protocol for the run of the first zone and each of its sections (a row every 10 s) into
 # ./demo/протоколы/. error.log, Devices.set and the protocols stay in ./demo afterwards.
@@ -13,9 +13,8 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(dirname "$here")"
-opc=0
-if [ "${1:-}" = "--opc" ]; then opc=1; fi
-endpoint="opc.tcp://127.0.0.1:${FURNACE_OPC_PORT:-48400}"
+DEMO_OPC_ENDPOINT=""
+if [ "${1:-}" = "--opc" ]; then DEMO_OPC_ENDPOINT="opc.tcp://127.0.0.1:${FURNACE_OPC_PORT:-48400}"; fi
 
 if [ -z "${FURNACE_BIN_DIR:-}" ]; then
   "$here/bootstrap.sh"
@@ -32,85 +31,11 @@ cd "$demo"
 link="$demo/ttyPLANT"
 rm -f Devices.bak
 
-# Settings and plant files are CP1251 with CR LF, as on the operator's PC.
-to_cp1251() { sed 's/$/\r/' | iconv -f UTF-8 -t CP1251; }
-# Where a zone is: its bus address, or its OPC system and work zone.
-place() { if [ $opc = 1 ]; then printf 'SystemOPC=Zone%s\nWorkZone=1' "$1"; else printf 'Address=%s' "$1"; fi; }
-if [ $opc = 1 ]; then link_settings="Protocol=opc
-RemHost=$endpoint"; else link_settings="Protocol=dorvi"; fi
-to_cp1251 > thermodesk.ini <<INI
-[System]
-CommPort=$link
-BaudRate=19200
-ByteTime=100
-Attempts=3
-Validity=10
-$link_settings
-ReadOnly=0
-INI
-to_cp1251 > Devices.set <<SET
-[Group0]
-Caption=Печь 1
-Expanded=1
-GraphMin=0
-GraphMax=1000
-GraphSpd=60
-PrtclDir=./протоколы/
-PrtclPer=10
-[Group0_Device0]
-Caption=Зона 1 (%T) %P %S
-$(place 1)
-Expanded=1
-HoldUnit=2
-SpeedUnit=2
-[Group0_Device0_Heater0]
-Caption=Секция 1 (%T)
-HeatSection=1
-[Group0_Device0_Heater1]
-Caption=Секция 2 (%T)
-HeatSection=2
-[Group0_Device1]
-Caption=Зона 2 (%T)
-$(place 2)
-HoldUnit=2
-SpeedUnit=2
-[Group1]
-Caption=Печь 2
-Expanded=1
-GraphMin=0
-GraphMax=1000
-GraphSpd=60
-PrtclDir=./протоколы/
-PrtclPer=10
-[Group1_Device0]
-Caption=Зона 3 (%T)
-$(place 3)
-[Group1_Device1]
-Caption=Зона 4, молчит (%T)
-$(place 4)
-SET
-
-if [ $opc = 1 ]; then
-  reach=(--protocol opcua --endpoint "$endpoint" --system Zone1 --system Zone2 --system Zone3 --system Zone4)
-  first=0x01:sections=2,
-else
-  reach=(--link "$link" --protocol dorvi --baud 19200)
-  first=0x01:
-fi
-setsid "$bin/plantsim" "${reach[@]}" --speed 60 --status-interval 0 \
-  --controller "${first}temp=20,start=1/1" --controller 0x02:temp=20 --controller 0x03:temp=350 \
-  --controller 0x04:fault=silent \
-  --program 0x01:1:400/5/50+800/5/50+200/2/100 \
-  >plantsim.log 2>&1 </dev/null &
-plantsim_pid=$!
+source "$here/demo-plant.sh"
+write_demo_files "$demo" "$link"
+start_demo_plant "$bin" "$link" plantsim.log
+plantsim_pid=$DEMO_PLANT_PID
 trap 'kill "$plantsim_pid" 2>/dev/null || true; wait "$plantsim_pid" 2>/dev/null || true' EXIT
-
-for _ in $(seq 600); do  # an OPC UA server takes a few seconds
-  grep -q '^ready ' plantsim.log 2>/dev/null && break
-  kill -0 "$plantsim_pid" 2>/dev/null || { cat plantsim.log >&2; exit 1; }
-  sleep 0.1
-done
-grep -q '^ready ' plantsim.log || { echo "plantsim did not come up" >&2; exit 1; }
 
 set +e
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then

@@ -145,6 +145,7 @@ private:
             line_.Unplug(now + *outcome.unplugFor);
             Record({RecordEventLine(UnixMs(), "line unplugged")});
         }
+        if (outcome.lineRate) outcome.lines.insert(outcome.lines.begin(), "line rate=" + std::to_string(line_.BaudRate()));
         if (outcome.quit) done_ = true;
         return outcome;
     }

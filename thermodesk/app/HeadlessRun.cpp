@@ -61,6 +61,7 @@ int RunHeadless(const HeadlessOptions& options) {
     setup.settingsFile = settingsFile;
     setup.channel = std::make_unique<serial::PosixSerialChannel>();
     setup.log = &log;
+    setup.interrupt = &SignalPipe::Raised();
     // The OPC client finds no tag file (on the polling thread): the same message, then the end.
     std::atomic<bool> tagFileMissing{false};
     setup.opc = opc::bridge::BridgeOpcSetup(QCoreApplication::applicationFilePath().toStdString(), setup.settingsFile,
@@ -71,8 +72,14 @@ int RunHeadless(const HeadlessOptions& options) {
                                                                           Qt::QueuedConnection);
                                             });
     auto kernel = std::make_unique<CKernel>(std::move(setup));
+    // Ended while starting: nothing was loaded whole, so nothing is saved.
+    if (kernel->Interrupted()) return 0;
     if (kernel->SettingsMissing()) {
         std::fprintf(stderr, "%s\n", files::SettingsMissingText(settingsFile).c_str());
+        return 1;
+    }
+    if (const std::string failure = kernel->StartFailureText(); !failure.empty()) {
+        std::fprintf(stderr, "%s\n", failure.c_str());
         return 1;
     }
     kernel->WriteLog(kStartMessage);

@@ -67,10 +67,25 @@ void MainConsole::StartUp() {
     host_.RebuildTreeIcons();
     RefreshView();
     currentGroup_ = kernel_->Groups().At(0).value_or(nullptr);
+    FormCreate();
+}
 
+void MainConsole::FormCreate() {
     kernel_->WriteLog(kStartMessage);
     LoadHistoryLists();
     StartOpcMode(*kernel_);
+}
+
+void MainConsole::RerunFormCreate() {
+    if (kernel_) FormCreate();
+}
+
+bool MainConsole::SaveDevices() { return kernel_ && editor_->Save(); }
+
+void MainConsole::ProgramGridsToFirstRow() {
+    grids_.MoveProgram(1);
+    grids_.MoveStep(1);
+    PublishSelection();
 }
 
 std::vector<TreeIcon> MainConsole::TreeIconList() const {
@@ -156,7 +171,7 @@ void MainConsole::FormClose() {
     timers_.Log().SetEnabled(false);
     timers_.Ui().SetEnabled(false);
     timers_.Graph().SetEnabled(false);
-    editor_->Save();
+    SaveDevices();
     kernel_->WriteLog(kEndMessage);
     editor_.reset();
     kernel_.reset();
@@ -258,7 +273,7 @@ void MainConsole::AddGroup() {
     if (!kernel_) return;
     editor_->AddGroup();
     host_.RebuildTreeIcons();
-    editor_->Save();
+    SaveDevices();
     RefreshView();
 }
 
@@ -267,7 +282,7 @@ void MainConsole::AddDevice() {
     if (!kernel_ || !item) return;
     if (TreeItem* added = editor_->AddDevice(*item)) SelectNode(added->handle);
     host_.RebuildTreeIcons();
-    editor_->Save();
+    SaveDevices();
     RefreshView();
 }
 
