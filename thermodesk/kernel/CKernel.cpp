@@ -46,7 +46,8 @@ CKernel::CKernel(KernelSetup setup)
             device->SpeedUnit.store(2);
         }
     }
-    if (settings_.protocol == ProtocolKind::Opc && setup.opc.transport) {
+    // Made whatever the protocol, so that the settings dialog can switch to OPC later.
+    if (setup.opc.transport) {
         opcDriver_ = std::make_unique<opc::OpcDriver>(std::move(setup.opc), static_cast<PassHost&>(*this),
                                                       settings_.stationId, alertText_,
                                                       [this](std::string_view line) { log_.WriteLog(line); });
@@ -147,7 +148,8 @@ std::string CKernel::StartFailureText() const {
 
 void CKernel::StartPolling() {
     if (thread_ || settingsMissing_ || portBusy_ || interrupted_) return;
-    CThread::Pass pass = opcDriver_ ? opcDriver_->ThreadPass() : [this](std::stop_token stop) {
+    const bool opc = settings_.protocol == ProtocolKind::Opc && opcDriver_;
+    CThread::Pass pass = opc ? opcDriver_->ThreadPass() : [this](std::stop_token stop) {
         return pass_ ? pass_->Run(stop) : PassOutcome::Idle;
     };
     thread_ = std::make_unique<CThread>(std::move(pass), heartbeat_, portLease_, idlePause_);
@@ -246,7 +248,9 @@ void CKernel::SetConsoleSelection(const ConsoleSelection* selection) {
 void CKernel::SetResetListener(DeviceResetListener* listener) { resetListener_.store(listener); }
 
 LinkStatistics CKernel::Statistics() const {
-    if (opcDriver_) return {opcDriver_->Commands(), opcDriver_->FailedCommands()};
+    if (settings_.protocol == ProtocolKind::Opc && opcDriver_) {
+        return {opcDriver_->Commands(), opcDriver_->FailedCommands()};
+    }
     if (!pass_) return {};
     return {pass_->Exchanges(), pass_->FailedExchanges()};
 }
@@ -255,7 +259,8 @@ bool CKernel::WriteOpcTagFile() {
     if (!opcDriver_) return false;
     std::vector<std::string> systems;
     for (const auto& device : devices_.Snapshot()) systems.push_back(device->SystemOPC.Get());
-    return opcDriver_->WriteTagFile({settings_.remHost, settings_.remUser, settings_.remPass, settings_.deviceWord},
+    const RemoteAccess remote = Remote();
+    return opcDriver_->WriteTagFile({remote.host, remote.user, remote.password, settings_.deviceWord},
                                     systems);
 }
 

@@ -157,8 +157,9 @@ public:
     // Any thread.
     LinkStatistics Statistics() const;
 
-    // OPC mode (with a transport given): the driver, whose OpcReady lets the polling thread start; none
-    // otherwise. WriteOpcTagFile writes the tag file from the settings and the device list.
+    // The OPC driver when a transport was given (whatever the protocol, for a later switch to OPC), whose
+    // OpcReady lets an OPC polling thread start; none otherwise. WriteOpcTagFile writes the tag file from
+    // the settings and the device list.
     opc::OpcDriver* Opc() { return opcDriver_.get(); }
     bool WriteOpcTagFile();
 

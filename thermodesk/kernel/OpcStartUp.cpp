@@ -6,7 +6,7 @@ namespace thermodesk {
 
 void StartOpcMode(CKernel& kernel, const std::function<std::int32_t()>& stationId) {
     opc::OpcDriver* driver = kernel.Opc();
-    if (!driver) return;
+    if (!driver || kernel.Protocol() != ProtocolKind::Opc) return;
     kernel.WriteOpcTagFile();
     driver->SetStationId(stationId());
     driver->SetReady();
