@@ -25,7 +25,7 @@ need() { command -v "$1" >/dev/null 2>&1 || skip "$1 is not installed here ($2)"
 programs=(thermodesk trendscope lineprobe plantsim)
 window_programs=(thermodesk trendscope lineprobe)
 # The programs whose command line has --version; the others follow as their command lines grow.
-versioned=(lineprobe plantsim)
+versioned=(thermodesk lineprobe plantsim)
 
 expected_files() {  # relative to the prefix
   for p in "${programs[@]}"; do echo "bin/$p"; done
