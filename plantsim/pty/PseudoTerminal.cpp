@@ -1,5 +1,7 @@
 #include "plantsim/pty/PseudoTerminal.h"
 
+#include "common/frame/LinuxBaudRate.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -68,6 +70,8 @@ PseudoTerminal::~PseudoTerminal() {
     }
     Release();
 }
+
+std::uint32_t PseudoTerminal::BaudRate() const { return serial::LinuxBaudRate(heldSlave_); }
 
 void PseudoTerminal::Release() {
     if (heldSlave_ >= 0) ::close(heldSlave_);

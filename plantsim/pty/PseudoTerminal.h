@@ -4,6 +4,7 @@
 // descriptor open itself, so the master never reports a hang-up while no client is connected.
 // Not thread-safe; one thread owns it.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -24,6 +25,8 @@ public:
     int MasterFd() const { return master_; }
     const std::string& SlavePath() const { return slavePath_; }
     const std::filesystem::path& Link() const { return link_; }
+    // The bit rate the client set on its end of the line; 0 when it cannot be read.
+    std::uint32_t BaudRate() const;
 
 private:
     void Release();

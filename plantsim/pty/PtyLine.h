@@ -37,6 +37,8 @@ public:
     // pseudo-terminal appears at the same link at `backAt`.
     void Unplug(Clock::time_point backAt);
     const std::filesystem::path& Link() const { return link_; }
+    // The bit rate the client set on the line; 0 while unplugged.
+    std::uint32_t BaudRate() const { return terminal_ ? terminal_->BaudRate() : 0; }
 
     // The descriptor to poll for input, -1 while unplugged.
     int Fd() const { return terminal_ ? terminal_->MasterFd() : -1; }

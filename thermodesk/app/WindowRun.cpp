@@ -9,6 +9,7 @@
 #include "thermodesk/app/LogindSleepWatcher.h"
 #include "thermodesk/app/SettingsPlace.h"
 #include "thermodesk/app/SignalPipe.h"
+#include "thermodesk/opc/bridge/BridgeSetup.h"
 #include "thermodesk/ui/mainwindow/PortList.h"
 #include "thermodesk/ui/mainwindow/TMainForm.h"
 
@@ -43,7 +44,19 @@ int RunWindow(const WindowOptions& options) {
     setup.log = &log;
     setup.startInTray = options.startInTray;
     setup.portList = BuildPortList();
+    // The OPC client finds no tag file (on the polling thread): the settings message, then the end.
+    TMainForm* shown = nullptr;
+    setup.opc = opc::bridge::BridgeOpcSetup(
+        QCoreApplication::applicationFilePath().toStdString(), setup.settingsFile, [&prompts, &shown] {
+            QMetaObject::invokeMethod(qApp, [&prompts, &shown] {
+                prompts.ShowError(shown, QString::fromUtf8(kSettingsMissingCaption), QString::fromUtf8(kSettingsMissingText));
+                if (shown) shown->EndSession();
+            }, Qt::QueuedConnection);
+        });
+    // The tag file follows the settings too: it is named after the program, in the settings' folder.
+    setup.opc.programFile = folder / setup.opc.programFile.filename();
     TMainForm form(std::move(setup), prompts);
+    shown = &form;
     if (form.Console().SettingsMissing()) return settingsMissing();
     QObject::connect(&instance, &desktop::SingleInstance::Woken, &form, &TMainForm::RestoreFromTray);
     QObject::connect(&form, &TMainForm::Closed, &form, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
