@@ -20,6 +20,7 @@ public:
         return {event.reconnected, event.error, {}};
     }
     void Unplug(Clock::time_point backAt) override { line_.Unplug(backAt); }
+    std::uint32_t BaudRate() const override { return line_.BaudRate(); }
 
 private:
     PtyLine line_;

@@ -4,6 +4,7 @@
 // is one such link, the OPC UA server another. Not thread-safe: the loop's thread only.
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,8 @@ public:
     virtual LinkEvent OnTime(Clock::time_point now) = 0;
     // The link goes away until `backAt`.
     virtual void Unplug(Clock::time_point backAt) = 0;
+    // The rate the client set on the line; 0 where a link has none.
+    virtual std::uint32_t BaudRate() const { return 0; }
     // A console command of this kind of link; nullopt when the line is not one.
     virtual std::optional<CommandOutcome> Command(std::string_view /*line*/) { return std::nullopt; }
 };
