@@ -207,7 +207,8 @@ TEST_F(HeadlessRun, ASecondInstanceOnTheSamePortEndsWithTheMessageAndTouchesNoth
     ASSERT_TRUE(code) << "the second instance kept running";
     EXPECT_EQ(*code, 1);
     EXPECT_EQ(testing_support::ReadFileBytes(dir / "second.err"),
-              "COM-порт " + link.string() + " занят другой программой.\nПрограмма будет завершена.\n");
+              "Файл настроек: " + (dir / "td.ini").string() + "\nCOM-порт " + link.string() +
+                  " занят другой программой.\nПрограмма будет завершена.\n");
     EXPECT_EQ(testing_support::ReadFileBytes(dir / "error.log"), logBefore);
     EXPECT_EQ(testing_support::ReadFileBytes(dir / "Devices.set"), plantBefore);
     EXPECT_FALSE(std::filesystem::exists(dir / "Devices.bak"));
