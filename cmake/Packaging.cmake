@@ -1,6 +1,14 @@
-# The Debian package of the suite (`./scripts/package.sh`, or `cpack -G DEB` in a build folder). Its
-# library dependencies come from dpkg-shlibdeps; what no binary links (Qt's platform plugins, the
-# tools the maintainer scripts call) is named here.
+# The Debian package of the suite (`./scripts/package.sh`, or `cpack -G DEB` in a build folder).
+# Dependencies are listed here rather than found by CPack's dpkg-shlibdeps step, which runs `file` on
+# each of the thousands of files of the npm packages and takes minutes; the package test checks that
+# this list covers what dpkg-shlibdeps finds in the four programs. Beside the libraries: Qt's platform
+# plugins, the tools the maintainer scripts call, and (recommended) Node.js for the OPC UA bridge and
+# plantsim's OPC UA server, whose npm packages the bootstrap put beside them.
+set(FURNACE_PACKAGE_LIBRARIES
+    "libc6 (>= 2.34)" "libstdc++6 (>= 12)" "libgcc-s1 (>= 3.0)"
+    "libqt6core6 (>= 6.4.0)" "libqt6gui6 (>= 6.1.2)" "libqt6widgets6 (>= 6.3.0)" "libqt6network6 (>= 6.1.2)"
+    "libqt6dbus6 (>= 6.3.0)" "libqt6printsupport6 (>= 6.1.2)" "libqt6serialport6 (>= 6.2.1)"
+    "libqcustomplot2.1-qt6 (>= 2.1.0+dfsg1)" "libfreexl1 (>= 0.0.2~beta20110817)")
 set(FURNACE_PACKAGE_CONTACT "Furnace suite maintainers <furnace-suite@localhost>"
     CACHE STRING "Maintainer field of the Debian package")
 
@@ -20,9 +28,9 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, adduser")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "systemd")
+list(JOIN FURNACE_PACKAGE_LIBRARIES ", " furnace_libraries)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "${furnace_libraries}, qt6-qpa-plugins, adduser")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "systemd, nodejs")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     ${PROJECT_SOURCE_DIR}/packaging/debian/postinst ${PROJECT_SOURCE_DIR}/packaging/debian/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The main job: installs what is missing, builds the suite and runs it on a simulated plant.
+# The main job: installs what is missing, builds ThermoDesk and plantsim and runs them on a simulated plant.
 # The plant (plantsim on a pseudo-terminal, scripts/demo-plant.sh): two furnaces with four work zones,
 # two heating sections on the first zone, which runs a preloaded program at 60x speed, and one silent
 # address. With a display (DISPLAY or WAYLAND_DISPLAY set) ThermoDesk opens its window on it;
@@ -20,7 +20,8 @@ if [ -z "${FURNACE_BIN_DIR:-}" ]; then
   "$here/bootstrap.sh"
   cd "$root"
   cmake --preset default >/dev/null
-  cmake --build --preset default -j "$(nproc 2>/dev/null || echo 2)"
+  # Only what the demo runs: the tests and benchmarks wait for ./scripts/test.sh.
+  cmake --build --preset default -j "$(nproc 2>/dev/null || echo 2)" --target thermodesk plantsim
   FURNACE_BIN_DIR="$root/build/default/bin"
 fi
 bin="$(cd "$FURNACE_BIN_DIR" && pwd)"

@@ -1,24 +1,20 @@
 #include "common/desktop/CommandLineTexts.h"
 
-#include <cstring>
+#include <QRegularExpression>
 
 namespace desktop {
 namespace {
 
 struct Text {
-    const char* english;
+    const char* english;  // as Qt 6 writes it; %1 is the part that varies
     const char* russian;
 };
 
-// The parser's texts as Qt 6 spells them.
 constexpr Text kParserTexts[] = {
-    {"Usage: %1", "Использование: %1"},
-    {"[options]", "[параметры]"},
-    {"Options:", "Параметры:"},
-    {"Arguments:", "Аргументы:"},
-    {"Displays help on commandline options.", "Показать эту справку."},
-    {"Displays help including Qt specific options.", "Показать справку вместе с параметрами Qt."},
-    {"Displays version information.", "Показать версию."},
+    {"Usage: ", "Использование: "},
+    {" [options]", " [параметры]"},
+    {"\nOptions:\n", "\nПараметры:\n"},
+    {"\nArguments:\n", "\nАргументы:\n"},
     {"Unknown option '%1'.", "Неизвестный параметр «%1»."},
     {"Unknown options: %1.", "Неизвестные параметры: %1."},
     {"Missing value after '%1'.", "Нет значения после «%1»."},
@@ -27,12 +23,22 @@ constexpr Text kParserTexts[] = {
 
 }  // namespace
 
-QString RussianCommandLineTexts::translate(const char* context, const char* sourceText, const char*, int) const {
-    if (!context || !sourceText || std::strcmp(context, "QCommandLineParser") != 0) return {};
-    for (const Text& text : kParserTexts) {
-        if (std::strcmp(sourceText, text.english) == 0) return QString::fromUtf8(text.russian);
+QString InRussian(const QString& parserText) {
+    QString text = parserText;
+    for (const Text& t : kParserTexts) {
+        const QString english = QString::fromUtf8(t.english);
+        const QString russian = QString::fromUtf8(t.russian);
+        if (!english.contains(QStringLiteral("%1"))) {
+            text.replace(english, russian);
+            continue;
+        }
+        const QStringList around = english.split(QStringLiteral("%1"));
+        const QRegularExpression pattern(QRegularExpression::escape(around[0]) + QStringLiteral("(.*?)") +
+                                         QRegularExpression::escape(around[1]));
+        QString replacement = russian;
+        text.replace(pattern, replacement.replace(QStringLiteral("%1"), QStringLiteral("\\1")));
     }
-    return {};
+    return text;
 }
 
 }  // namespace desktop

@@ -1,22 +1,14 @@
 #pragma once
-// QCommandLineParser's own texts ("Usage: %1", "Options:", its error messages) in Russian, for the
-// programs whose messages are Russian: their help and errors then read in one language whatever the
-// system's locale. Install it on the application before parsing:
-//   desktop::RussianCommandLineTexts texts;
-//   QCoreApplication::installTranslator(&texts);
-// Threads: the thread that owns the application object.
+// QCommandLineParser writes its own parts of a help text ("Usage:", "[options]", "Options:",
+// "Arguments:") and its error messages in English, and a translator for them needs an application
+// object, which a program may not have yet when it reads its command line. InRussian turns those parts
+// of a help or error text into Russian, for the programs whose messages are Russian; everything else
+// in the text stays as it is. Any thread.
 
-#include <QTranslator>
+#include <QString>
 
 namespace desktop {
 
-class RussianCommandLineTexts final : public QTranslator {
-public:
-    using QTranslator::QTranslator;
-
-    bool isEmpty() const override { return false; }
-    QString translate(const char* context, const char* sourceText, const char* disambiguation = nullptr,
-                      int n = -1) const override;
-};
+QString InRussian(const QString& parserText);
 
 }  // namespace desktop

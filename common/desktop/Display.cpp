@@ -16,4 +16,9 @@ bool DisplayAvailable() {
     return Set("QT_QPA_PLATFORM") || Set("DISPLAY") || Set("WAYLAND_DISPLAY");
 }
 
+std::string NoDisplayText(std::string_view program, std::string_view consoleUse) {
+    return "Нет дисплея для окна (не заданы DISPLAY и WAYLAND_DISPLAY).\nБез окна: " + std::string(consoleUse) +
+           "; справка: " + std::string(program) + " --help";
+}
+
 }  // namespace desktop

@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 
+#include "common/desktop/CommandLineTexts.h"
 #include "common/text/Numbers.h"
 #include "common/version/Version.h"
 #include "lineprobe/core/RateTable.h"
@@ -40,8 +41,8 @@ std::variant<ConsoleOptions, CommandLineStop> ParseCommandLine(const QStringList
                                   QStringLiteral("Найти регуляторы и сделать с каждым найденным 100 обменов."));
     parser.addOptions({help, version, port, rate, rts, dtr, search, test});
 
-    if (!parser.parse(arguments)) return UsageError(parser.errorText().toStdString());
-    if (parser.isSet(help)) return CommandLineStop{kExitDone, parser.helpText().toStdString()};
+    if (!parser.parse(arguments)) return UsageError(desktop::InRussian(parser.errorText()).toStdString());
+    if (parser.isSet(help)) return CommandLineStop{kExitDone, desktop::InRussian(parser.helpText()).toStdString()};
     if (parser.isSet(version)) return CommandLineStop{kExitDone, "lineprobe " + version::FileVersion()};
     if (!parser.positionalArguments().isEmpty()) {
         return UsageError("Лишний аргумент: " + parser.positionalArguments().first().toStdString());

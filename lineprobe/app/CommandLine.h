@@ -2,8 +2,7 @@
 // The command line of the console mode, read with QCommandLineParser:
 //   lineprobe --port PATH --rate N [--rts] [--dtr] [--search] [--test]
 //   lineprobe --help | --version
-// Russian like the program's messages; the parser's own texts are Russian once
-// desktop::RussianCommandLineTexts is installed on the application. Any thread.
+// Russian like the program's messages, the parser's own texts included. Any thread.
 
 #include <QStringList>
 

@@ -2,11 +2,11 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QIcon>
 
 #include <iostream>
 #include <unistd.h>
 
-#include "common/desktop/CommandLineTexts.h"
 #include "common/desktop/Display.h"
 #include "common/frame/PosixSerialChannel.h"
 #include "lineprobe/app/CommandLine.h"
@@ -18,14 +18,8 @@
 
 namespace {
 
-constexpr char kNoDisplayText[] =
-    "Нет дисплея для окна (не заданы DISPLAY и WAYLAND_DISPLAY).\n"
-    "Без окна: lineprobe --port ПУТЬ --rate N --search или --test; справка: lineprobe --help";
-
 int RunConsoleMode(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    desktop::RussianCommandLineTexts texts;
-    QCoreApplication::installTranslator(&texts);
     const auto parsed = lineprobe::ParseCommandLine(QCoreApplication::arguments());
     if (const auto* stop = std::get_if<lineprobe::CommandLineStop>(&parsed)) {
         (stop->exitCode == lineprobe::kExitDone ? std::cout : std::cerr) << stop->message << std::endl;
@@ -39,10 +33,13 @@ int RunConsoleMode(int argc, char** argv) {
 
 int RunWindow(int argc, char** argv) {
     if (!desktop::DisplayAvailable()) {
-        std::cerr << kNoDisplayText << std::endl;
+        std::cerr << desktop::NoDisplayText("lineprobe", "lineprobe --port ПУТЬ --rate N --search или --test") << std::endl;
         return lineprobe::kExitUsage;
     }
     QApplication application(argc, argv);
+    // The installed desktop entry and icon (none when run from the build folder: Qt's default then).
+    QGuiApplication::setDesktopFileName(QStringLiteral("lineprobe"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("lineprobe")));
     serial::PosixSerialChannel channel;
     lineprobe::DialogPrompts prompts;
     lineprobe::TMainForm form(channel, prompts, lineprobe::SystemSerialPorts, timekeeping::SystemWall(),

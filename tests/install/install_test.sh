@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # What `cmake --install` and the Debian package deliver, checked as an administrator would:
-#   install_test.sh BUILD_DIR VERSION CHECK        (VERSION: the project's, e.g. 0.1.0)
+#   install_test.sh BUILD_DIR VERSION PREFIX CHECK        (VERSION: the project's, e.g. 0.1.0)
 # CHECK is one of
-#   layout    install into a temporary prefix: every file in its place, every listed program's --version
+#   install   install into PREFIX (emptied first), for the three checks that follow
+#   layout    every file in its place below PREFIX, every listed program's --version
 #   desktop   desktop-file-validate accepts the installed desktop entries
 #   service   systemd-analyze verify accepts the installed unit (an instance of the template)
 #   package   CPack's .deb: its file list, dependencies and maintainer scripts, read with dpkg-deb
@@ -10,7 +11,8 @@
 set -euo pipefail
 build="$1"
 version="$2"
-check="$3"
+prefix="$3"
+check="$4"
 work="$(mktemp -d)"
 # The programs show four numbers: 0.1.0 -> 0.1.0.0.
 IFS=. read -r -a parts <<<"$version"
@@ -25,7 +27,7 @@ need() { command -v "$1" >/dev/null 2>&1 || skip "$1 is not installed here ($2)"
 programs=(thermodesk trendscope lineprobe plantsim)
 window_programs=(thermodesk trendscope lineprobe)
 # The programs whose command line has --version; the others follow as their command lines grow.
-versioned=(lineprobe plantsim)
+versioned=(thermodesk lineprobe plantsim)
 
 expected_files() {  # relative to the prefix
   for p in "${programs[@]}"; do echo "bin/$p"; done
@@ -37,48 +39,47 @@ expected_files() {  # relative to the prefix
   echo share/doc/furnace-suite/README.md
   echo share/doc/furnace-suite/LICENSE
   echo share/doc/furnace-suite/plantsim.md
+  echo share/thermodesk/opc-bridge/bridge.js
+  echo share/plantsim/opcua-server/server.js
   echo "lib/systemd/system/thermodesk-headless@.service"
   echo lib/sysusers.d/thermodesk.conf
 }
 
-install_prefix() {
-  cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" || { cat "$work/install.log" >&2; fail "cmake --install"; }
-}
-
 case "$check" in
+install)
+  rm -rf "$prefix"
+  cmake --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log" >&2; fail "cmake --install"; }
+  ;;
 layout)
-  install_prefix
   while read -r file; do
-    [ -f "$work/prefix/$file" ] || fail "not installed: $file"
+    [ -f "$prefix/$file" ] || fail "not installed: $file"
   done < <(expected_files)
-  for p in "${programs[@]}"; do [ -x "$work/prefix/bin/$p" ] || fail "bin/$p is not executable"; done
+  for p in "${programs[@]}"; do [ -x "$prefix/bin/$p" ] || fail "bin/$p is not executable"; done
   for p in "${versioned[@]}"; do
-    out="$("$work/prefix/bin/$p" --version)" || fail "$p --version exited with $?"
+    out="$("$prefix/bin/$p" --version)" || fail "$p --version exited with $?"
     [ "$out" = "$p $file_version" ] || fail "$p --version printed '$out', expected '$p $file_version'"
   done
   ;;
 desktop)
   need desktop-file-validate "Debian package desktop-file-utils"
-  install_prefix
   for p in "${window_programs[@]}"; do
-    report="$(desktop-file-validate "$work/prefix/share/applications/$p.desktop" 2>&1)" || fail "$p.desktop: $report"
+    report="$(desktop-file-validate "$prefix/share/applications/$p.desktop" 2>&1)" || fail "$p.desktop: $report"
     [ -z "$report" ] || fail "$p.desktop: $report"
     # Cyrillic letters start with the UTF-8 lead byte 0xD0 or 0xD1.
     for key in Name Comment; do
-      LC_ALL=C grep -q "^$key=.*"$'[\xd0\xd1]' "$work/prefix/share/applications/$p.desktop" || fail "$p.desktop: $key is not Russian"
+      LC_ALL=C grep -q "^$key=.*"$'[\xd0\xd1]' "$prefix/share/applications/$p.desktop" || fail "$p.desktop: $key is not Russian"
     done
   done
   ;;
 service)
   need systemd-analyze "Debian package systemd; a container without it cannot check the unit"
-  install_prefix
   # An instance of the template, with the program as installed here (the unit names it without a path,
   # for systemd to find in /usr/bin or /usr/local/bin).
   mkdir -p "$work/units"
   unit="$work/units/thermodesk-headless@srv-furnace-line1.service"
-  sed "s|^ExecStart=thermodesk |ExecStart=$work/prefix/bin/thermodesk |" \
-    "$work/prefix/lib/systemd/system/thermodesk-headless@.service" >"$unit"
-  grep -q "^ExecStart=$work/prefix/bin/thermodesk --headless " "$unit" || fail "ExecStart is not the expected command"
+  sed "s|^ExecStart=thermodesk |ExecStart=$prefix/bin/thermodesk |" \
+    "$prefix/lib/systemd/system/thermodesk-headless@.service" >"$unit"
+  grep -q "^ExecStart=$prefix/bin/thermodesk --headless " "$unit" || fail "ExecStart is not the expected command"
   report="$(cd "$work/units" && systemd-analyze verify "$unit" 2>&1)" || fail "systemd-analyze verify: $report"
   [ -z "$report" ] || fail "systemd-analyze verify: $report"
   grep -q '^User=thermodesk$' "$unit" || fail "the service does not run as thermodesk"
@@ -97,13 +98,22 @@ package)
     grep -qx "usr/$file" "$work/contents" || fail "not in the package: usr/$file"
   done < <(expected_files)
   depends="$(dpkg-deb -f "$deb" Depends)"
-  for dependency in libc6 libstdc++6 libqt6core6 libqt6widgets6 libqt6serialport6 libfreexl1 qt6-qpa-plugins adduser; do
-    [[ ", $depends," == *", $dependency "* || ", $depends," == *", $dependency,"* ]] || fail "Depends lacks $dependency: $depends"
+  has_dependency() { [[ ", $depends," == *", $1 "* || ", $depends," == *", $1,"* ]]; }
+  for dependency in qt6-qpa-plugins adduser; do has_dependency "$dependency" || fail "Depends lacks $dependency: $depends"; done
+  # Every library package that dpkg-shlibdeps finds for the programs is named.
+  dpkg-deb -x "$deb" "$work/root"
+  mkdir -p "$work/shlibs/debian" && touch "$work/shlibs/debian/control"
+  found="$(cd "$work/shlibs" && dpkg-shlibdeps -O $(printf -- '-e %s ' "$work"/root/usr/bin/*) 2>/dev/null)"
+  [[ "$found" == shlibs:Depends=?* ]] || fail "dpkg-shlibdeps found nothing: $found"
+  IFS=, read -r -a libraries <<<"${found#shlibs:Depends=}"
+  for library in "${libraries[@]}"; do
+    name="$(echo "$library" | awk '{print $1}')"
+    has_dependency "$name" || fail "Depends lacks $name (dpkg-shlibdeps: $library): $depends"
   done
   dpkg-deb -e "$deb" "$work/control"
   for script in postinst postrm; do [ -x "$work/control/$script" ] || fail "no executable $script"; done
   grep -q 'systemd-sysusers thermodesk.conf' "$work/control/postinst" || fail "postinst makes no service user"
-  dpkg-deb -x "$deb" "$work/root"
+  [[ "$(dpkg-deb -f "$deb" Recommends)" == *nodejs* ]] || fail "OPC mode's Node.js is not recommended"
   if file "$work/root/usr/bin/thermodesk" | grep -q 'not stripped'; then fail "the programs are not stripped"; fi
   ;;
 *)

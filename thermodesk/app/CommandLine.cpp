@@ -1,7 +1,9 @@
 #include "thermodesk/app/CommandLine.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 
+#include "common/desktop/CommandLineTexts.h"
 #include "common/version/Version.h"
 
 namespace thermodesk {
@@ -15,23 +17,27 @@ std::optional<CommandLine> ParseCommandLine(const QStringList& arguments, QStrin
                                   QStringLiteral("Показать эту справку."));
     const QCommandLineOption headless(QStringLiteral("headless"),
                                       QStringLiteral("Работать без окон: опрос, протоколы и строка состояния."));
-    const QCommandLineOption ini(QStringLiteral("ini"), QStringLiteral("Файл настроек (по умолчанию рядом с программой)."),
-                                 QStringLiteral("FILE"));
+    const QCommandLineOption ini(QStringLiteral("ini"),
+                                 QStringLiteral("Файл настроек; по умолчанию thermodesk.ini рядом с программой, иначе "
+                                                "~/.config/thermodesk/thermodesk.ini (создаётся при первом запуске)."),
+                                 QStringLiteral("ФАЙЛ"));
     const QCommandLineOption interval(QStringLiteral("status-interval"),
                                       QStringLiteral("Секунд между строками состояния (0 - не печатать)."),
-                                      QStringLiteral("SEC"), QStringLiteral("3"));
+                                      QStringLiteral("СЕК"), QStringLiteral("3"));
     const QCommandLineOption versionOption(QStringList{QStringLiteral("v"), QStringLiteral("version")},
                                            QStringLiteral("Показать версию программы."));
     parser.addOptions({help, versionOption, headless, ini, interval});
     parser.addPositionalArgument(QStringLiteral("/t"), QStringLiteral("Запуск в свёрнутом виде (оконный режим)."),
                                  QStringLiteral("[/t]"));
     if (!parser.parse(arguments)) {
-        error = parser.errorText();
+        error = desktop::InRussian(parser.errorText());
         return std::nullopt;
     }
     CommandLine line;
     if (parser.isSet(help)) {
-        line.printOnly = parser.helpText();
+        // Read before the application object exists, the parser knows no program name of its own.
+        line.printOnly = desktop::InRussian(parser.helpText())
+                             .replace(QStringLiteral("<executable_name>"), QFileInfo(arguments.first()).fileName());
         return line;
     }
     if (parser.isSet(versionOption)) {
@@ -46,8 +52,15 @@ std::optional<CommandLine> ParseCommandLine(const QStringList& arguments, QStrin
         error = QStringLiteral("--status-interval: ожидается число секунд, не меньше 0");
         return std::nullopt;
     }
+    // Only the window has a tray, and "/t" is its only argument.
     const QStringList positional = parser.positionalArguments();
-    line.startInTray = !positional.isEmpty() && positional.first().toLower() == QStringLiteral("/t");
+    for (const QString& argument : positional) {
+        if (line.headless || line.startInTray || argument.toLower() != QStringLiteral("/t")) {
+            error = QStringLiteral("Лишний аргумент: ") + argument;
+            return std::nullopt;
+        }
+        line.startInTray = true;
+    }
     return line;
 }
 

@@ -8,8 +8,8 @@
 
 #include "common/files/SettingsLocation.h"
 #include "common/frame/PosixSerialChannel.h"
-#include "thermodesk/app/DefaultSettings.h"
 #include "thermodesk/app/LogindSleepWatcher.h"
+#include "thermodesk/app/SettingsPlace.h"
 #include "thermodesk/app/SignalPipe.h"
 #include "thermodesk/app/StatusLines.h"
 #include "thermodesk/console/mainwindow/MainConsole.h"
@@ -21,25 +21,6 @@
 
 namespace thermodesk {
 namespace {
-
-// The settings file of this run, made from the default at a user's first start; empty when missing.
-// Which file it is goes to stderr: with several places possible, the engineer must see the one in use.
-std::filesystem::path SettingsFile(const QString& iniFile) {
-    const auto location = files::LocateSettings(files::LookupForThisProcess("thermodesk", iniFile.toStdString()));
-    switch (files::EnsureSettingsFile(location, kDefaultSettingsText)) {
-    case files::DefaultSettings::Created:
-        std::fprintf(stderr, "Создан файл настроек %s: проверьте в нём порт (CommPort) и скорость (BaudRate).\n",
-                     location.file.c_str());
-        return location.file;
-    case files::DefaultSettings::Present:
-        std::fprintf(stderr, "Файл настроек: %s\n", location.file.c_str());
-        return location.file;
-    case files::DefaultSettings::Failed:
-        break;
-    }
-    std::fprintf(stderr, "%s\n", files::SettingsMissingText(location.file).c_str());
-    return {};
-}
 
 void PrintStatus(CKernel& kernel) {
     for (const auto& line : StatusLines(kernel, timekeeping::SystemWall().Now())) std::printf("%s\n", line.c_str());
@@ -54,8 +35,12 @@ int RunHeadless(const HeadlessOptions& options) {
     // A reader of the status lines that goes away must not end the polling.
     std::signal(SIGPIPE, SIG_IGN);
 
-    const std::filesystem::path settingsFile = SettingsFile(options.iniFile);
-    if (settingsFile.empty()) return 1;
+    const SettingsPlace settings = PrepareSettings(options.iniFile);
+    const std::filesystem::path& settingsFile = settings.location.file;
+    if (!settings.usable) {
+        std::fprintf(stderr, "%s\n", files::SettingsMissingText(settingsFile).c_str());
+        return 1;
+    }
     ErrorLog log;
     KernelSetup setup;
     setup.settingsFile = settingsFile;

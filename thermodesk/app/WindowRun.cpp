@@ -1,11 +1,13 @@
 #include "thermodesk/app/WindowRun.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <csignal>
 
 #include "common/desktop/SingleInstance.h"
 #include "common/frame/PosixSerialChannel.h"
 #include "thermodesk/app/LogindSleepWatcher.h"
+#include "thermodesk/app/SettingsPlace.h"
 #include "thermodesk/app/SignalPipe.h"
 #include "thermodesk/opc/bridge/BridgeSetup.h"
 #include "thermodesk/ui/mainwindow/PortList.h"
@@ -17,17 +19,31 @@ int RunWindow(const WindowOptions& options) {
     desktop::SingleInstance instance(QCoreApplication::applicationFilePath());
     if (instance.WakeRunningInstanceOrListen()) return 0;
     QApplication::setApplicationDisplayName(QString::fromUtf8(kApplicationTitle));
+    // The installed desktop entry and icon (none when run from the build folder: Qt's default then).
+    QGuiApplication::setDesktopFileName(QStringLiteral("thermodesk"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("thermodesk")));
     // The window's own close decides when the program ends (its progress window stays until then).
     QApplication::setQuitOnLastWindowClosed(false);
 
-    ErrorLog log;
+    MessageBoxPrompts prompts;
+    const SettingsPlace settings = PrepareSettings(options.settingsFile);
+    const auto settingsMissing = [&] {
+        prompts.ShowError(nullptr, QString::fromUtf8(kSettingsMissingCaption),
+                          QString::fromStdString(files::SettingsMissingText(settings.location.file)));
+        return 1;
+    };
+    if (!settings.usable) return settingsMissing();
+    // The plant and the log live with the settings file: a window started from the desktop has the
+    // home folder as its current directory.
+    const std::filesystem::path folder = settings.location.Folder();
+    ErrorLog log(folder / "error.log");
     ConsoleSetup setup;
-    setup.settingsFile = options.settingsFile.toStdString();
+    setup.settingsFile = settings.location.file;
+    setup.devicesFile = folder / kDevicesFileName;
     setup.channel = std::make_unique<serial::PosixSerialChannel>();
     setup.log = &log;
     setup.startInTray = options.startInTray;
     setup.portList = BuildPortList();
-    MessageBoxPrompts prompts;
     // The OPC client finds no tag file (on the polling thread): the settings message, then the end.
     TMainForm* shown = nullptr;
     setup.opc = opc::bridge::BridgeOpcSetup(
@@ -37,12 +53,11 @@ int RunWindow(const WindowOptions& options) {
                 if (shown) shown->EndSession();
             }, Qt::QueuedConnection);
         });
+    // The tag file follows the settings too: it is named after the program, in the settings' folder.
+    setup.opc.programFile = folder / setup.opc.programFile.filename();
     TMainForm form(std::move(setup), prompts);
     shown = &form;
-    if (form.Console().SettingsMissing()) {
-        prompts.ShowError(nullptr, QString::fromUtf8(kSettingsMissingCaption), QString::fromUtf8(kSettingsMissingText));
-        return 1;
-    }
+    if (form.Console().SettingsMissing()) return settingsMissing();
     QObject::connect(&instance, &desktop::SingleInstance::Woken, &form, &TMainForm::RestoreFromTray);
     QObject::connect(&form, &TMainForm::Closed, &form, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
     const SignalPipe endSignals({SIGINT, SIGTERM}, [&form](int) { form.EndSession(); });

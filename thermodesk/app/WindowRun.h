@@ -12,6 +12,8 @@ namespace thermodesk {
 class TMainForm;
 
 struct WindowOptions {
+    // --ini FILE; empty: found by the suite's rule (see SettingsPlace.h). Devices.set and error.log
+    // lie beside it.
     QString settingsFile;
     bool startInTray = false;  // "/t"
     // Called once the window exists, before it is shown (benchmarks watch its first paint).
@@ -19,7 +21,7 @@ struct WindowOptions {
 };
 
 // Exit code: 0 after the window closed or when another instance was woken, 1 when the settings file
-// is missing.
+// is missing (and could not be made).
 int RunWindow(const WindowOptions& options);
 
 }  // namespace thermodesk

@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <cstdio>
 
-#include "common/files/SettingsLocation.h"
+#include "common/desktop/Display.h"
 #include "thermodesk/app/CommandLine.h"
 #include "thermodesk/app/HeadlessRun.h"
 #include "thermodesk/app/OpenFileLimit.h"
@@ -20,19 +20,13 @@ QStringList Arguments(int argc, char** argv) {
     return arguments;
 }
 
-// The window's settings file by the suite's one rule (--ini, beside the executable, the user's file).
-QString WindowSettingsFile(const thermodesk::CommandLine& line) {
-    const auto location = files::LocateSettings(files::LookupForThisProcess("thermodesk", line.iniFile.toStdString()));
-    return QString::fromStdString(location.file.string());
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     QString error;
     const auto line = thermodesk::ParseCommandLine(Arguments(argc, argv), error);
     if (!line) {
-        std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
+        std::fprintf(stderr, "%s\nСправка: thermodesk --help\n", error.toLocal8Bit().constData());
         return 2;
     }
     if (!line->printOnly.isEmpty()) {
@@ -48,10 +42,14 @@ int main(int argc, char** argv) {
         options.statusIntervalSeconds = line->statusInterval;
         return thermodesk::RunHeadless(options);
     }
+    if (!desktop::DisplayAvailable()) {
+        std::fprintf(stderr, "%s\n", desktop::NoDisplayText("thermodesk", "thermodesk --headless").c_str());
+        return 2;
+    }
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("thermodesk"));
     thermodesk::WindowOptions options;
-    options.settingsFile = WindowSettingsFile(*line);
+    options.settingsFile = line->iniFile;
     options.startInTray = line->startInTray;
     return thermodesk::RunWindow(options);
 }

@@ -1,45 +1,41 @@
 #include "common/desktop/CommandLineTexts.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class RussianCommandLineTextsTest : public ::testing::Test {
-protected:
-    void SetUp() override { QCoreApplication::installTranslator(&texts); }
-    void TearDown() override { QCoreApplication::removeTranslator(&texts); }
-    desktop::RussianCommandLineTexts texts;
-};
-
-TEST_F(RussianCommandLineTextsTest, HelpAndErrorsOfTheParserReadInRussian) {
+TEST(InRussian, TheParsersOwnPartsOfTheHelp) {
     QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Options: are described below."));
     parser.addOption(QCommandLineOption(QStringLiteral("port"), QStringLiteral("Порт."), QStringLiteral("ПУТЬ")));
     parser.addPositionalArgument(QStringLiteral("файл"), QStringLiteral("Файл."));
-    const QString help = parser.helpText();
+    const QString help = desktop::InRussian(parser.helpText());
     EXPECT_TRUE(help.startsWith(QStringLiteral("Использование: "))) << help.toStdString();
-    EXPECT_TRUE(help.contains(QStringLiteral("[параметры]"))) << help.toStdString();
-    EXPECT_TRUE(help.contains(QStringLiteral("Параметры:"))) << help.toStdString();
-    EXPECT_TRUE(help.contains(QStringLiteral("Аргументы:"))) << help.toStdString();
+    EXPECT_TRUE(help.contains(QStringLiteral(" [параметры] файл\n"))) << help.toStdString();
+    EXPECT_TRUE(help.contains(QStringLiteral("\nПараметры:\n  --port <ПУТЬ>"))) << help.toStdString();
+    EXPECT_TRUE(help.contains(QStringLiteral("\nАргументы:\n  файл"))) << help.toStdString();
+    EXPECT_TRUE(help.contains(QStringLiteral("Options: are described below."))) << "the program's own text stays";
+}
 
+TEST(InRussian, TheParsersErrors) {
+    QCommandLineParser parser;
+    parser.addOption(QCommandLineOption(QStringLiteral("port"), QStringLiteral("Порт."), QStringLiteral("ПУТЬ")));
+    parser.addOption(QCommandLineOption(QStringLiteral("rts"), QStringLiteral("RTS.")));
     const struct {
         QStringList arguments;
         const char* error;
     } cases[] = {
         {{"p", "--bogus"}, "Неизвестный параметр «bogus»."},
+        {{"p", "--bogus", "--other"}, "Неизвестные параметры: bogus, other."},
         {{"p", "--port"}, "Нет значения после «--port»."},
+        {{"p", "--rts=1"}, "Лишнее значение после «--rts»."},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(parser.parse(c.arguments));
-        EXPECT_EQ(parser.errorText(), QString::fromUtf8(c.error));
+        EXPECT_EQ(desktop::InRussian(parser.errorText()), QString::fromUtf8(c.error)) << parser.errorText().toStdString();
     }
-}
-
-TEST_F(RussianCommandLineTextsTest, OtherTextsAreLeftAlone) {
-    EXPECT_EQ(QCoreApplication::translate("QFile", "Usage: %1"), QStringLiteral("Usage: %1"));
-    EXPECT_EQ(QCoreApplication::translate("QCommandLineParser", "Something new"), QStringLiteral("Something new"));
 }
 
 }  // namespace

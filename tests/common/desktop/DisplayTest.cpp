@@ -28,4 +28,10 @@ TEST(DisplayAvailable, NeedsADisplayOrAChosenPlatform) {
     }
 }
 
+TEST(NoDisplayText, SaysWhyAndHowToRunWithoutAWindow) {
+    EXPECT_EQ(desktop::NoDisplayText("thermodesk", "thermodesk --headless"),
+              "Нет дисплея для окна (не заданы DISPLAY и WAYLAND_DISPLAY).\n"
+              "Без окна: thermodesk --headless; справка: thermodesk --help");
+}
+
 }  // namespace

@@ -19,6 +19,7 @@ struct Program {
 };
 
 const Program kPrograms[] = {
+    {"thermodesk", Language::Russian, {"--headless", "--ini", "none.ini"}},
     {"lineprobe", Language::Russian, {"--port", "/dev/null", "--rate", "19200", "--search"}},
     {"plantsim", Language::English, {"--link", "line", "--status-interval", "0"}},
 };
@@ -78,14 +79,26 @@ TEST_P(CommandLines, UnknownOptionsAndExtraArgumentsAreRefusedWithExitTwo) {
 INSTANTIATE_TEST_SUITE_P(EveryProgram, CommandLines, ::testing::ValuesIn(kPrograms),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(LineProbeWithoutDisplay, SaysHowToRunInTheConsoleInsteadOfAborting) {
+struct WindowProgram {
+    const char* name;
+    const char* consoleUse;
+};
+
+class WithoutDisplay : public ::testing::TestWithParam<WindowProgram> {};
+
+TEST_P(WithoutDisplay, AWindowProgramSaysHowToRunInTheConsoleInsteadOfAborting) {
     testing_support::TempDir dir;
     const auto run = e2e::RunToEnd({"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
-                                    e2e::BinDir() + "/lineprobe"},
+                                    e2e::BinDir() + "/" + GetParam().name},
                                    dir.Path());
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.err.rfind("Нет дисплея для окна", 0), 0u) << run.err;
-    EXPECT_NE(run.err.find("lineprobe --port"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(std::string("Без окна: ") + GetParam().consoleUse), std::string::npos) << run.err;
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryWindowProgram, WithoutDisplay,
+                         ::testing::Values(WindowProgram{"thermodesk", "thermodesk --headless"},
+                                           WindowProgram{"lineprobe", "lineprobe --port"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

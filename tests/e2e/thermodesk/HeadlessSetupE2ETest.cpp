@@ -1,5 +1,5 @@
-// Setting thermodesk --headless up on a line PC: where it finds its settings file, and how it ends when
-// its terminal or SSH session goes away.
+// Setting thermodesk up on a line PC: where it finds its settings file (with and without windows), where
+// the window keeps its plant and log, and how the headless mode ends when its terminal goes away.
 
 #include <gtest/gtest.h>
 
@@ -112,6 +112,23 @@ TEST_F(HeadlessSetup, ASettingsFileNamedOnTheCommandLineComesFirst) {
     Start(BinDir() + "/thermodesk", {"--ini", "line1.ini"});
     ASSERT_TRUE(Running()) << Stderr();
     EXPECT_EQ(Stderr(), "Файл настроек: line1.ini\n");
+}
+
+TEST_F(HeadlessSetup, TheWindowKeepsItsPlantAndLogBesideTheUsersSettingsFile) {
+    // A copy of its own: the single-instance rule keeps copies in other folders apart.
+    std::filesystem::create_directories(dir / "bin");
+    const std::filesystem::path program = dir / "bin" / "thermodesk";
+    std::filesystem::copy_file(std::filesystem::path(BinDir()) / "thermodesk", program);
+    const std::filesystem::path folder = dir / "config" / "thermodesk";
+    thermodesk = std::make_unique<ChildProcess>(std::vector<std::string>{program.string()}, work, dir / "thermodesk.err");
+    ASSERT_TRUE(e2e::WaitUntil([&] { return std::filesystem::exists(folder / "error.log"); }, 20s)) << Stderr();
+    thermodesk->Signal(SIGTERM);
+    EXPECT_EQ(thermodesk->WaitExit(20s), 0);
+
+    EXPECT_NE(Stderr().find("Создан файл настроек " + (folder / "thermodesk.ini").string() + ":"), std::string::npos)
+        << Stderr();
+    EXPECT_TRUE(std::filesystem::exists(folder / "Devices.set")) << "the close saves the plant beside the settings";
+    EXPECT_TRUE(e2e::FileNames(work).empty()) << "nothing in the current folder";
 }
 
 TEST_F(HeadlessSetup, HangUpEndsInOrderLikeTerminate) {

@@ -1,10 +1,7 @@
 #include "lineprobe/app/CommandLine.h"
 
-#include <QCoreApplication>
-
 #include <gtest/gtest.h>
 
-#include "common/desktop/CommandLineTexts.h"
 #include "common/version/Version.h"
 
 namespace {
@@ -65,10 +62,7 @@ std::string StopMessage(std::initializer_list<const char*> arguments, int exitCo
 }
 
 TEST(LineProbeCommandLine, HelpAndVersionAreNotErrors) {
-    desktop::RussianCommandLineTexts texts;
-    QCoreApplication::installTranslator(&texts);
     const std::string help = StopMessage({"--help"}, 0);
-    QCoreApplication::removeTranslator(&texts);
     EXPECT_EQ(help.rfind("Использование: ", 0), 0u) << help;
     EXPECT_NE(help.find(" [параметры]\n"), std::string::npos) << help;
     EXPECT_NE(help.find("--port <ПУТЬ>"), std::string::npos) << help;
@@ -87,9 +81,3 @@ TEST(LineProbeCommandLine, UsageErrorsSayWhatIsWrongAndWhereTheHelpIs) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

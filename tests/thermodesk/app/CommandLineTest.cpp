@@ -25,13 +25,36 @@ TEST(CommandLine, DefaultsAndTheTrayArgument) {
     EXPECT_TRUE(line->startInTray);
 }
 
-TEST(CommandLine, WrongArgumentsAreRefusedWithAReason) {
-    for (const QStringList& args : {QStringList{"thermodesk", "--bogus"}, QStringList{"thermodesk", "--ini"},
-                                    QStringList{"thermodesk", "--status-interval", "x"}}) {
+TEST(CommandLine, WrongArgumentsAreRefusedWithAReasonInRussian) {
+    const struct {
+        QStringList arguments;
+        const char* error;
+    } cases[] = {
+        {{"thermodesk", "--bogus"}, "Неизвестный параметр «bogus»."},
+        {{"thermodesk", "--ini"}, "Нет значения после «--ini»."},
+        {{"thermodesk", "--status-interval", "x"}, "--status-interval: ожидается число секунд, не меньше 0"},
+        {{"thermodesk", "--headless", "foo"}, "Лишний аргумент: foo"},
+        {{"thermodesk", "--headless", "/t"}, "Лишний аргумент: /t"},
+        {{"thermodesk", "/t", "/t"}, "Лишний аргумент: /t"},
+        {{"thermodesk", "plant.ini"}, "Лишний аргумент: plant.ini"},
+    };
+    for (const auto& c : cases) {
         QString error;
-        EXPECT_FALSE(ParseCommandLine(args, error).has_value()) << args.join(' ').toStdString();
-        EXPECT_FALSE(error.isEmpty());
+        EXPECT_FALSE(ParseCommandLine(c.arguments, error).has_value()) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(error, QString::fromUtf8(c.error));
     }
+}
+
+TEST(CommandLine, HelpAndVersionArePrintedNotRun) {
+    QString error;
+    const auto help = ParseCommandLine({"thermodesk", "--help"}, error);
+    ASSERT_TRUE(help.has_value());
+    EXPECT_TRUE(help->printOnly.startsWith(QStringLiteral("Использование: thermodesk [параметры] [/t]\n")))
+        << help->printOnly.toStdString();
+    EXPECT_FALSE(help->printOnly.contains(QStringLiteral("Options"))) << "one language";
+    const auto version = ParseCommandLine({"thermodesk", "--version"}, error);
+    ASSERT_TRUE(version.has_value());
+    EXPECT_TRUE(version->printOnly.startsWith(QStringLiteral("thermodesk ")));
 }
 
 }  // namespace
