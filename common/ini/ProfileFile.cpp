@@ -22,6 +22,7 @@ struct Line {
 
 struct Document {
     std::vector<Line> lines;
+    bool readAsUtf8 = false;
 };
 
 Line ParseLine(std::string raw) {
@@ -45,13 +46,16 @@ Line ParseLine(std::string raw) {
 
 Document Parse(const std::string& bytes) {
     Document doc;
+    const text::FileText decoded = text::DecodeFileText(bytes);
+    doc.readAsUtf8 = decoded.wasUtf8;
+    const std::string& utf8 = decoded.utf8;
     std::size_t start = 0;
-    while (start < bytes.size()) {
-        auto end = bytes.find('\n', start);
-        if (end == std::string::npos) end = bytes.size();
-        std::string_view rawLine(bytes.data() + start, end - start);
+    while (start < utf8.size()) {
+        auto end = utf8.find('\n', start);
+        if (end == std::string::npos) end = utf8.size();
+        std::string_view rawLine(utf8.data() + start, end - start);
         if (!rawLine.empty() && rawLine.back() == '\r') rawLine.remove_suffix(1);
-        Line line = ParseLine(text::Cp1251ToUtf8(rawLine));
+        Line line = ParseLine(std::string(rawLine));
         if (line.kind == LineKind::Key && line.value.size() > kMaxValueLength) {
             // The limit counts characters on disk, one byte each in CP1251.
             const std::string cp = text::Utf8ToCp1251(line.value).substr(0, kMaxValueLength);
@@ -197,6 +201,8 @@ std::optional<std::string> ProfileSnapshot::Read(std::string_view section, std::
     if (at == std::string::npos) return std::nullopt;
     return document_->doc.lines[at].value;
 }
+
+bool ProfileSnapshot::ReadAsUtf8() const { return document_->doc.readAsUtf8; }
 
 bool ProfileSnapshot::SectionExists(std::string_view section) const {
     return document_->Find(section).first != std::string::npos;

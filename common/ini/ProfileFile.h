@@ -1,7 +1,8 @@
 #pragma once
 // A profile (INI) file with the rules of the Windows profile functions that the suite's files rely on:
 // section and key names compared without regard to case (Cyrillic included), values trimmed and cut
-// at 2047 characters, keys listed in file order, "text=" keys with empty values, CP1251 on disk.
+// at 2047 characters, keys listed in file order, "text=" keys with empty values, CP1251 on disk. A file
+// that an editor saved as UTF-8 is read as UTF-8 (see text::DecodeFileText) and written back in CP1251.
 // Every call reads the file as it is on disk now; every write rewrites it at once (through a temporary
 // file and a rename, so a crash never leaves half a file). Names and values are UTF-8 in memory.
 // Not synchronised: callers that share one file across threads serialise their calls.
@@ -33,6 +34,8 @@ public:
     bool SectionExists(std::string_view section) const;
     std::vector<std::string> Sections() const;
     std::vector<std::pair<std::string, std::string>> Entries(std::string_view section) const;
+    // The file was UTF-8 rather than CP1251.
+    bool ReadAsUtf8() const;
 
 private:
     friend class ProfileFile;

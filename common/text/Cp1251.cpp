@@ -109,6 +109,19 @@ std::string Utf8ToCp1251(std::string_view utf8) {
     return out;
 }
 
+FileText DecodeFileText(std::string_view bytes) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    bool beyondAscii = false;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const char32_t cp = NextCodePoint(bytes, i);
+        if (cp == kInvalid) return {Cp1251ToUtf8(bytes), false};
+        beyondAscii = beyondAscii || cp >= 0x80;
+    }
+    if (!beyondAscii) return {std::string(bytes), false};
+    if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
+    return {std::string(bytes), true};
+}
+
 std::string LowerUtf8(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());

@@ -11,6 +11,16 @@ namespace text {
 std::string Cp1251ToUtf8(std::string_view cp1251);
 std::string Utf8ToCp1251(std::string_view utf8);
 
+// The text of a file that belongs in CP1251 but that a modern editor may have saved as UTF-8. Well-formed
+// UTF-8 holding a character beyond ASCII (or starting with a byte-order mark) is taken as UTF-8, without
+// the mark; anything else as CP1251. CP1251 Cyrillic is practically never well-formed UTF-8: its letters
+// are UTF-8 lead bytes, and two of them in a row never make a valid sequence.
+struct FileText {
+    std::string utf8;
+    bool wasUtf8 = false;
+};
+FileText DecodeFileText(std::string_view bytes);
+
 // Lower case of Latin and Cyrillic letters (ASCII, Latin-1, U+0400..U+042F); other characters unchanged.
 std::string LowerUtf8(std::string_view utf8);
 

@@ -1,5 +1,6 @@
 #include "common/text/Numbers.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <clocale>
@@ -72,6 +73,18 @@ std::optional<long long> ParseInteger(std::string_view text) {
     long long value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+std::optional<long long> ParseIntegerOrHex(std::string_view text) {
+    const std::string_view trimmed = Trim(text);
+    if (!trimmed.starts_with("0x") && !trimmed.starts_with("0X")) return ParseInteger(trimmed);
+    const std::string_view digits = trimmed.substr(2);
+    // from_chars would take a sign after the prefix too.
+    if (digits.empty() || !std::isxdigit(static_cast<unsigned char>(digits.front()))) return std::nullopt;
+    long long value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
+    if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
     return value;
 }
 

@@ -17,6 +17,10 @@ std::string FormatShortest(double value);
 // Decimal integer, blanks around it allowed; nullopt when the text is not wholly a number or overflows.
 std::optional<long long> ParseInteger(std::string_view text);
 
+// As ParseInteger, or hexadecimal after "0x" or "0X" ("0x10" is 16): for values that people write in hex
+// (bus addresses, colours).
+std::optional<long long> ParseIntegerOrHex(std::string_view text);
+
 // Decimal number with "." (exponent allowed), blanks around it allowed; nullopt otherwise.
 std::optional<double> ParseDecimal(std::string_view text);
 

@@ -36,6 +36,7 @@ public:
     PlantReader(const std::filesystem::path& file, ErrorLog& log) : snapshot_(ini::ProfileFile(file).Snapshot()), log_(log) {}
 
     bool Has(const std::string& section) const { return snapshot_.SectionExists(section); }
+    bool ReadAsUtf8() const { return snapshot_.ReadAsUtf8(); }
     SectionValues Values(const std::string& section) const {
         return SectionValues(snapshot_.Entries(section), section, kDevicesFileName, log_);
     }
@@ -63,7 +64,7 @@ std::uint8_t UnitCode(const SectionValues& v, std::string_view key) {
 // The keys of a device section in their order; group values stand in for missing graph and protocol keys.
 void ReadDeviceSection(const SectionValues& v, const CGroup& group, CDevice& device) {
     device.Caption.Set(v.Text("Caption").value_or(""));
-    device.SetAddress(v.IntegerOr<std::uint8_t>("Address", 0, 0, 255));
+    device.SetAddress(v.IntegerOr<std::uint8_t>("Address", 0, 0, 255, NumberBase::DecimalOrHex));
     device.Unit.Set(v.Text("Unit").value_or(kWorkZoneUnit));
     device.Graph().SetGraphMin(FloatKey(v, "GraphMin").value_or(group.GraphMin.load()));
     device.Graph().SetGraphMax(FloatKey(v, "GraphMax").value_or(group.GraphMax.load()));
@@ -72,7 +73,7 @@ void ReadDeviceSection(const SectionValues& v, const CGroup& group, CDevice& dev
     // The writer counts in unsigned ticks; a negative value is kept bit for bit and saved back as read.
     device.Protocol().SetPrtclPer(
         static_cast<std::uint32_t>(v.IntegerOr<std::int32_t>("PrtclPer", group.PrtclPer.load(), kIntMin, kIntMax)));
-    device.Color.store(v.IntegerOr<std::int32_t>("Color", kDefaultDeviceColor, kIntMin, kIntMax));
+    device.Color.store(v.IntegerOr<std::int32_t>("Color", kDefaultDeviceColor, kIntMin, kIntMax, NumberBase::DecimalOrHex));
     device.Expanded.store(v.IntegerOr<int>("Expanded", 0, kIntMin, kIntMax) != 0);
     device.HoldUnit.store(UnitCode(v, "HoldUnit"));
     device.SpeedUnit.store(UnitCode(v, "SpeedUnit"));
@@ -155,6 +156,7 @@ LoadedPlant LoadDevices(const std::filesystem::path& file, ErrorLog& log, const 
         return true;
     };
     const PlantReader reader(file, log);
+    if (reader.ReadAsUtf8()) ReportUtf8File(log, kDevicesFileName);
     if (interrupted()) return plant;
     for (std::size_t g = 0; reader.Has(GroupSection(g)); ++g) {
         auto group = std::make_shared<CGroup>();

@@ -4,6 +4,11 @@
 #include "common/text/Numbers.h"
 
 namespace thermodesk {
+namespace {
+
+constexpr char kNotANumber[] = "недопустимое число, взято значение по умолчанию.";
+
+}  // namespace
 
 SectionValues::SectionValues(std::vector<std::pair<std::string, std::string>> entries, std::string section,
                              std::string fileLabel, ErrorLog& log)
@@ -19,12 +24,13 @@ std::optional<std::string> SectionValues::Text(std::string_view key) const {
     return std::nullopt;
 }
 
-std::optional<long long> SectionValues::Integer(std::string_view key, long long min, long long max) const {
+std::optional<long long> SectionValues::Integer(std::string_view key, long long min, long long max,
+                                                NumberBase base) const {
     const auto raw = Text(key);
     if (!raw || raw->empty()) return std::nullopt;
-    const auto value = text::ParseInteger(*raw);
+    const auto value = base == NumberBase::DecimalOrHex ? text::ParseIntegerOrHex(*raw) : text::ParseInteger(*raw);
     if (!value || *value < min || *value > max) {
-        ReportNotANumber(key, *raw);
+        Report(key, *raw, kNotANumber);
         return std::nullopt;
     }
     return value;
@@ -34,13 +40,17 @@ std::optional<double> SectionValues::Decimal(std::string_view key) const {
     const auto raw = Text(key);
     if (!raw || raw->empty()) return std::nullopt;
     const auto value = text::ParseDecimal(*raw);
-    if (!value) ReportNotANumber(key, *raw);
+    if (!value) Report(key, *raw, kNotANumber);
     return value;
 }
 
-void SectionValues::ReportNotANumber(std::string_view key, std::string_view value) const {
-    log_.WriteLog(fileLabel_ + ", [" + section_ + "] " + std::string(key) + "=" + std::string(value) +
-                  " : недопустимое число, взято значение по умолчанию.");
+void SectionValues::Report(std::string_view key, std::string_view value, std::string_view verdict) const {
+    log_.Notice(fileLabel_ + ", [" + section_ + "] " + std::string(key) + "=" + std::string(value) + " : " +
+                std::string(verdict));
+}
+
+void ReportUtf8File(ErrorLog& log, std::string_view fileLabel) {
+    log.Notice(std::string(fileLabel) + " : файл в кодировке UTF-8, прочитан как UTF-8; программа записывает его в CP1251.");
 }
 
 }  // namespace thermodesk

@@ -15,22 +15,32 @@ constexpr long long kIntMax = std::numeric_limits<std::int32_t>::max();
 
 }  // namespace
 
-ProtocolKind ProtocolFromText(std::string_view value) {
+std::optional<ProtocolKind> KnownProtocol(std::string_view value) {
     const std::string lower = text::LowerUtf8(value);
+    if (lower == "dorvi") return ProtocolKind::Dorvi;
     if (lower == "taviropc") return ProtocolKind::TavirOpc;
     if (lower == "opc") return ProtocolKind::Opc;
-    return ProtocolKind::Dorvi;
+    return std::nullopt;
 }
+
+ProtocolKind ProtocolFromText(std::string_view value) { return KnownProtocol(value).value_or(ProtocolKind::Dorvi); }
 
 std::string PortBusyText(std::string_view portName) {
     return "COM-порт " + std::string(portName) + " занят другой программой.\nПрограмма будет завершена.";
 }
 
 Settings LoadSettings(const ini::ProfileFile& file, ErrorLog& log) {
-    const SectionValues system(file.Entries("System"), "System", file.Path().filename().string(), log);
+    const std::string label = file.Path().filename().string();
+    const ini::ProfileSnapshot snapshot = file.Snapshot();
+    if (snapshot.ReadAsUtf8()) ReportUtf8File(log, label);
+    const SectionValues system(snapshot.Entries("System"), "System", label, log);
     Settings s;
     s.portName = PortNameFromIni(system.Text("CommPort").value_or("1"));
-    s.baudRate = BaudRateFromIni(system.IntegerOr<long long>("BaudRate", 0, kIntMin, kIntMax));
+    const auto baudRate = system.Integer("BaudRate", kIntMin, kIntMax);
+    s.baudRate = BaudRateFromIni(baudRate.value_or(0));
+    if (baudRate && *baudRate != s.baudRate) {
+        system.Report("BaudRate", *system.Text("BaudRate"), "неподдерживаемая скорость, взято 1200 бит/с.");
+    }
     s.byteTime = std::chrono::milliseconds(system.IntegerOr<int>("ByteTime", 0, 0, kIntMax));
     s.dtr = system.IntegerOr<int>("DTRState", 0, kIntMin, kIntMax) != 0;
     s.rts = system.IntegerOr<int>("RTSState", 0, kIntMin, kIntMax) != 0;
@@ -39,7 +49,11 @@ Settings LoadSettings(const ini::ProfileFile& file, ErrorLog& log) {
     s.windowCW = system.IntegerOr<int>("WindowCW", 0, kIntMin, kIntMax);
     s.windowCH = system.IntegerOr<int>("WindowCH", 0, kIntMin, kIntMax);
     s.graphHeight = system.IntegerOr<int>("GraphHeight", 0, kIntMin, kIntMax);
-    s.protocol = ProtocolFromText(system.Text("Protocol").value_or(""));
+    const std::string protocol = system.Text("Protocol").value_or("");
+    s.protocol = ProtocolFromText(protocol);
+    if (!protocol.empty() && !KnownProtocol(protocol)) {
+        system.Report("Protocol", protocol, "неизвестный протокол (dorvi, taviropc или opc), взят dorvi.");
+    }
     s.stationId = system.IntegerOr<std::int32_t>("UID", 0, kIntMin, kIntMax);
     s.remHost = system.Text("RemHost").value_or("0");
     s.remUser = system.Text("RemUser").value_or("0");

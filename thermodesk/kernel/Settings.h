@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "common/ini/ProfileFile.h"
@@ -39,10 +40,14 @@ struct Settings {
     bool readOnly = true;
 };
 
-// Reads section System in the order of its keys; missing keys take their defaults.
+// Reads section System in the order of its keys; missing keys take their defaults. A value that is no
+// number, an unknown Protocol, a BaudRate outside the table and a file saved as UTF-8 are reported once
+// each (error log and console).
 Settings LoadSettings(const ini::ProfileFile& file, ErrorLog& log);
 
-// "dorvi", "taviropc", "opc" compared without case; anything else is dorvi.
+// "dorvi", "taviropc", "opc" compared without case; nothing for anything else.
+std::optional<ProtocolKind> KnownProtocol(std::string_view text);
+// KnownProtocol, or dorvi.
 ProtocolKind ProtocolFromText(std::string_view text);
 
 }  // namespace thermodesk

@@ -35,4 +35,13 @@ void ErrorLog::WriteLog(std::string_view message) {
     ::close(fd);
 }
 
+void ErrorLog::Notice(std::string_view message) {
+    WriteLog(message);
+    Say(message);
+}
+
+void ErrorLog::Say(std::string_view message) const {
+    if (console_) console_(message);
+}
+
 }  // namespace thermodesk

@@ -6,6 +6,7 @@
 // never interleave.
 
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string_view>
 
@@ -24,7 +25,15 @@ public:
     // `message` is UTF-8.
     virtual void WriteLog(std::string_view message);
 
+    // The operator's console (stderr in both modes) for Notice and Say; attach it before other threads log.
+    void AttachConsole(std::function<void(std::string_view)> console) { console_ = std::move(console); }
+    // A line of error.log that the operator must also hear at once, on the console.
+    void Notice(std::string_view message);
+    // On the console only: explanations that error.log does not carry, so that its lines stay as they are.
+    void Say(std::string_view message) const;
+
 private:
+    std::function<void(std::string_view)> console_;
     std::filesystem::path file_;
     const timekeeping::WallClock& clock_;
     std::mutex mutex_;

@@ -9,10 +9,11 @@
 namespace thermodesk {
 namespace {
 
-// Folders typed on Windows end in backslashes; on this system they must become separators.
+// Folders typed on Windows end in backslashes; on this system they must become separators. A folder
+// typed without a separator at its end is a folder all the same, never the start of the file's name.
 std::filesystem::path ProtocolPath(std::string dir, const std::string& fileName) {
     std::replace(dir.begin(), dir.end(), '\\', '/');
-    return std::filesystem::path(dir + fileName);
+    return std::filesystem::path(dir) / fileName;
 }
 
 }  // namespace

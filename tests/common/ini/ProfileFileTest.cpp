@@ -60,6 +60,23 @@ TEST_F(ProfileFileTest, CyrillicKeySurvivesWriteAndReadBackAsCp1251OnDisk) {
     EXPECT_EQ(profile.Read("group0", "caption"), "Печь №1");
 }
 
+TEST_F(ProfileFileTest, AFileSavedAsUtf8ReadsAsItsCp1251TwinAndIsWrittenBackInCp1251) {
+    const std::string utf8 = "\xEF\xBB\xBF[Group0]\r\nCaption=Печь №1\r\nPrtclDir=./протоколы/\r\n";
+    Disk(utf8.substr(3));
+    const ini::ProfileSnapshot cp1251 = profile.Snapshot();
+    WriteFileBytes(file, utf8);
+    const ini::ProfileSnapshot fromUtf8 = profile.Snapshot();
+
+    EXPECT_FALSE(cp1251.ReadAsUtf8());
+    EXPECT_TRUE(fromUtf8.ReadAsUtf8());
+    EXPECT_EQ(fromUtf8.Sections(), cp1251.Sections());
+    EXPECT_EQ(fromUtf8.Entries("group0"), cp1251.Entries("group0"));
+    EXPECT_EQ(fromUtf8.Read("Group0", "PrtclDir"), "./протоколы/");
+
+    ASSERT_TRUE(profile.Write("Group0", "PrtclPer", "2"));
+    EXPECT_EQ(ReadFileBytes(file), text::Utf8ToCp1251(utf8.substr(3) + "PrtclPer=2\r\n"));
+}
+
 TEST_F(ProfileFileTest, EveryCallSeesTheFileAsItIsOnDiskNow) {
     Disk("[S]\nk=1\n");
     EXPECT_EQ(profile.Read("S", "k"), "1");

@@ -45,6 +45,18 @@ TEST(Numbers, ParseInteger) {
     for (const Case& c : cases) EXPECT_EQ(text::ParseInteger(c.in), c.out) << c.in;
 }
 
+TEST(Numbers, ParseIntegerOrHex) {
+    struct Case {
+        const char* in;
+        std::optional<long long> out;
+    };
+    const Case cases[] = {{"0x10", 16},          {" 0X7f ", 127},           {"16", 16},
+                          {"-7", -7},             {"0x", std::nullopt},      {"0x-5", std::nullopt},
+                          {"0x+5", std::nullopt}, {"0x1g", std::nullopt},    {"x10", std::nullopt},
+                          {"0x00BBGGRR", std::nullopt}, {"0x7FFFFFFFFFFFFFFFF", std::nullopt}};
+    for (const Case& c : cases) EXPECT_EQ(text::ParseIntegerOrHex(c.in), c.out) << c.in;
+}
+
 TEST(Numbers, ParseDecimal) {
     struct Case {
         const char* in;

@@ -1,9 +1,12 @@
 // The plant file Devices.set: any file loads without a crash; the first save keeps the file as it was
 // as Devices.bak; and what is saved loads back to the same plant (saving that again gives the same bytes).
+// A saved file whose CP1251 bytes happen to be well-formed UTF-8 is read as UTF-8 (an editor's file), so the
+// round trip holds for every other file.
 
 #include <cstdint>
 #include <string>
 
+#include "common/text/Cp1251.h"
 #include "tests/fuzz/support/FuzzInput.h"
 #include "tests/fuzz/support/ScratchFile.h"
 #include "tests/support/TestSupport.h"
@@ -49,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_REQUIRE(SaveDevices(file, firstOrder));
     FUZZ_REQUIRE(testing_support::ReadFileBytes(backup) == bytes);
     const std::string saved = testing_support::ReadFileBytes(file);
+    if (text::DecodeFileText(saved).wasUtf8) return 0;
 
     const LoadedPlant second = LoadDevices(file, log);
     FUZZ_REQUIRE(second.groups.size() == first.groups.size());

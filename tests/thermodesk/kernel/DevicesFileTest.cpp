@@ -132,7 +132,7 @@ TEST_F(DevicesFileTest, UnitCodesOutsideTheirRangeKeepMinutes) {
 }
 
 TEST_F(DevicesFileTest, BadNumbersCountAsMissingAndAreReported) {
-    const LoadedPlant plant = Load({"[group0]", "GraphSpd=fast", "[GROUP0_DEVICE0]", "Address=0x10", "Color=red",
+    const LoadedPlant plant = Load({"[group0]", "GraphSpd=fast", "[GROUP0_DEVICE0]", "Address=0x1G", "Color=red",
                                     "GraphMax=1e999", "Address=12"});
     const CDevice& d = *plant.devices.at(0);
     EXPECT_EQ(plant.groups.at(0)->GraphSpd.load(), 0);
@@ -141,7 +141,50 @@ TEST_F(DevicesFileTest, BadNumbersCountAsMissingAndAreReported) {
     EXPECT_EQ(d.Graph().GraphMax(), 0.0f);
     const auto messages = log.Messages();
     ASSERT_EQ(messages.size(), 4u);
-    EXPECT_EQ(messages[1], "Devices.set, [Group0_Device0] Address=0x10 : недопустимое число, взято значение по умолчанию.");
+    EXPECT_EQ(messages[1], "Devices.set, [Group0_Device0] Address=0x1G : недопустимое число, взято значение по умолчанию.");
+}
+
+TEST_F(DevicesFileTest, AddressAndColourMayBeHexAndAreSavedBackInDecimal) {
+    const LoadedPlant plant = Load({"[Group0]", "[Group0_Device0]", "Address=0x10", "Color=0x0000FF", "GraphSpd=0x10",
+                                    "[Group0_Device0_Heater0]", "Color=0XFF00"});
+    const CDevice& zone = *plant.devices.at(0);
+    EXPECT_EQ(zone.Address(), 0x10);
+    EXPECT_EQ(zone.Color.load(), 0xFF);
+    EXPECT_EQ(zone.Graph().DeviceRate(), 0u) << "only addresses and colours are written in hex";
+    EXPECT_EQ(plant.devices.at(1)->Color.load(), 0xFF00);
+    EXPECT_EQ(log.Messages().size(), 1u);
+
+    ASSERT_TRUE(SaveDevices(file, OrderOf(plant)));
+    const std::string saved = ReadUtf8(file);
+    EXPECT_NE(saved.find("\r\nAddress=16\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\r\nColor=255\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\r\nColor=65280\r\n"), std::string::npos) << saved;
+}
+
+TEST_F(DevicesFileTest, APlantFileSavedAsUtf8LoadsLikeItsCp1251TwinAndIsSavedInCp1251) {
+    const std::string lines =
+        "[Group0]\r\nCaption=Печь №1\r\nPrtclDir=./протоколы/\r\n[Group0_Device0]\r\nCaption=Зона «1» (%T)\r\n"
+        "Address=16\r\n[Group0_Device0_Heater0]\r\nUnit=°С\r\n";
+    testing_support::WriteFileBytes(file, text::Utf8ToCp1251(lines));
+    ASSERT_TRUE(SaveDevices(file, OrderOf(LoadDevices(file, log))));
+    const std::string fromCp1251 = testing_support::ReadFileBytes(file);
+    ASSERT_TRUE(log.Messages().empty());
+
+    for (const std::string mark : {"", "\xEF\xBB\xBF"}) {
+        std::filesystem::remove(dir / kDevicesBackupName);
+        testing_support::WriteFileBytes(file, mark + lines);
+        const LoadedPlant plant = LoadDevices(file, log);
+        ASSERT_EQ(plant.devices.size(), 2u);
+        EXPECT_EQ(plant.groups.at(0)->Caption.Get(), "Печь №1");
+        EXPECT_EQ(plant.devices.at(0)->Protocol().PrtclDir(), "./протоколы/");
+        EXPECT_EQ(plant.devices.at(1)->Unit.Get(), "°С");
+        ASSERT_TRUE(SaveDevices(file, OrderOf(plant)));
+        EXPECT_EQ(testing_support::ReadFileBytes(file), fromCp1251) << "saved back in CP1251";
+        EXPECT_EQ(testing_support::ReadFileBytes(dir / kDevicesBackupName), mark + lines) << "the backup keeps the original";
+    }
+    EXPECT_EQ(log.Messages(),
+              std::vector<std::string>(2, "Devices.set : файл в кодировке UTF-8, прочитан как UTF-8; программа "
+                                          "записывает его в CP1251."));
 }
 
 TEST_F(DevicesFileTest, SavedFileHasEveryKeyInOrderInCp1251) {

@@ -88,6 +88,37 @@ TEST(ProtocolText, ComparedWithoutCase) {
     EXPECT_EQ(ProtocolFromText("taviropc"), ProtocolKind::TavirOpc);
     EXPECT_EQ(ProtocolFromText("xyz"), ProtocolKind::Dorvi);
     EXPECT_EQ(ProtocolFromText(""), ProtocolKind::Dorvi);
+    EXPECT_EQ(KnownProtocol("Dorvi"), ProtocolKind::Dorvi);
+    EXPECT_EQ(KnownProtocol("xyz"), std::nullopt);
+    EXPECT_EQ(KnownProtocol(""), std::nullopt);
+}
+
+TEST_F(SettingsTest, AnUnknownProtocolOrAnUnsupportedRateIsLoggedAndSaidOnTheConsole) {
+    std::vector<std::string> console;
+    log.AttachConsole([&console](std::string_view line) { console.emplace_back(line); });
+    const Settings s = Load({"Protocol=modbus", "BaudRate=19201"});
+    EXPECT_EQ(s.protocol, ProtocolKind::Dorvi);
+    EXPECT_EQ(s.baudRate, 1200u);
+    const std::vector<std::string> expected{
+        "thermodesk.ini, [System] BaudRate=19201 : неподдерживаемая скорость, взято 1200 бит/с.",
+        "thermodesk.ini, [System] Protocol=modbus : неизвестный протокол (dorvi, taviropc или opc), взят dorvi."};
+    EXPECT_EQ(log.Messages(), expected);
+    EXPECT_EQ(console, expected);
+
+    console.clear();
+    Load({"Protocol=TavirOPC", "BaudRate=57600"});
+    Load({"Protocol=", "BaudRate="});
+    EXPECT_TRUE(console.empty()) << console.front();
+}
+
+TEST_F(SettingsTest, ASettingsFileSavedAsUtf8IsReadAsUtf8AndSaidOnce) {
+    testing_support::WriteFileBytes(dir / "thermodesk.ini",
+                                    "[System]\r\nCommPort=/dev/serial/by-id/usb-Линия_1\r\nRemUser=оператор\r\n");
+    const Settings s = LoadSettings(ini::ProfileFile(dir / "thermodesk.ini"), log);
+    EXPECT_EQ(s.portName, "/dev/serial/by-id/usb-Линия_1");
+    EXPECT_EQ(s.remUser, "оператор");
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"thermodesk.ini : файл в кодировке UTF-8, прочитан как UTF-8; "
+                                                       "программа записывает его в CP1251."});
 }
 
 TEST_F(SettingsTest, ANumberThatDoesNotParseCountsAsMissingAndIsLoggedOnce) {

@@ -207,6 +207,14 @@ TEST_F(CProtocolTest, FolderIsCreatedWithItsParentsAndBackslashesAreSeparators) 
     EXPECT_TRUE(fs::is_regular_file(dir.Path() / "цех" / "печь 2" / "7F28-2013-03-05-14-07-09.csv"));
 }
 
+TEST_F(CProtocolTest, AFolderWithoutTrailingSeparatorIsStillTheFolder) {
+    protocol.SetPrtclDir((dir.Path() / "prot").string());
+    SetPhase(kPhaseHeating);
+    Tick();
+    EXPECT_TRUE(fs::is_regular_file(dir.Path() / "prot" / "1010-2013-03-05-14-07-09.csv"));
+    EXPECT_FALSE(fs::exists(dir.Path() / "prot1010-2013-03-05-14-07-09.csv"));
+}
+
 TEST_F(CProtocolTest, FolderThatCannotBeCreatedIsRetriedEveryTick) {
     testing_support::WriteFileBytes(dir.Path() / "blocker", "a file where the folder should be");
     protocol.SetPrtclDir((dir.Path() / "blocker" / "sub").string() + "/");
