@@ -12,10 +12,14 @@ ExchangeResult SendFrame(serial::SerialChannel& channel, std::uint8_t address, s
     const std::size_t length = WrapInPlace(buffer, address, n);
     if (length == 0) return {ExchangeStatus::Rejected, {}};
     // A late or over-long earlier reply must not be taken for the answer to this request.
+    if (variant.observer) variant.observer->InputBeforeRequest(channel.InputWaiting());
     channel.PurgeInput();
     channel.PurgeOutput();
     if (variant.pauseAfterPurge.count() > 0) std::this_thread::sleep_for(variant.pauseAfterPurge);
-    if (variant.observer) variant.observer->BeforeTransfer();
+    if (variant.observer) {
+        variant.observer->InputBeforeRequest(channel.InputWaiting());
+        variant.observer->BeforeTransfer();
+    }
     const serial::IoResult written = channel.Write(buffer.first(length));
     if (variant.observer) variant.observer->AfterWrite(written);
     if (written.Failed()) return {ExchangeStatus::PortFault, written.error};

@@ -15,6 +15,9 @@ namespace frame {
 class TransferObserver {
 public:
     virtual ~TransferObserver() = default;
+    // Bytes that came without being asked for, found before a request: before the purge that drops
+    // them, and again after the pause, just before the request goes out.
+    virtual void InputBeforeRequest(std::size_t /*waiting*/) {}
     virtual void BeforeTransfer() = 0;
     virtual void AfterWrite(const serial::IoResult& result) = 0;
     virtual void AfterRead(const serial::IoResult& result) = 0;

@@ -18,7 +18,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 IoResult Failure(int error, std::string_view what, std::size_t count = 0) {
-    return IoResult{IoStatus::Failed, count, std::string(what) + ": " + std::strerror(error)};
+    return IoResult{IoStatus::Failed, count, std::string(what) + ": " + std::strerror(error), error};
 }
 
 // Rounded up, so that a read never gives up before its full time-out.
@@ -146,6 +146,12 @@ void PosixSerialChannel::PurgeInput() {
     if (fd_ >= 0) ::tcflush(fd_, TCIFLUSH);
 }
 
+std::size_t PosixSerialChannel::InputWaiting() {
+    int waiting = 0;
+    if (fd_ < 0 || ::ioctl(fd_, FIONREAD, &waiting) != 0 || waiting < 0) return 0;
+    return static_cast<std::size_t>(waiting);
+}
+
 void PosixSerialChannel::PurgeOutput() {
     if (fd_ >= 0) ::tcflush(fd_, TCOFLUSH);
 }
@@ -153,7 +159,7 @@ void PosixSerialChannel::PurgeOutput() {
 IoResult PosixSerialChannel::SetModemLine(int line, bool on) {
     if (fd_ < 0) return IoResult{IoStatus::Failed, 0, "port not open"};
     if (::ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &line) != 0 && !NoModemLines(errno)) {
-        return Failure(errno, "modem line");
+        return Failure(errno, SystemDevicePath(DeviceName()) + ": modem line");
     }
     return {};
 }

@@ -26,6 +26,7 @@ public:
     IoResult Read(std::span<std::uint8_t> buffer) override;
     IoResult Write(std::span<const std::uint8_t> bytes) override;
     void PurgeInput() override;
+    std::size_t InputWaiting() override;
     void PurgeOutput() override;
     IoResult SetDtr(bool on) override;
     IoResult SetRts(bool on) override;

@@ -21,8 +21,9 @@ enum class IoStatus {
 struct IoResult {
     IoStatus status = IoStatus::Ok;
     std::size_t count = 0;
-    std::string error;  // the system's message when Failed
-    bool busy = false;  // Open: another program holds the port
+    std::string error;    // the system's message when Failed
+    int systemError = 0;  // its errno, when the system gave one (see PortProblemText)
+    bool busy = false;    // Open: another program holds the port
 
     bool Ok() const { return status == IoStatus::Ok; }
     bool Failed() const { return status == IoStatus::Failed; }
@@ -51,6 +52,8 @@ public:
     // Waits at most WriteTimeout until every byte is accepted.
     virtual IoResult Write(std::span<const std::uint8_t> bytes) = 0;
     virtual void PurgeInput() = 0;
+    // Bytes received and not read yet; 0 when the channel cannot tell.
+    virtual std::size_t InputWaiting() { return 0; }
     virtual void PurgeOutput() = 0;
     // A device without modem lines (a pseudo-terminal) accepts these as done.
     virtual IoResult SetDtr(bool on) = 0;

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <poll.h>
 #include <stdexcept>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -91,20 +92,42 @@ void WriteFileBytes(const std::filesystem::path& file, const std::string& bytes)
     out << bytes;
 }
 
-int RunWithFileSizeLimit(std::uint64_t maxFileBytes, const std::function<int()>& body) {
+namespace {
+
+// Runs `body` in a forked child once `prepare` has succeeded there; `body`'s result is the child's exit
+// code (125 when `prepare` failed), -1 when the child did not exit normally.
+int RunInChild(const std::function<bool()>& prepare, const std::function<int()>& body) {
     const pid_t pid = ::fork();
     if (pid < 0) return -1;
-    if (pid == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{};
-        ::getrlimit(RLIMIT_FSIZE, &limit);
-        limit.rlim_cur = maxFileBytes;  // the hard limit stays, so `body` may free the disk again
-        ::_exit(::setrlimit(RLIMIT_FSIZE, &limit) == 0 ? body() : 125);
-    }
+    if (pid == 0) ::_exit(prepare() ? body() : 125);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+int RunWithFileSizeLimit(std::uint64_t maxFileBytes, const std::function<int()>& body) {
+    return RunInChild(
+        [maxFileBytes] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = maxFileBytes;  // the hard limit stays, so `body` may free the disk again
+            return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+        },
+        body);
+}
+
+int RunWithoutPrivilege(const std::function<int()>& body) {
+    return RunInChild(
+        [] {
+            if (::geteuid() != 0) return true;
+            return ::setgroups(0, nullptr) == 0 && ::setresgid(kNobody, kNobody, kNobody) == 0 &&
+                   ::setresuid(kNobody, kNobody, kNobody) == 0;
+        },
+        body);
 }
 
 void FreeTheDisk() {

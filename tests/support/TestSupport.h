@@ -70,6 +70,14 @@ std::string ReadFileBytes(const std::filesystem::path& file);
 // the limit (FreeTheDisk) to see what happens once there is room again.
 int RunWithFileSizeLimit(std::uint64_t maxFileBytes, const std::function<int()>& body);
 void FreeTheDisk();
+
+// The user and group that tests run as when root's privilege must not count (65534, "nobody").
+inline constexpr unsigned kNobody = 65534;
+// Permission bits do not stop root: runs `body` in a forked child that has dropped root's privilege
+// (as kNobody, when the tests run as root), so that a file without permission is refused as it is
+// refused to any user. Returns `body`'s result as the child's exit code, 125 when the privilege could
+// not be dropped, -1 when the child did not exit normally; `body` reports through its result.
+int RunWithoutPrivilege(const std::function<int()>& body);
 void WriteFileBytes(const std::filesystem::path& file, const std::string& bytes);
 
 }  // namespace testing_support

@@ -11,6 +11,7 @@
 #include "thermodesk/app/LogindSleepWatcher.h"
 #include "thermodesk/app/SettingsPlace.h"
 #include "thermodesk/app/SignalPipe.h"
+#include "thermodesk/app/StderrConsole.h"
 #include "thermodesk/app/StatusLines.h"
 #include "thermodesk/console/mainwindow/MainConsole.h"
 #include "thermodesk/kernel/CKernel.h"
@@ -42,6 +43,7 @@ int RunHeadless(const HeadlessOptions& options) {
         return 1;
     }
     ErrorLog log;
+    AttachStderr(log);
     KernelSetup setup;
     setup.settingsFile = settingsFile;
     setup.channel = std::make_unique<serial::PosixSerialChannel>();

@@ -9,6 +9,7 @@
 #include "thermodesk/app/LogindSleepWatcher.h"
 #include "thermodesk/app/SettingsPlace.h"
 #include "thermodesk/app/SignalPipe.h"
+#include "thermodesk/app/StderrConsole.h"
 #include "thermodesk/opc/bridge/BridgeSetup.h"
 #include "thermodesk/ui/mainwindow/PortList.h"
 #include "thermodesk/ui/mainwindow/TMainForm.h"
@@ -37,6 +38,7 @@ int RunWindow(const WindowOptions& options) {
     // home folder as its current directory.
     const std::filesystem::path folder = settings.location.Folder();
     ErrorLog log(folder / "error.log");
+    AttachStderr(log);
     ConsoleSetup setup;
     setup.settingsFile = settings.location.file;
     setup.devicesFile = folder / kDevicesFileName;

@@ -1,5 +1,6 @@
 #include "thermodesk/link/CComm.h"
 
+#include "common/frame/PortProblem.h"
 #include "common/time/Pause.h"
 
 namespace thermodesk {
@@ -19,9 +20,53 @@ void CComm::SetRts(bool on) {
 
 serial::IoResult CComm::OpenPort() {
     serial::IoResult result = channel_->Open();
-    if (!result.Ok()) return result;
-    if (result = channel_->SetDtr(dtrState_); !result.Ok()) return result;
-    return channel_->SetRts(rtsState_);
+    if (result.Ok()) result = channel_->SetDtr(dtrState_);
+    if (result.Ok()) result = channel_->SetRts(rtsState_);
+    if (result.Ok()) {
+        OpenSucceeded();
+    } else {
+        OpenFailed(result);
+    }
+    return result;
+}
+
+void CComm::OpenSucceeded() {
+    lateWatch_ = LateReplyWatch{};
+    repliesLate_.store(false);
+    std::unique_lock lock(diagnosisMutex_);
+    if (portProblem_.empty()) return;
+    portProblem_.clear();
+    lock.unlock();
+    log_.Say("COM-порт " + channel_->DeviceName() + " открыт.");
+}
+
+void CComm::OpenFailed(const serial::IoResult& failure) {
+    std::string problem = serial::PortProblemText(failure);
+    std::unique_lock lock(diagnosisMutex_);
+    // A port that stays away is retried every 2 s: its reason is said once.
+    if (problem == portProblem_) return;
+    portProblem_ = problem;
+    lock.unlock();
+    log_.Say(problem);
+}
+
+std::string CComm::PortProblem() const {
+    std::lock_guard lock(diagnosisMutex_);
+    return portProblem_;
+}
+
+std::string CComm::Diagnosis() const {
+    std::string text = PortProblem();
+    if (repliesLate_.load()) text += (text.empty() ? "" : "; ") + std::string(kLateRepliesText);
+    return text;
+}
+
+void CComm::InputBeforeRequest(std::size_t waiting) {
+    lateWatch_.InputBeforeRequest(waiting);
+    const bool late = lateWatch_.Late();
+    if (late == repliesLate_.exchange(late) || !late || lateSaid_) return;
+    lateSaid_ = true;
+    log_.Say("COM-порт " + channel_->DeviceName() + ": " + kLateRepliesText);
 }
 
 bool CComm::ReopenPort() {
@@ -47,6 +92,7 @@ void CComm::AfterWrite(const serial::IoResult& result) {
 }
 
 void CComm::AfterRead(const serial::IoResult& result) {
+    lateWatch_.ReadEnded(result.status == serial::IoStatus::TimedOut);
     if (result.Failed()) {
         if (readHealthy_.exchange(false)) log_.WriteLog(kReadFaultMessage);
         linkAlive_.store(false);

@@ -1,19 +1,23 @@
 #pragma once
 // ThermoDesk's serial port: the channel plus the DTR/RTS levels to apply after opening, the three
 // health flags (LinkAlive, ReadHealthy, WriteHealthy) and the fault lines they write to the error log,
-// at most one error line and one restore line per direction and fault period.
-// Threads: the polling thread does all I/O; any thread may read the flags. The settings are changed only
-// while no polling thread runs.
+// at most one error line and one restore line per direction and fault period. Beside the log it tells
+// the operator's console why the port cannot be opened (each new reason once, and when it opens again)
+// and, once, that replies keep arriving just after the read time-out.
+// Threads: the polling thread does all I/O; any thread may read the flags and the diagnosis. The settings
+// are changed only while no polling thread runs.
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <stop_token>
 
 #include "common/frame/FrameExchange.h"
 #include "common/frame/SerialChannel.h"
+#include "thermodesk/link/LateReplyWatch.h"
 #include "thermodesk/log/ErrorLog.h"
 
 namespace thermodesk {
@@ -22,6 +26,7 @@ inline constexpr char kReadFaultMessage[] = "Ошибка чтения из COM-
 inline constexpr char kReadRestoredMessage[] = "Восстановление чтения из COM-порта.";
 inline constexpr char kWriteFaultMessage[] = "Ошибка записи в COM-порт.";
 inline constexpr char kWriteRestoredMessage[] = "Восстановление записи в COM-порт.";
+inline constexpr char kLateRepliesText[] = "ответы опаздывают: увеличьте ByteTime";
 
 class CComm final : private frame::TransferObserver {
 public:
@@ -48,6 +53,13 @@ public:
     // a failed reopen pauses 2 s (cut short by `stop`).
     void RecoverPort(const std::function<void()>& zeroAllCredits, std::stop_token stop);
 
+    // Why the port cannot be used (serial::PortProblemText of the last failed open); empty once it opens.
+    std::string PortProblem() const;
+    // Replies keep arriving just after the read time-out (see LateReplyWatch).
+    bool RepliesLate() const { return repliesLate_.load(); }
+    // Both as one text for a status line or a tooltip; empty while all is well.
+    std::string Diagnosis() const;
+
     bool LinkAlive() const { return linkAlive_.load(); }
     bool ReadHealthy() const { return readHealthy_.load(); }
     bool WriteHealthy() const { return writeHealthy_.load(); }
@@ -55,6 +67,7 @@ public:
     const frame::FrameVariant& Variant() const { return variant_; }
 
 private:
+    void InputBeforeRequest(std::size_t waiting) override;
     void BeforeTransfer() override;
     void AfterWrite(const serial::IoResult& result) override;
     void AfterRead(const serial::IoResult& result) override;
@@ -67,6 +80,14 @@ private:
     std::atomic<bool> readHealthy_{true};
     std::atomic<bool> writeHealthy_{true};
     frame::FrameVariant variant_;
+    void OpenSucceeded();
+    void OpenFailed(const serial::IoResult& failure);
+
+    mutable std::mutex diagnosisMutex_;  // portProblem_
+    std::string portProblem_;
+    LateReplyWatch lateWatch_;
+    std::atomic<bool> repliesLate_{false};
+    bool lateSaid_ = false;
 };
 
 // ThermoDesk's frame operations: purge, 2 ms pause, health flags and fault lines; false on any failure.

@@ -37,7 +37,12 @@ public:
         }
         return {serial::IoStatus::Ok, bytes.size(), {}};
     }
-    void PurgeInput() override { ++purges; }
+    std::size_t waiting = 0;  // bytes the next purge drops
+    void PurgeInput() override {
+        ++purges;
+        waiting = 0;
+    }
+    std::size_t InputWaiting() override { return waiting; }
     void PurgeOutput() override { ++purges; }
     serial::IoResult SetDtr(bool) override { return {}; }
     serial::IoResult SetRts(bool) override { return {}; }
@@ -46,6 +51,8 @@ public:
 class CountingObserver final : public frame::TransferObserver {
 public:
     int before = 0, writes = 0, reads = 0;
+    std::vector<std::size_t> waiting;
+    void InputBeforeRequest(std::size_t count) override { waiting.push_back(count); }
     void BeforeTransfer() override { ++before; }
     void AfterWrite(const serial::IoResult&) override { ++writes; }
     void AfterRead(const serial::IoResult&) override { ++reads; }
@@ -61,6 +68,15 @@ TEST(FrameExchange, SendPurgesBothWaysAndWritesTheFrameOnce) {
     EXPECT_EQ(channel.purges, 2);
     EXPECT_EQ(observer.before, 1);
     EXPECT_EQ(observer.writes, 1);
+}
+
+TEST(FrameExchange, TheObserverLearnsWhatWaitedBeforeThePurgeAndAfterIt) {
+    ScriptedChannel channel;
+    CountingObserver observer;
+    channel.waiting = 7;  // an earlier reply that came late
+    Bytes buffer(8);
+    EXPECT_TRUE(frame::SendFrame(channel, 0x10, buffer, 1, {std::chrono::milliseconds(0), &observer}));
+    EXPECT_EQ(observer.waiting, (std::vector<std::size_t>{7, 0}));
 }
 
 TEST(FrameExchange, ShortWriteFailsAndPortFaultCarriesTheMessage) {

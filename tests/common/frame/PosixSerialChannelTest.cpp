@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "common/frame/FrameExchange.h"
 #include "common/frame/LinkFrame.h"
+#include "common/frame/PortProblem.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -48,6 +51,38 @@ TEST(PosixSerialChannel, MissingDeviceFailsWithItsPath) {
     EXPECT_TRUE(result.Failed());
     EXPECT_NE(result.error.find("/nonexistent/ttyX"), std::string::npos);
     EXPECT_FALSE(channel.IsOpen());
+}
+
+TEST(PosixSerialChannel, AMissingDeviceOrOneWithoutPermissionIsExplainedWithItsHint) {
+    serial::PosixSerialChannel channel;
+    channel.SetDeviceName("/dev/ttyUSB-none");
+    const auto missing = channel.Open();
+    EXPECT_EQ(missing.systemError, ENOENT);
+    EXPECT_EQ(serial::PortProblemText(missing),
+              "COM-порт /dev/ttyUSB-none: " + std::string(std::strerror(ENOENT)) +
+                  " (нет такого устройства: см. /dev/serial/by-id)");
+
+    testing_support::TempDir dir;
+    testing_support::WriteFileBytes(dir / "ttyLOCKED", "");
+    std::filesystem::permissions(dir / "ttyLOCKED", std::filesystem::perms::none);
+    channel.SetDeviceName((dir / "ttyLOCKED").string());
+    const int refused = testing_support::RunWithoutPrivilege([&channel] {
+        const auto result = channel.Open();
+        const std::string text = serial::PortProblemText(result);
+        return result.systemError == EACCES && text.ends_with(" (нет доступа: добавьте пользователя в группу dialout)") ? 0 : 1;
+    });
+    EXPECT_EQ(refused, 0);
+}
+
+TEST(PortProblem, HintsForTheUsualCausesOnly) {
+    EXPECT_EQ(serial::PortHint(EACCES), serial::kNoAccessHint);
+    EXPECT_EQ(serial::PortHint(EPERM), serial::kNoAccessHint);
+    EXPECT_EQ(serial::PortHint(ENODEV), serial::kNoDeviceHint);
+    EXPECT_EQ(serial::PortHint(ENXIO), serial::kNoDeviceHint);
+    EXPECT_EQ(serial::PortHint(EIO), "");
+    EXPECT_EQ(serial::PortHint(0), "");
+    EXPECT_EQ(serial::PortProblemText({serial::IoStatus::Failed, 0, "/dev/ttyS0: Input/output error", EIO}),
+              "COM-порт /dev/ttyS0: Input/output error");
 }
 
 TEST(PosixSerialChannel, RegularFileIsNoPort) {
@@ -102,6 +137,18 @@ TEST_F(PtyChannelTest, ShortReplyTimesOutAfterTheReadTimeout) {
     EXPECT_EQ(result.status, serial::IoStatus::TimedOut);
     EXPECT_EQ(result.count, 5u);
     EXPECT_GE(waited, 140ms);
+}
+
+TEST_F(PtyChannelTest, BytesWaitingAreCountedUntilThePurge) {
+    EXPECT_EQ(channel.InputWaiting(), 0u);
+    pty.Write(kReply);
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (channel.InputWaiting() < kReply.size() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_EQ(channel.InputWaiting(), kReply.size());
+    channel.PurgeInput();
+    EXPECT_EQ(channel.InputWaiting(), 0u);
 }
 
 TEST_F(PtyChannelTest, LateReplyFailsAndIsPurgedBeforeTheNextRequest) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <deque>
 #include <thread>
 
@@ -23,20 +24,28 @@ public:
     bool openFails = false;
     bool open = false;
     int opens = 0;
+    std::size_t lateBytes = 0;  // what a timed-out read leaves behind it
+    std::size_t waiting = 0;
 
     serial::IoResult Open() override {
         ++opens;
         open = !openFails;
-        return openFails ? serial::IoResult{serial::IoStatus::Failed, 0, "no device"} : serial::IoResult{};
+        if (openFails) return {serial::IoStatus::Failed, 0, "/dev/ttyUSB0: No such file or directory", ENOENT};
+        return {};
     }
     void Close() override { open = false; }
     bool IsOpen() const override { return open; }
-    serial::IoResult Read(std::span<std::uint8_t>) override { return {Next(reads, serial::IoStatus::TimedOut), 0, "x"}; }
+    serial::IoResult Read(std::span<std::uint8_t>) override {
+        const serial::IoStatus status = Next(reads, serial::IoStatus::TimedOut);
+        if (status == serial::IoStatus::TimedOut) waiting = lateBytes;
+        return {status, 0, "x"};
+    }
     serial::IoResult Write(std::span<const std::uint8_t> b) override {
         if (!open) return {serial::IoStatus::Failed, 0, "port not open"};
         return {Next(writes, serial::IoStatus::Ok), b.size(), "x"};
     }
-    void PurgeInput() override {}
+    void PurgeInput() override { waiting = 0; }
+    std::size_t InputWaiting() override { return waiting; }
     void PurgeOutput() override {}
     serial::IoResult SetDtr(bool) override { return {}; }
     serial::IoResult SetRts(bool) override { return {}; }
@@ -55,6 +64,11 @@ protected:
     TempDir dir;
     testing_support::FixedWallClock clock;
     thermodesk::ErrorLog log{dir / "error.log", clock};
+    std::vector<std::string> console;
+
+    void SetUp() override {
+        log.AttachConsole([this](std::string_view line) { console.emplace_back(line); });
+    }
 
     std::vector<std::string> LogMessages() const {
         std::vector<std::string> messages;
@@ -135,6 +149,56 @@ TEST_F(CCommTest, UnopenablePortFailsFirstWriteThenRecoveryRetriesAndStopCutsThe
     port.RecoverPort([&] { ++zeroed; }, {});
     EXPECT_EQ(zeroed, 2);  // nothing to recover any more
     EXPECT_EQ(LogMessages(), (std::vector<std::string>{thermodesk::kWriteFaultMessage, thermodesk::kWriteRestoredMessage}));
+}
+
+TEST_F(CCommTest, WhyThePortCannotBeOpenedIsSaidOnceAndSoIsItsReturn) {
+    auto channel = std::make_unique<ScriptedChannel>();
+    auto& script = *channel;
+    script.SetDeviceName("/dev/ttyUSB0");
+    script.openFails = true;
+    thermodesk::CComm port(std::move(channel), log);
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(port.ReopenPort());
+    const std::string problem =
+        "COM-порт /dev/ttyUSB0: No such file or directory (нет такого устройства: см. /dev/serial/by-id)";
+    EXPECT_EQ(console, std::vector<std::string>{problem});
+    EXPECT_EQ(port.PortProblem(), problem);
+    EXPECT_EQ(port.Diagnosis(), problem);
+
+    script.openFails = false;
+    EXPECT_TRUE(port.ReopenPort());
+    EXPECT_TRUE(port.ReopenPort());
+    EXPECT_EQ(console, (std::vector<std::string>{problem, "COM-порт /dev/ttyUSB0 открыт."}));
+    EXPECT_EQ(port.Diagnosis(), "");
+    EXPECT_FALSE(std::filesystem::exists(dir / "error.log"));  // error.log keeps its own lines only
+}
+
+TEST_F(CCommTest, RepliesThatKeepComingLateAreSaidOnceAndShownWhileTheyLast) {
+    auto channel = std::make_unique<ScriptedChannel>();
+    auto& script = *channel;
+    script.SetDeviceName("/dev/ttyUSB0");
+    thermodesk::CComm port(std::move(channel), log);
+    ASSERT_TRUE(port.ReopenPort());
+    const auto exchanges = [&port](std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) EXPECT_FALSE(Exchange(port));
+    };
+    exchanges(thermodesk::LateReplyWatch::kReadsWatched);  // a silent controller leaves nothing behind
+    EXPECT_FALSE(port.RepliesLate());
+
+    script.lateBytes = 7;
+    exchanges(10);
+    EXPECT_TRUE(port.RepliesLate());
+    EXPECT_EQ(port.Diagnosis(), thermodesk::kLateRepliesText);
+
+    script.lateBytes = 0;
+    exchanges(thermodesk::LateReplyWatch::kReadsWatched + 1);
+    EXPECT_FALSE(port.RepliesLate());
+    EXPECT_EQ(port.Diagnosis(), "");
+
+    script.lateBytes = 7;
+    exchanges(10);
+    EXPECT_TRUE(port.RepliesLate());
+    EXPECT_EQ(console, std::vector<std::string>{"COM-порт /dev/ttyUSB0: ответы опаздывают: увеличьте ByteTime"});
+    EXPECT_FALSE(std::filesystem::exists(dir / "error.log"));
 }
 
 TEST_F(CCommTest, DtrAndRtsAreAppliedOnOpenAndAtOnceWhenOpen) {
