@@ -8,6 +8,8 @@ packages=(
   libqcustomplot-dev libfreexl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcli11-dev
   xvfb xauth x11-apps imagemagick fonts-dejavu-core python3 python3-xlwt
+  desktop-file-utils
+  clang-14 libclang-rt-14-dev llvm-14
 )
 
 missing=()

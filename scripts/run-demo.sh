@@ -2,9 +2,10 @@
 # The main job: installs what is missing, builds the suite and runs it on a simulated plant.
 # The plant (plantsim on a pseudo-terminal): two furnaces ("Печь 1", "Печь 2") with four work zones,
 # two heating sections on the first zone, which runs a preloaded program at 60x speed (about 35 s), and
-# one silent address. ThermoDesk polls it headless in ./demo and prints the live status until Ctrl-C; it
-# writes a process protocol for the run of the first zone and each of its sections (a row every 10 s)
-# into ./demo/протоколы/. error.log, Devices.set and the protocols stay in ./demo afterwards.
+# one silent address. With a display (DISPLAY or WAYLAND_DISPLAY set) ThermoDesk opens its window on it;
+# without one it polls headless in ./demo and prints the live status until Ctrl-C. Either way it writes a
+# process protocol for the run of the first zone and each of its sections (a row every 10 s) into
+# ./demo/протоколы/. error.log, Devices.set and the protocols stay in ./demo afterwards.
 # FURNACE_BIN_DIR=<folder with plantsim and thermodesk> skips installing and building. The simulator runs in
 # its own session, so Ctrl-C reaches ThermoDesk alone and the plant stays up until ThermoDesk has closed.
 set -euo pipefail
@@ -36,7 +37,7 @@ ByteTime=100
 Attempts=3
 Validity=10
 Protocol=dorvi
-ReadOnly=1
+ReadOnly=0
 INI
 to_cp1251 > Devices.set <<'SET'
 [Group0]
@@ -50,6 +51,9 @@ PrtclPer=10
 [Group0_Device0]
 Caption=Зона 1 (%T) %P %S
 Address=1
+Expanded=1
+HoldUnit=2
+SpeedUnit=2
 [Group0_Device0_Heater0]
 Caption=Секция 1 (%T)
 HeatSection=1
@@ -59,6 +63,8 @@ HeatSection=2
 [Group0_Device1]
 Caption=Зона 2 (%T)
 Address=2
+HoldUnit=2
+SpeedUnit=2
 [Group1]
 Caption=Печь 2
 Expanded=1
@@ -91,9 +97,14 @@ for _ in $(seq 100); do
 done
 grep -q '^ready ' plantsim.log || { echo "plantsim did not come up" >&2; exit 1; }
 
-echo "Simulated plant on $link; ThermoDesk polls it from $demo. Ctrl-C ends the demo."
 set +e
-"$bin/thermodesk" --headless --ini "$demo/thermodesk.ini" --status-interval 3
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  echo "Simulated plant on $link; ThermoDesk's window shows it. Close the window (F12) to end the demo."
+  "$bin/thermodesk" --ini "$demo/thermodesk.ini"
+else
+  echo "Simulated plant on $link; ThermoDesk polls it from $demo (no display: headless). Ctrl-C ends the demo."
+  "$bin/thermodesk" --headless --ini "$demo/thermodesk.ini" --status-interval 3
+fi
 status=$?
 set -e
 echo "ThermoDesk ended ($status). Files in $demo: $(ls "$demo" | tr '\n' ' ')"

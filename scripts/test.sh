@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the full suite (unit, e2e, gui),
-# the core unit tests again under AddressSanitizer + UBSan, and the stress tests under ThreadSanitizer.
+# the core unit tests again under AddressSanitizer + UBSan, the stress tests under ThreadSanitizer, and
+# a short run of every fuzz target.
 # Exits non-zero when anything fails.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -24,4 +25,7 @@ export QT_QPA_PLATFORM=offscreen
 run_suite default
 run_suite asan -L unit
 run_suite tsan -L stress
+
+echo "== fuzz: every target for a few seconds"
+"$here/fuzz.sh" 3 || status=1
 exit $status

@@ -121,16 +121,18 @@ BENCHMARK(BM_ScanArchive)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_PlaceCurveLabels(benchmark::State& state) {
     constexpr int kCurves = 10, kPoints = 100'000;
     std::mt19937 random(1);
-    std::vector<std::vector<trendscope::SeriesPoint>> curves(kCurves);
+    std::vector<std::unique_ptr<trendscope::VectorCurvePoints>> curves;
+    std::vector<const trendscope::CurvePoints*> pointers;
     for (int c = 0; c < kCurves; ++c) {
+        std::vector<trendscope::SeriesPoint> points;
         for (int i = 0; i < kPoints; ++i) {
-            curves[c].push_back(
-                {41338.0 + (i + c * 1000) / 86400.0, 100.0 * c + static_cast<double>(random() % 50)});
+            points.push_back({41338.0 + (i + c * 1000) / 86400.0, 100.0 * c + static_cast<double>(random() % 50)});
         }
+        curves.push_back(std::make_unique<trendscope::VectorCurvePoints>(points));
+        pointers.push_back(curves.back().get());
     }
-    const std::vector<std::span<const trendscope::SeriesPoint>> spans(curves.begin(), curves.end());
-    const double a = curves[0].front().x, b = curves[kCurves - 1].back().x;
-    for (auto _ : state) benchmark::DoNotOptimize(trendscope::PlaceCurveLabels(spans, a, b));
+    const double a = curves[0]->At(0).x, b = curves[kCurves - 1]->At(kPoints - 1).x;
+    for (auto _ : state) benchmark::DoNotOptimize(trendscope::PlaceCurveLabels(pointers, a, b));
 }
 BENCHMARK(BM_PlaceCurveLabels)->Unit(benchmark::kMillisecond);
 

@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 
 #include "common/text/Numbers.h"
+#include "common/version/Version.h"
 #include "lineprobe/core/RateTable.h"
 
 namespace lineprobe {
@@ -14,40 +15,45 @@ std::string RateList() {
     return list;
 }
 
+CommandLineStop UsageError(const std::string& message) {
+    return CommandLineStop{kExitUsage, message + "\nСправка: lineprobe --help"};
+}
+
 }  // namespace
 
 std::variant<ConsoleOptions, CommandLineStop> ParseCommandLine(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Finds the controllers that answer on a serial line and measures their answer rate.\n"
-                       "Without arguments the window opens."));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Show this help."));
-    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Serial device, e.g. /dev/ttyUSB0."),
-                                  QStringLiteral("PATH"));
+        QStringLiteral("ДОРВИ - Тест RS-232/485: находит регуляторы, отвечающие на линии, и измеряет долю их "
+                       "ответов.\nБез параметров открывается окно; с --port и --rate программа работает в консоли."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Показать эту справку."));
+    const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Показать версию."));
+    const QCommandLineOption port(QStringLiteral("port"),
+                                  QStringLiteral("Последовательный порт, например /dev/ttyUSB0 (постоянное имя адаптера: /dev/serial/by-id/...)."),
+                                  QStringLiteral("ПУТЬ"));
     const QCommandLineOption rate(QStringLiteral("rate"),
-                                  QString::fromStdString("Speed in bit/s: " + RateList() + "."),
-                                  QStringLiteral("N"));
-    const QCommandLineOption rts(QStringLiteral("rts"), QStringLiteral("Raise RTS."));
-    const QCommandLineOption dtr(QStringLiteral("dtr"), QStringLiteral("Raise DTR."));
-    const QCommandLineOption search(QStringLiteral("search"),
-                                    QStringLiteral("Search the addresses 0x00..0x7F."));
-    const QCommandLineOption test(
-        QStringLiteral("test"), QStringLiteral("Search, then exchange 100 times with every address found."));
-    parser.addOptions({help, port, rate, rts, dtr, search, test});
+                                  QString::fromStdString("Скорость, бит/с: " + RateList() + "."), QStringLiteral("N"));
+    const QCommandLineOption rts(QStringLiteral("rts"), QStringLiteral("Включить RTS."));
+    const QCommandLineOption dtr(QStringLiteral("dtr"), QStringLiteral("Включить DTR."));
+    const QCommandLineOption search(QStringLiteral("search"), QStringLiteral("Найти регуляторы: опросить адреса 0x00..0x7F."));
+    const QCommandLineOption test(QStringLiteral("test"),
+                                  QStringLiteral("Найти регуляторы и сделать с каждым найденным 100 обменов."));
+    parser.addOptions({help, version, port, rate, rts, dtr, search, test});
 
-    if (!parser.parse(arguments)) return CommandLineStop{kExitUsage, parser.errorText().toStdString()};
+    if (!parser.parse(arguments)) return UsageError(parser.errorText().toStdString());
     if (parser.isSet(help)) return CommandLineStop{kExitDone, parser.helpText().toStdString()};
+    if (parser.isSet(version)) return CommandLineStop{kExitDone, "lineprobe " + version::FileVersion()};
     if (!parser.positionalArguments().isEmpty()) {
-        return CommandLineStop{kExitUsage,
-                               "Unexpected argument: " + parser.positionalArguments().first().toStdString()};
+        return UsageError("Лишний аргумент: " + parser.positionalArguments().first().toStdString());
     }
-    if (!parser.isSet(port) || parser.value(port).isEmpty())
-        return CommandLineStop{kExitUsage, "--port PATH is required."};
-    const auto bitsPerSecond = text::ParseInteger(parser.value(rate).toStdString());
+    if (parser.value(port).isEmpty()) return UsageError("Не указан порт: --port ПУТЬ, например --port /dev/ttyUSB0.");
+    if (!parser.isSet(rate)) return UsageError("Не указана скорость: --rate N, где N одно из: " + RateList() + ".");
+    const std::string rateText = parser.value(rate).toStdString();
+    const auto bitsPerSecond = text::ParseInteger(rateText);
     const int rateIndex = bitsPerSecond ? RateIndexForBitsPerSecond(*bitsPerSecond) : 0;
-    if (rateIndex == 0)
-        return CommandLineStop{kExitUsage, "--rate N is required, N one of " + RateList() + "."};
+    if (rateIndex == 0) {
+        return UsageError("Скорость " + rateText + " не поддерживается; возможны: " + RateList() + " бит/с.");
+    }
 
     ConsoleOptions options;
     options.port = parser.value(port).toStdString();

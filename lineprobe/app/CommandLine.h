@@ -1,7 +1,9 @@
 #pragma once
 // The command line of the console mode, read with QCommandLineParser:
 //   lineprobe --port PATH --rate N [--rts] [--dtr] [--search] [--test]
-// Any thread; no application object needed.
+//   lineprobe --help | --version
+// Russian like the program's messages; the parser's own texts are Russian once
+// desktop::RussianCommandLineTexts is installed on the application. Any thread.
 
 #include <QStringList>
 
@@ -14,7 +16,7 @@ namespace lineprobe {
 
 struct CommandLineStop {
     int exitCode = kExitUsage;
-    std::string message;  // for stderr, or the help text for stdout when exitCode is 0
+    std::string message;  // for stderr, or the help or version text for stdout when exitCode is 0
 };
 
 // `arguments` starts with the program name.

@@ -4,7 +4,10 @@
 #include <QCoreApplication>
 
 #include <iostream>
+#include <unistd.h>
 
+#include "common/desktop/CommandLineTexts.h"
+#include "common/desktop/Display.h"
 #include "common/frame/PosixSerialChannel.h"
 #include "lineprobe/app/CommandLine.h"
 #include "lineprobe/core/ConsoleRun.h"
@@ -15,19 +18,30 @@
 
 namespace {
 
+constexpr char kNoDisplayText[] =
+    "Нет дисплея для окна (не заданы DISPLAY и WAYLAND_DISPLAY).\n"
+    "Без окна: lineprobe --port ПУТЬ --rate N --search или --test; справка: lineprobe --help";
+
 int RunConsoleMode(int argc, char** argv) {
     QCoreApplication application(argc, argv);
+    desktop::RussianCommandLineTexts texts;
+    QCoreApplication::installTranslator(&texts);
     const auto parsed = lineprobe::ParseCommandLine(QCoreApplication::arguments());
     if (const auto* stop = std::get_if<lineprobe::CommandLineStop>(&parsed)) {
         (stop->exitCode == lineprobe::kExitDone ? std::cout : std::cerr) << stop->message << std::endl;
         return stop->exitCode;
     }
+    auto options = std::get<lineprobe::ConsoleOptions>(parsed);
+    options.liveProgress = ::isatty(STDERR_FILENO) == 1;
     serial::PosixSerialChannel channel;
-    return lineprobe::RunConsole(std::get<lineprobe::ConsoleOptions>(parsed), channel,
-                                 lineprobe::SystemReplyClock(), std::cout, std::cerr);
+    return lineprobe::RunConsole(options, channel, lineprobe::SystemReplyClock(), std::cout, std::cerr);
 }
 
 int RunWindow(int argc, char** argv) {
+    if (!desktop::DisplayAvailable()) {
+        std::cerr << kNoDisplayText << std::endl;
+        return lineprobe::kExitUsage;
+    }
     QApplication application(argc, argv);
     serial::PosixSerialChannel channel;
     lineprobe::DialogPrompts prompts;

@@ -1,6 +1,8 @@
 #pragma once
 // The command-line mode: opens the port, searches and tests as the window does and prints the same
-// result lines. Runs on the calling thread and blocks until done.
+// result lines on stdout; on stderr the progress (on a terminal), what went wrong, a search that found
+// nothing, and what to add when neither a search nor a test was asked for. Runs on the calling thread
+// and blocks until done.
 
 #include <ostream>
 #include <string>
@@ -17,6 +19,7 @@ struct ConsoleOptions {
     bool dtr = false;
     bool search = false;
     bool test = false;  // implies the search: the test covers what a search found
+    bool liveProgress = false;  // stderr is a terminal: a progress line there, rewritten in place
 };
 
 enum ConsoleExit : int {

@@ -4,6 +4,19 @@
 
 namespace lineprobe {
 
+std::string PortOpenedHint(const std::string& port, std::string_view rate) {
+    return "Порт " + port + " открыт на " + std::string(rate) +
+           " бит/с. Добавьте --search, чтобы найти регуляторы, или --test, чтобы найти и проверить их.";
+}
+
+std::string SearchProgressText(int address) {
+    return text::Format("Поиск: адрес 0x%02X из 0x7F", address);
+}
+
+std::string TestProgressText(int exchange) {
+    return text::Format("Проверка: обмен %d из 100", exchange + 1);
+}
+
 std::string FoundLine(std::uint8_t address) {
     return text::Format("Найдено: 0x%02X", address);
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace lineprobe {
 
@@ -31,6 +32,16 @@ inline constexpr char kPortErrorCaption[] = "Ошибка !!!";
 
 inline constexpr char kCancelledLine[] = "Прервано оператором";
 inline constexpr char kStatisticsHeading[] = "Статистика ответов:";
+
+// The console mode's messages on stderr.
+inline constexpr char kNothingFoundText[] =
+    "Ничего не найдено: ни один адрес 0x00..0x7F не ответил. Проверьте скорость, RTS/DTR (направление "
+    "RS-485) и подключение линии.";
+// The port opened and nothing more was asked for.
+std::string PortOpenedHint(const std::string& port, std::string_view rate);
+// The live progress line of a search (`address` last asked) or of a test (`exchange` 0..99 of 100).
+std::string SearchProgressText(int address);
+std::string TestProgressText(int exchange);
 
 // "Найдено: 0x%02X"
 std::string FoundLine(std::uint8_t address);

@@ -48,6 +48,13 @@ int Bounded(std::string_view text, long long low, long long high) {
     return static_cast<int>(value);
 }
 
+int ErrorCode(const Plant& plant, const AddressAndZone& where) {
+    for (const auto& s : plant.Status()) {
+        if (s.address == where.address && s.zone == where.zone) return s.error;
+    }
+    return 0;
+}
+
 const char* PhaseName(int phase) {
     switch (phase) {
     case 0x20: return "heating";
@@ -84,7 +91,18 @@ void Run(Plant& plant, const std::vector<std::string_view>& words, CommandOutcom
     } else if (command == "start") {
         Expect(words, 4, "start ADDR P S");
         const auto where = Where(words[1]);
-        plant.Start(where.address, where.zone, Bounded(words[2], 1, 255), Bounded(words[3], 1, 255));
+        const int program = Bounded(words[2], 1, 255);
+        const int step = Bounded(words[3], 1, 255);
+        // The controller ignores a start it cannot follow; the console says why instead.
+        if (!plant.HasProgramStep(where.address, where.zone, program, step)) {
+            throw std::invalid_argument(text::Format("no program %d step %d at 0x%02X.%d", program, step,
+                                                     where.address, where.zone));
+        }
+        if (const int error = ErrorCode(plant, where); error != 0) {
+            throw std::invalid_argument(text::Format("0x%02X.%d shows error %d; clear it with 'error ADDR 0' first",
+                                                     where.address, where.zone, error));
+        }
+        plant.Start(where.address, where.zone, program, step);
     } else if (command == "stop") {
         Expect(words, 2, "stop ADDR");
         const auto where = Where(words[1]);

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <poll.h>
 #include <string>
@@ -14,6 +15,7 @@
 #include "plantsim/app/ConsoleCommands.h"
 #include "plantsim/app/InputLines.h"
 #include "plantsim/app/PhysicsClock.h"
+#include "plantsim/app/PlantRecord.h"
 #include "plantsim/pty/PtyLine.h"
 
 namespace plantsim {
@@ -63,10 +65,15 @@ std::optional<Clock::time_point> Sooner(std::optional<Clock::time_point> a, std:
     return *a < *b ? a : b;
 }
 
+std::int64_t UnixMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
 class Simulator final {
 public:
     Simulator(Plant& plant, const SimulatorSettings& settings)
-        : plant_(plant), settings_(settings), line_(plant, settings.link, settings.timing), physics_(settings.speed, Clock::now()) {}
+        : plant_(plant), settings_(settings), line_(plant, settings.link, settings.timing), physics_(settings.speed, Clock::now()),
+          start_(Clock::now()), script_(settings.script) {}
 
     int Run() {
         if (signals_.Fd() < 0) {
@@ -74,6 +81,7 @@ public:
             return 1;
         }
         try {
+            if (!settings_.record.empty()) record_ = std::make_unique<PlantRecord>(settings_.record);
             line_.Connect();
         } catch (const std::exception& error) {
             std::fprintf(stderr, "plantsim: %s\n", error.what());
@@ -83,6 +91,7 @@ public:
         ::prctl(PR_SET_TIMERSLACK, 1UL);
         Print("ready " + line_.Link().string());
         if (settings_.statusInterval.count() > 0) nextStatus_ = Clock::now() + settings_.statusInterval;
+        if (record_) nextRecord_ = Clock::now();
         while (!done_) Turn();
         return 0;
     }
@@ -90,7 +99,9 @@ public:
 private:
     void Turn() {
         pollfd watch[3] = {{signals_.Fd(), POLLIN, 0}, {stdinOpen_ ? STDIN_FILENO : -1, POLLIN, 0}, {line_.Fd(), POLLIN, 0}};
-        const auto deadline = Sooner(line_.NextDeadline(), nextStatus_);
+        const auto scriptDue = script_.NextDue();
+        const auto deadline = Sooner(Sooner(line_.NextDeadline(), nextStatus_),
+                                     Sooner(nextRecord_, scriptDue ? std::optional(start_ + *scriptDue) : std::nullopt));
         const timespec timeout = deadline ? Until(deadline, Clock::now()) : timespec{};
         if (::ppoll(watch, 3, deadline ? &timeout : nullptr, nullptr) < 0 && errno != EINTR) {
             std::fprintf(stderr, "plantsim: poll failed\n");
@@ -104,15 +115,41 @@ private:
             return;
         }
         if (watch[1].revents != 0) ReadCommands(now);
+        for (const auto& command : script_.TakeDue(std::chrono::duration_cast<std::chrono::milliseconds>(now - start_))) {
+            Record({RecordEventLine(UnixMs(), "command " + command + " -> " + Execute(now, command).lines.back())});
+        }
         if (watch[2].revents != 0) line_.OnReadable(now);
         const PtyLine::Event event = line_.OnTime(now);
-        if (event.reconnected) Print("ready " + line_.Link().string());
+        if (event.reconnected) {
+            Print("ready " + line_.Link().string());
+            Record({RecordEventLine(UnixMs(), "line back")});
+        }
         if (!event.error.empty()) std::fprintf(stderr, "plantsim: %s\n", event.error.c_str());
         if (nextStatus_ && now >= *nextStatus_) {
             for (const auto& status : StatusLines(plant_)) Print(status);
             *nextStatus_ += settings_.statusInterval;
             if (*nextStatus_ <= now) nextStatus_ = now + settings_.statusInterval;  // fell behind: no burst
         }
+        if (nextRecord_ && now >= *nextRecord_) {
+            Record(RecordZoneLines(UnixMs(), plant_.Status()));
+            *nextRecord_ += settings_.recordInterval;
+            if (*nextRecord_ <= now) nextRecord_ = now + settings_.recordInterval;
+        }
+    }
+
+    // One console command, from stdin or the script.
+    CommandOutcome Execute(Clock::time_point now, std::string_view command) {
+        CommandOutcome outcome = ExecuteCommand(plant_, command);
+        if (outcome.unplugFor) {
+            line_.Unplug(now + *outcome.unplugFor);
+            Record({RecordEventLine(UnixMs(), "line unplugged")});
+        }
+        if (outcome.quit) done_ = true;
+        return outcome;
+    }
+
+    void Record(const std::vector<std::string>& lines) {
+        if (record_) record_->Write(lines);
     }
 
     void ReadCommands(Clock::time_point now) {
@@ -128,13 +165,9 @@ private:
                 Print("error: line too long");
                 continue;
             }
-            const CommandOutcome outcome = ExecuteCommand(plant_, line.text);
-            if (outcome.unplugFor) line_.Unplug(now + *outcome.unplugFor);
+            const CommandOutcome outcome = Execute(now, line.text);
             for (const auto& text : outcome.lines) Print(text);
-            if (outcome.quit) {
-                done_ = true;
-                return;
-            }
+            if (done_) return;
         }
     }
 
@@ -145,6 +178,10 @@ private:
     PhysicsClock physics_;
     InputLines input_;
     std::optional<Clock::time_point> nextStatus_;
+    const Clock::time_point start_;
+    ScriptPlayer script_;
+    std::unique_ptr<PlantRecord> record_;
+    std::optional<Clock::time_point> nextRecord_;
     bool stdinOpen_ = true;
     bool done_ = false;
 };

@@ -5,9 +5,12 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "common/version/Version.h"
 #include "plantsim/app/PlantSetup.h"
 #include "plantsim/app/Simulator.h"
 
@@ -28,6 +31,9 @@ int main(int argc, char** argv) {
     double lateMs = 1000.0;
     double speed = 1.0;
     double statusSeconds = 5.0;
+    std::string scriptFile;
+    std::string recordFile;
+    unsigned recordMs = 250;
     app.add_option("--link", link, "symlink through which clients reach the line (the pty slave)")->required();
     app.add_option("--protocol", protocol, "dorvi (direct commands) or register")->check(CLI::IsMember({"dorvi", "register"}));
     app.add_option("--controller", controllerSpecs,
@@ -40,13 +46,17 @@ int main(int argc, char** argv) {
     app.add_option("--late-ms", lateMs, "extra delay of a late reply (default 1000)")->check(CLI::Range(0.0, 600000.0));
     app.add_option("--speed", speed, "furnace time per wall time (default 1)")->check(CLI::Range(0.001, 1000000.0));
     app.add_option("--status-interval", statusSeconds, "seconds between status lines, 0 = off (default 5)")->check(CLI::Range(0.0, 86400.0));
+    app.set_version_flag("--version", "plantsim " + version::FileVersion(), "print the version and exit");
+    app.add_option("--script", scriptFile, "run console commands at their times: lines \"SECONDS COMMAND\"")
+        ->check(CLI::ExistingFile);
+    app.add_option("--record", recordFile, "write what each controller did, and every event, to this file");
+    app.add_option("--record-interval", recordMs, "milliseconds between the record's zone lines (default 250)")
+        ->check(CLI::Range(10U, 60000U));
     try {
         app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        app.exit(e);
-        return kBadArguments;
+        // --help and --version end here too, with exit code 0.
+        return app.exit(e) == 0 ? 0 : kBadArguments;
     }
 
     std::error_code ignored;
@@ -78,5 +88,16 @@ int main(int argc, char** argv) {
     settings.timing.late = std::chrono::milliseconds(static_cast<long long>(lateMs));
     settings.speed = speed;
     settings.statusInterval = std::chrono::milliseconds(static_cast<long long>(statusSeconds * 1000.0));
+    settings.record = recordFile;
+    settings.recordInterval = std::chrono::milliseconds(recordMs);
+    if (!scriptFile.empty()) {
+        std::ifstream in(scriptFile, std::ios::binary);
+        try {
+            settings.script = plantsim::ParseScript(std::string(std::istreambuf_iterator<char>(in), {}));
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "plantsim: %s\n", error.what());
+            return kBadArguments;
+        }
+    }
     return plantsim::RunSimulator(plant, settings);
 }

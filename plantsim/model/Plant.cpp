@@ -86,6 +86,16 @@ void Plant::Start(std::uint8_t address, int zone, int program, int step) {
     Find(address).controller->Start(zone, program, step);
 }
 
+bool Plant::HasProgramStep(std::uint8_t address, int zone, int program, int step) const {
+    std::lock_guard lock(mutex_);
+    const auto found = stations_.find(address);
+    if (found == stations_.end()) throw std::invalid_argument("no controller at " + AddressText(address));
+    const Controller& controller = *found->second.controller;
+    if (!controller.HasZone(zone)) throw std::invalid_argument(text::Format("no zone %d at %s", zone, AddressText(address).c_str()));
+    const FurnaceZone& target = controller.Zone(zone);
+    return target.HasStep(program, step) && !target.Step(program, step).Empty();
+}
+
 void Plant::Stop(std::uint8_t address, int zone) {
     std::lock_guard lock(mutex_);
     ZoneOf(address, zone).Stop();

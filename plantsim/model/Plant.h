@@ -45,6 +45,8 @@ public:
     // Replaces program `program` of `zone` (1 for direct) with `steps`; later steps become empty.
     void SetProgram(std::uint8_t address, int zone, int program, const std::vector<StepSpec>& steps);
     void Start(std::uint8_t address, int zone, int program, int step);  // as from the controller's own panel
+    // Whether the step holds something to run; a start of anything else is ignored, as by the controller.
+    bool HasProgramStep(std::uint8_t address, int zone, int program, int step) const;
     void Stop(std::uint8_t address, int zone);
     void SetErrorCode(std::uint8_t address, int zone, int code);  // non-zero stops the program
     void SetTemperature(std::uint8_t address, int zone, double celsius);

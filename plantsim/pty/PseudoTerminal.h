@@ -11,9 +11,9 @@ namespace plantsim {
 
 class PseudoTerminal final {
 public:
-    // Creates the pseudo-terminal in raw mode and points `link` at its slave (atomically; an existing
-    // symlink is replaced). Throws std::runtime_error when `link` is something other than a symlink or
-    // when the system refuses.
+    // Creates the pseudo-terminal in raw mode and points `link` at its slave (atomically; a stale
+    // symlink is replaced). Throws std::runtime_error when `link` is something other than a symlink,
+    // when another simulator still serves the line behind it, or when the system refuses.
     explicit PseudoTerminal(std::filesystem::path link);
     // Removes the symlink (if it still points here) and closes both sides: clients see the device vanish.
     ~PseudoTerminal();

@@ -1,14 +1,16 @@
 #include "thermodesk/app/CommandLine.h"
 
 #include <QCommandLineParser>
-#include <QDir>
-#include <QFileInfo>
+
+#include "common/version/Version.h"
 
 namespace thermodesk {
 
 std::optional<CommandLine> ParseCommandLine(const QStringList& arguments, QString& error) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("ThermoDesk: опрос регуляторов печей и протоколы процессов"));
+    parser.setApplicationDescription(QStringLiteral(
+        "ThermoDesk: опрос регуляторов печей и протоколы процессов.\n"
+        "Без --headless открывается окно программы (нужен дисплей)."));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Показать эту справку."));
     const QCommandLineOption headless(QStringLiteral("headless"),
@@ -18,18 +20,24 @@ std::optional<CommandLine> ParseCommandLine(const QStringList& arguments, QStrin
     const QCommandLineOption interval(QStringLiteral("status-interval"),
                                       QStringLiteral("Секунд между строками состояния (0 - не печатать)."),
                                       QStringLiteral("SEC"), QStringLiteral("3"));
-    parser.addOptions({help, headless, ini, interval});
+    const QCommandLineOption versionOption(QStringList{QStringLiteral("v"), QStringLiteral("version")},
+                                           QStringLiteral("Показать версию программы."));
+    parser.addOptions({help, versionOption, headless, ini, interval});
     parser.addPositionalArgument(QStringLiteral("/t"), QStringLiteral("Запуск в свёрнутом виде (оконный режим)."),
                                  QStringLiteral("[/t]"));
     if (!parser.parse(arguments)) {
         error = parser.errorText();
         return std::nullopt;
     }
-    if (parser.isSet(help)) {
-        error = parser.helpText();
-        return std::nullopt;
-    }
     CommandLine line;
+    if (parser.isSet(help)) {
+        line.printOnly = parser.helpText();
+        return line;
+    }
+    if (parser.isSet(versionOption)) {
+        line.printOnly = QStringLiteral("thermodesk ") + QString::fromStdString(version::FileVersion());
+        return line;
+    }
     line.headless = parser.isSet(headless);
     line.iniFile = parser.value(ini);
     bool ok = false;
@@ -41,11 +49,6 @@ std::optional<CommandLine> ParseCommandLine(const QStringList& arguments, QStrin
     const QStringList positional = parser.positionalArguments();
     line.startInTray = !positional.isEmpty() && positional.first().toLower() == QStringLiteral("/t");
     return line;
-}
-
-QString DefaultSettingsFile(const QString& executablePath) {
-    const QFileInfo executable(executablePath);
-    return executable.dir().filePath(executable.completeBaseName() + QStringLiteral(".ini"));
 }
 
 }  // namespace thermodesk

@@ -1,6 +1,6 @@
 #pragma once
-// The command line of thermodesk: --headless, --ini FILE, --status-interval SEC, and the "/t" of the
-// window mode (start in the tray).
+// The command line of thermodesk: --headless, --ini FILE, --status-interval SEC, --help, --version,
+// and the "/t" of the window mode (start in the tray).
 
 #include <QString>
 #include <QStringList>
@@ -10,15 +10,13 @@ namespace thermodesk {
 
 struct CommandLine {
     bool headless = false;
-    QString iniFile;          // empty: the executable's name with ".ini", beside it
+    QString iniFile;          // empty: found by the settings-location rule
     int statusInterval = 3;   // seconds between status prints in the headless mode; 0: none
     bool startInTray = false;
+    QString printOnly;        // --help or --version: print this, start nothing
 };
 
-// Nothing when the arguments are wrong; `error` then says why (or holds the help text).
+// Nothing when the arguments are wrong; `error` then says why.
 std::optional<CommandLine> ParseCommandLine(const QStringList& arguments, QString& error);
-
-// The settings file beside the executable: same name, extension ".ini".
-QString DefaultSettingsFile(const QString& executablePath);
 
 }  // namespace thermodesk

@@ -5,10 +5,13 @@
 #include <csignal>
 #include <cstdio>
 
+#include "common/files/SettingsLocation.h"
 #include "common/frame/PosixSerialChannel.h"
+#include "thermodesk/app/DefaultSettings.h"
 #include "thermodesk/app/LogindSleepWatcher.h"
 #include "thermodesk/app/SignalPipe.h"
 #include "thermodesk/app/StatusLines.h"
+#include "thermodesk/console/mainwindow/MainConsole.h"
 #include "thermodesk/kernel/CKernel.h"
 #include "thermodesk/kernel/LogTimer.h"
 #include "thermodesk/kernel/SleepHook.h"
@@ -16,9 +19,24 @@
 namespace thermodesk {
 namespace {
 
-constexpr int kWatchdogMs = 30000;
-constexpr char kStartMessage[] = "Запуск приложения.";
-constexpr char kEndMessage[] = "Завершение работы.";
+// The settings file of this run, made from the default at a user's first start; empty when missing.
+// Which file it is goes to stderr: with several places possible, the engineer must see the one in use.
+std::filesystem::path SettingsFile(const QString& iniFile) {
+    const auto location = files::LocateSettings(files::LookupForThisProcess("thermodesk", iniFile.toStdString()));
+    switch (files::EnsureSettingsFile(location, kDefaultSettingsText)) {
+    case files::DefaultSettings::Created:
+        std::fprintf(stderr, "Создан файл настроек %s: проверьте в нём порт (CommPort) и скорость (BaudRate).\n",
+                     location.file.c_str());
+        return location.file;
+    case files::DefaultSettings::Present:
+        std::fprintf(stderr, "Файл настроек: %s\n", location.file.c_str());
+        return location.file;
+    case files::DefaultSettings::Failed:
+        break;
+    }
+    std::fprintf(stderr, "%s\n", files::SettingsMissingText(location.file).c_str());
+    return {};
+}
 
 void PrintStatus(CKernel& kernel) {
     for (const auto& line : StatusLines(kernel, timekeeping::SystemWall().Now())) std::printf("%s\n", line.c_str());
@@ -29,13 +47,15 @@ void PrintStatus(CKernel& kernel) {
 
 int RunHeadless(const HeadlessOptions& options) {
     // Before anything else, so that a signal during start-up still ends the program in order.
-    SignalPipe endSignals({SIGINT, SIGTERM}, [](int) { QCoreApplication::quit(); });
+    SignalPipe endSignals({SIGINT, SIGTERM, SIGHUP}, [](int) { QCoreApplication::quit(); });
     // A reader of the status lines that goes away must not end the polling.
     std::signal(SIGPIPE, SIG_IGN);
 
+    const std::filesystem::path settingsFile = SettingsFile(options.iniFile);
+    if (settingsFile.empty()) return 1;
     ErrorLog log;
     KernelSetup setup;
-    setup.settingsFile = options.settingsFile.toStdString();
+    setup.settingsFile = settingsFile;
     setup.channel = std::make_unique<serial::PosixSerialChannel>();
     setup.log = &log;
     setup.interrupt = &SignalPipe::Raised();
@@ -52,7 +72,7 @@ int RunHeadless(const HeadlessOptions& options) {
     QObject::connect(&watchdog, &QTimer::timeout, [&kernel] {
         if (!kernel->TakeHeartbeat()) kernel->RestartPolling();
     });
-    watchdog.start(kWatchdogMs);
+    watchdog.start(kWatchdogPeriod);
 
     QTimer status;
     QObject::connect(&status, &QTimer::timeout, [&kernel] { PrintStatus(*kernel); });

@@ -2,7 +2,9 @@
 // `thermodesk --headless`: the kernel without windows. Polls and writes the process protocols as the
 // windowed program does (the logging timer every second; protocols end with the sleep marker when the
 // computer suspends), prints the live status every few seconds, replaces a polling thread that stopped
-// turning (30 s watchdog), and ends in order on SIGINT or SIGTERM.
+// turning (30 s watchdog), and ends in order on SIGINT, SIGTERM or SIGHUP (a closed terminal or SSH
+// session). The settings file is found by the rule of common/files/SettingsLocation.h; Devices.set and
+// error.log stay in the current directory.
 // Threads: runs the Qt event loop on the calling (main) thread.
 
 #include <QString>
@@ -10,13 +12,13 @@
 namespace thermodesk {
 
 struct HeadlessOptions {
-    QString settingsFile;
+    QString iniFile;  // --ini FILE; empty: beside the executable, else the user's file
     int statusIntervalSeconds = 3;
 };
 
 // A signal while the plant is still loading ends the program at once, saving nothing.
-// Exit code: 0 after a signal, 1 when the kernel did not start (the settings file is missing, or
-// another program holds the port), with the reason on stderr.
+// Exit code: 0 after a signal, 1 when the kernel did not start (the settings file is missing and could
+// not be made, or another program holds the port), with the reason on stderr.
 int RunHeadless(const HeadlessOptions& options);
 
 }  // namespace thermodesk

@@ -1,7 +1,6 @@
 #include "thermodesk/app/SignalPipe.h"
 
 #include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -23,7 +22,7 @@ extern "C" void WriteSignalToPipe(int signal) {
 }  // namespace
 
 SignalPipe::SignalPipe(std::initializer_list<int> signalNumbers, std::function<void(int)> handler)
-    : handler_(std::move(handler)), signals_(signalNumbers) {
+    : handler_(std::move(handler)) {
     if (::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0) return;
     notifier_ = std::make_unique<QSocketNotifier>(pipeEnds[0], QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { Drain(); });
@@ -31,13 +30,17 @@ SignalPipe::SignalPipe(std::initializer_list<int> signalNumbers, std::function<v
     action.sa_handler = WriteSignalToPipe;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int s : signals_) ::sigaction(s, &action, nullptr);
+    for (const int s : signalNumbers) {
+        struct sigaction found {};
+        if (::sigaction(s, nullptr, &found) != 0 || found.sa_handler == SIG_IGN) continue;
+        if (::sigaction(s, &action, nullptr) == 0) previous_.emplace_back(s, found);
+    }
 }
 
 const std::atomic<bool>& SignalPipe::Raised() { return raised; }
 
 SignalPipe::~SignalPipe() {
-    for (const int s : signals_) std::signal(s, SIG_DFL);
+    for (const auto& [s, found] : previous_) ::sigaction(s, &found, nullptr);
     notifier_.reset();
     for (int& end : pipeEnds) {
         if (end >= 0) ::close(end);

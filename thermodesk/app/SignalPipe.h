@@ -1,10 +1,12 @@
 #pragma once
 // POSIX signals brought into the Qt event loop through a self-pipe: the handler only writes the signal
 // number to a pipe; the loop reads it and calls the handler function on its own thread.
+// A signal that was ignored when the program started (nohup, a shell's background job) stays ignored.
 // Threads: create and use on the thread that runs the event loop; one instance per process.
 
 #include <QSocketNotifier>
 #include <atomic>
+#include <csignal>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -15,7 +17,7 @@ namespace thermodesk {
 class SignalPipe final {
 public:
     SignalPipe(std::initializer_list<int> signalNumbers, std::function<void(int)> handler);
-    ~SignalPipe();  // restores the default actions
+    ~SignalPipe();  // restores the actions found at construction
     SignalPipe(const SignalPipe&) = delete;
     SignalPipe& operator=(const SignalPipe&) = delete;
 
@@ -27,7 +29,7 @@ private:
     void Drain();
 
     std::function<void(int)> handler_;
-    std::vector<int> signals_;
+    std::vector<std::pair<int, struct sigaction>> previous_;  // the signals taken over
     std::unique_ptr<QSocketNotifier> notifier_;
 };
 

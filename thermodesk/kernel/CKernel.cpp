@@ -1,5 +1,6 @@
 #include "thermodesk/kernel/CKernel.h"
 
+#include "common/files/SettingsLocation.h"
 #include "common/ini/ProfileFile.h"
 #include "thermodesk/link/SerialCarriers.h"
 
@@ -8,6 +9,7 @@ namespace thermodesk {
 CKernel::CKernel(KernelSetup setup)
     : log_(*setup.log),
       counter_(*setup.counter),
+      settingsFile_(setup.settingsFile),
       devicesFile_(std::move(setup.devicesFile)),
       idlePause_(setup.idlePause),
       port_(std::move(setup.channel), *setup.log) {
@@ -45,6 +47,11 @@ CKernel::CKernel(KernelSetup setup)
             device->HoldUnit.store(2);
             device->SpeedUnit.store(2);
         }
+    }
+    if (settings_.protocol == ProtocolKind::Opc && setup.opc.transport) {
+        opcDriver_ = std::make_unique<opc::OpcDriver>(std::move(setup.opc), static_cast<PassHost&>(*this),
+                                                      settings_.stationId, alertText_,
+                                                      [this](std::string_view line) { log_.WriteLog(line); });
     }
     CreateDriver();
     StartPolling();
@@ -122,7 +129,11 @@ void CKernel::DeleteGroup(const std::shared_ptr<CGroup>& group) {
 
 bool CKernel::SaveDevices() { return SaveDevices(ModelOrder(groups_)); }
 
-bool CKernel::SaveDevices(const TreeOrder& order) { return thermodesk::SaveDevices(devicesFile_, order); }
+bool CKernel::SaveDevices(const TreeOrder& order) {
+    // A plant that was never loaded must not replace the one on disk.
+    if (!Started()) return false;
+    return thermodesk::SaveDevices(devicesFile_, order);
+}
 
 void CKernel::WriteLog(std::string_view message) { log_.WriteLog(message); }
 
@@ -135,14 +146,16 @@ bool CKernel::ReopenPort() {
 }
 
 std::string CKernel::StartFailureText() const {
-    if (settingsMissing_) return kSettingsMissingText;
+    if (settingsMissing_) return files::SettingsMissingText(settingsFile_);
     if (portBusy_) return PortBusyText(settings_.portName);
     return {};
 }
 
 void CKernel::StartPolling() {
-    if (thread_ || settingsMissing_ || portBusy_ || interrupted_) return;
-    CThread::Pass pass = [this](std::stop_token stop) { return pass_ ? pass_->Run(stop) : PassOutcome::Idle; };
+    if (thread_ || !Started()) return;
+    CThread::Pass pass = opcDriver_ ? opcDriver_->ThreadPass() : [this](std::stop_token stop) {
+        return pass_ ? pass_->Run(stop) : PassOutcome::Idle;
+    };
     thread_ = std::make_unique<CThread>(std::move(pass), heartbeat_, portLease_, idlePause_);
 }
 
@@ -163,6 +176,51 @@ void CKernel::RestartPolling() {
     }
     std::erase_if(retiredThreads_, [](const auto& old) { return old->WaitEnded(std::chrono::milliseconds(0)); });
     StartPolling();
+}
+
+bool CKernel::ChangePort(std::string portName, std::uint32_t baudRate) {
+    serial::SerialChannel& channel = port_.Channel();
+    if (settings_.protocol == ProtocolKind::Opc) {
+        // The OPC thread never touches the port: nothing to stop.
+        channel.SetDeviceName(std::move(portName));
+        channel.SetBaudRate(baudRate);
+        return false;
+    }
+    const bool wasPolling = Polling();
+    StopPolling();
+    channel.SetDeviceName(std::move(portName));
+    channel.SetBaudRate(baudRate);
+    const bool opened = ReopenPort();
+    if (wasPolling) StartPolling();
+    return opened;
+}
+
+void CKernel::ChangeProtocol(ProtocolKind protocol) {
+    if (protocol == settings_.protocol) return;
+    const bool wasPolling = Polling();
+    StopPolling();
+    settings_.protocol = protocol;
+    pass_.reset();
+    carrier_.reset();
+    CreateDriver();
+    if (protocol == ProtocolKind::Opc) {
+        port_.Channel().Close();
+    } else if (!port_.Channel().IsOpen()) {
+        port_.ReopenPort();
+    }
+    if (wasPolling) StartPolling();
+}
+
+CKernel::RemoteAccess CKernel::Remote() const {
+    std::lock_guard lock(remoteMutex_);
+    return {settings_.remHost, settings_.remUser, settings_.remPass};
+}
+
+void CKernel::SetRemote(RemoteAccess remote) {
+    std::lock_guard lock(remoteMutex_);
+    settings_.remHost = std::move(remote.host);
+    settings_.remUser = std::move(remote.user);
+    settings_.remPass = std::move(remote.password);
 }
 
 void CKernel::SampleGraphs() {
@@ -194,8 +252,17 @@ void CKernel::SetConsoleSelection(const ConsoleSelection* selection) {
 void CKernel::SetResetListener(DeviceResetListener* listener) { resetListener_.store(listener); }
 
 LinkStatistics CKernel::Statistics() const {
+    if (opcDriver_) return {opcDriver_->Commands(), opcDriver_->FailedCommands()};
     if (!pass_) return {};
     return {pass_->Exchanges(), pass_->FailedExchanges()};
+}
+
+bool CKernel::WriteOpcTagFile() {
+    if (!opcDriver_) return false;
+    std::vector<std::string> systems;
+    for (const auto& device : devices_.Snapshot()) systems.push_back(device->SystemOPC.Get());
+    return opcDriver_->WriteTagFile({settings_.remHost, settings_.remUser, settings_.remPass, settings_.deviceWord},
+                                    systems);
 }
 
 std::optional<VisibleSteps> CKernel::ShownSteps(const CDevice& device) const {

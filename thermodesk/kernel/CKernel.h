@@ -30,6 +30,7 @@
 #include "thermodesk/model/CGroup.h"
 #include "thermodesk/model/CSequence.h"
 #include "thermodesk/model/LockedString.h"
+#include "thermodesk/opc/OpcDriver.h"
 
 namespace thermodesk {
 
@@ -42,6 +43,7 @@ struct KernelSetup {
     const timekeeping::WallClock* wallClock = &timekeeping::SystemWall();  // dates the protocols
     std::chrono::milliseconds idlePause{50};            // pause after a pass with nothing to do
     const std::atomic<bool>* interrupt = nullptr;       // set by a signal: calls the start-up off
+    opc::OpcSetup opc;                                  // OPC mode: the transport, the program's place
 };
 
 struct LinkStatistics {
@@ -72,6 +74,7 @@ public:
     // Why the kernel did not start, as the operator reads it (on stderr, or in a message box captioned
     // kStartFailureCaption), the end of the program included; empty when it started.
     std::string StartFailureText() const;
+    // Kernel thread; other threads take the remote values through Remote().
     const Settings& GetSettings() const { return settings_; }
     int Attempts() const override { return settings_.attempts; }
     int Validity() const override { return settings_.validity; }
@@ -94,7 +97,8 @@ public:
     void DeleteWorkZone(const std::shared_ptr<CDevice>& zone);
     void DeleteGroup(const std::shared_ptr<CGroup>& group);
 
-    // Devices.set in the model's order, or in the console's tree order.
+    // Devices.set in the model's order, or in the console's tree order. A kernel that did not start
+    // (StartFailureText, Interrupted) has no plant to save: false, the file stays as it is.
     bool SaveDevices();
     bool SaveDevices(const TreeOrder& order);
     // Any thread.
@@ -113,6 +117,24 @@ public:
     void RestartPolling();
     // While false, no thread uses the port.
     bool Polling() const { return thread_ != nullptr; }
+
+    // The program settings dialog's changes at run time. Polling stops before the port or the driver
+    // changes and starts again afterwards, so that never two threads use the port.
+    // A serial protocol reopens the port with the new name and rate; OPC only keeps them (no restart).
+    bool ChangePort(std::string portName, std::uint32_t baudRate);
+    // The new protocol's driver replaces the old one (the link statistics start again); the port is
+    // closed for OPC and opened for a serial protocol.
+    void ChangeProtocol(ProtocolKind protocol);
+    ProtocolKind Protocol() const { return settings_.protocol; }
+
+    struct RemoteAccess {
+        std::string host;
+        std::string user;
+        std::string password;
+    };
+    // The remote OPC host and login (settings RemHost, RemUser, RemPass); any thread.
+    RemoteAccess Remote() const;
+    void SetRemote(RemoteAccess remote);
 
     // Set by the polling thread at every turn; the watchdog takes it (and clears it).
     bool TakeHeartbeat() { return heartbeat_.exchange(false); }
@@ -136,6 +158,11 @@ public:
     // Any thread.
     LinkStatistics Statistics() const;
 
+    // OPC mode (with a transport given): the driver, whose OpcReady lets the polling thread start; none
+    // otherwise. WriteOpcTagFile writes the tag file from the settings and the device list.
+    opc::OpcDriver* Opc() { return opcDriver_.get(); }
+    bool WriteOpcTagFile();
+
 private:
     // PassHost, on the polling thread.
     std::optional<VisibleSteps> ShownSteps(const CDevice& device) const override;
@@ -143,15 +170,19 @@ private:
     std::uint32_t NowMs() const override { return counter_.NowMs(); }
 
     void CreateDriver();
+    // The settings and the plant were read and the port is ours.
+    bool Started() const { return !settingsMissing_ && !portBusy_ && !interrupted_; }
 
     ErrorLog& log_;
     const timekeeping::MillisecondCounter& counter_;
+    const std::filesystem::path settingsFile_;
     const std::filesystem::path devicesFile_;
     const std::chrono::milliseconds idlePause_;
     CSequence<std::shared_ptr<CGroup>> groups_;
     CSequence<std::shared_ptr<CDevice>> devices_;
     CComm port_;
     Settings settings_;
+    mutable std::mutex remoteMutex_;  // settings_.remHost, remUser, remPass
     LockedString alertText_;
     bool settingsMissing_ = false;
     bool portBusy_ = false;
@@ -163,6 +194,7 @@ private:
     std::atomic<DeviceResetListener*> resetListener_{nullptr};
     std::unique_ptr<CommandCarrier> carrier_;
     std::unique_ptr<SerialPass> pass_;
+    std::unique_ptr<opc::OpcDriver> opcDriver_;
     PortLease portLease_;
     std::vector<std::unique_ptr<CThread>> retiredThreads_;
     std::unique_ptr<CThread> thread_;

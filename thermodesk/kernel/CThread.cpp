@@ -34,6 +34,7 @@ void CThread::Execute(std::stop_token stop) {
         } catch (...) {
             // A pass reports link failures by its results; anything else costs only this pass.
         }
+        if (outcome == PassOutcome::Finished) break;
         if (outcome == PassOutcome::Idle) timekeeping::PauseUnlessStopped(idlePause_, stop);
     }
     portLease_.Release();

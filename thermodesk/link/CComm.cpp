@@ -4,8 +4,8 @@
 
 namespace thermodesk {
 
-CComm::CComm(std::unique_ptr<serial::SerialChannel> channel, ErrorLog& log)
-    : channel_(std::move(channel)), log_(log), variant_{std::chrono::milliseconds(2), this} {}
+CComm::CComm(std::unique_ptr<serial::SerialChannel> channel, ErrorLog& log, std::chrono::milliseconds pauseAfterPurge)
+    : channel_(std::move(channel)), log_(log), variant_{pauseAfterPurge, this} {}
 
 void CComm::SetDtr(bool on) {
     dtrState_ = on;

@@ -25,7 +25,10 @@ inline constexpr char kWriteRestoredMessage[] = "Восстановление з
 
 class CComm final : private frame::TransferObserver {
 public:
-    CComm(std::unique_ptr<serial::SerialChannel> channel, ErrorLog& log);
+    // `pauseAfterPurge` is the controllers' rest between purge and request; tools that drive the link
+    // without a line (fuzzing) pass 0.
+    CComm(std::unique_ptr<serial::SerialChannel> channel, ErrorLog& log,
+          std::chrono::milliseconds pauseAfterPurge = std::chrono::milliseconds(2));
     CComm(const CComm&) = delete;
     CComm& operator=(const CComm&) = delete;
 

@@ -45,6 +45,7 @@ enum class PassOutcome {
     Exchanged,  // one command was carried out (successfully or not)
     Queued,     // routine commands were queued
     Idle,       // nothing to do: no device, or none enabled
+    Finished,   // the driver cannot go on: the thread ends (the watchdog starts a new one)
 };
 
 class SerialPass final {
@@ -60,9 +61,7 @@ public:
 
 private:
     void ZeroAllCredits();
-    void ApplyOutcome(CDevice& device, bool success);
-    void ResetDevice(CDevice& device);
-    bool QueueRoutineCommands();
+    bool QueueRoutine();
 
     CComm& port_;
     CommandCarrier& carrier_;

@@ -26,4 +26,10 @@ std::uint32_t ProgramCache::StepAge(int program, int step, std::uint32_t nowMs) 
     return (nowMs - ReadTime(program, step)) / 1000u;
 }
 
+void ProgramCache::MarkAllStale(std::uint32_t nowMs) {
+    const std::uint32_t oldest = nowMs - 0x80000000u;  // the largest age the wrapping counter can tell
+    for (auto& step : steps_) step.store(~std::uint64_t{0}, std::memory_order_relaxed);
+    for (auto& time : readTimes_) time.store(oldest, std::memory_order_relaxed);
+}
+
 }  // namespace thermodesk

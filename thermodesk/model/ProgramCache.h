@@ -38,6 +38,10 @@ public:
     // Whole seconds since the step was read, in unsigned 32-bit arithmetic (the counter wraps at 2^32).
     std::uint32_t StepAge(int program, int step, std::uint32_t nowMs) const;
 
+    // The controller behind the cache changed: every record becomes all ones and as old as the counter
+    // can tell, so nothing is shown until each step is read again.
+    void MarkAllStale(std::uint32_t nowMs);
+
 private:
     static std::size_t Index(int program, int step) {
         return static_cast<std::size_t>(program - 1) * kCacheSteps + static_cast<std::size_t>(step - 1);

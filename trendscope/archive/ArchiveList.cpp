@@ -16,22 +16,27 @@ CProtocol& ArchiveList::Add(std::unique_ptr<CProtocol> protocol) {
         const auto at =
             std::upper_bound(rows_.begin(), rows_.end(), found,
                              [this](std::uint32_t a, std::uint32_t b) { return Before(a, b, kColumnStart); });
+        lastAddedRow_ = static_cast<std::size_t>(at - rows_.begin());
         rows_.insert(at, found);
         sortColumn_ = kColumnStart;
     } else {
         rows_.push_back(found);
         SortNewestFirst();
+        lastAddedRow_.reset();
     }
     return added;
 }
 
-void ArchiveList::Clear() {
+bool ArchiveList::Clear() {
+    if (IsHeld()) return false;
+    lastAddedRow_.reset();
     rows_.clear();
     keys_.clear();
     protocols_.clear();
     sortColumn_ = kColumnStart;
     sortDescending_ = true;
     newestFirst_ = true;
+    return true;
 }
 
 void ArchiveList::SortNewestFirst() {

@@ -1,11 +1,14 @@
 #pragma once
 // The archive list: the protocols in the order the scan found them (that order also numbers the
 // colour swatches and the curves) and the rows as the list view shows them, with the sort rules.
+// Reading a protocol's file lets the window run; a read holds the list meanwhile, and a held list
+// keeps its protocols (Clear refuses), so no click can destroy a protocol under its read.
 // Used on the user-interface thread only.
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,7 +27,23 @@ public:
     // in that order the new row is inserted in place (a full sort per added row would make a long
     // scan quadratic); the visible order is the same as after a stable sort.
     CProtocol& Add(std::unique_ptr<CProtocol> protocol);
-    void Clear();
+    // Where the last Add put its row; nullopt when it sorted every row anew.
+    std::optional<std::size_t> LastAddedRow() const { return lastAddedRow_; }
+    // Destroys every protocol. Refused (false) while the list is held.
+    bool Clear();
+
+    // Held for the time a protocol's file is read.
+    class Hold final {
+    public:
+        explicit Hold(ArchiveList& list) : list_(list) { ++list_.holds_; }
+        ~Hold() { --list_.holds_; }
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        ArchiveList& list_;
+    };
+    bool IsHeld() const { return holds_ > 0; }
 
     // SortColumn = start time, descending, one stable sort.
     void SortNewestFirst();
@@ -57,6 +76,8 @@ private:
     int sortColumn_ = kColumnStart;
     bool sortDescending_ = true;
     bool newestFirst_ = true;  // the rows are ordered by start time, newest first
+    std::optional<std::size_t> lastAddedRow_;
+    int holds_ = 0;
 };
 
 // The seven lines of the details memo.

@@ -80,7 +80,11 @@ ScanOutcome ArchiveScanner::ScanArchive(const std::string& folder, ArchiveList& 
                                         const ArchiveFilter& filter, const ScanSettings& settings,
                                         YieldPacer* pacer, const RowAdded& rowAdded) {
     ScanOutcome outcome;
-    if (scanRunning_) return outcome;
+    if (scanRunning_ || list.IsHeld()) {
+        outcome.Refused = true;
+        return outcome;
+    }
+    stopScan_ = false;
     {
         RunningFlag running(scanRunning_);
         std::vector<OpenFolder> walk;
@@ -95,7 +99,7 @@ ScanOutcome ArchiveScanner::ScanArchive(const std::string& folder, ArchiveList& 
             if (loop || error) return;
             walk.push_back({std::move(entries), WithSeparator(path), identity});
         };
-        if (!stopScan_) enter(folder);
+        enter(folder);
         while (!walk.empty() && !stopScan_) {
             OpenFolder& current = walk.back();
             if (current.entries == fs::directory_iterator()) {

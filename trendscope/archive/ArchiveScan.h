@@ -24,6 +24,7 @@ struct ScanSettings {
 struct ScanOutcome {
     std::string WorkbookError;     // not empty: a workbook's error ended the scan at that file
     bool ChooseFolderNow = false;  // a folder change waited for this scan: open the folder chooser now
+    bool Refused = false;          // a scan was running already, or the list is held by a read
 };
 
 // " найдено протоколов: n", the status-bar text.
@@ -41,7 +42,8 @@ public:
     ArchiveScanner& operator=(const ArchiveScanner&) = delete;
 
     // Adds the protocols under `folder` to `list` (cleared by the caller). `rowAdded` runs after each
-    // added row. A call made while a scan runs (from inside the yield) returns at once.
+    // added row. A call made while a scan runs (from inside the yield), or while a read holds the list,
+    // returns at once (Refused). A scan that does start clears an earlier stop request.
     ScanOutcome ScanArchive(const std::string& folder, ArchiveList& list, const ArchiveFilter& filter,
                             const ScanSettings& settings, YieldPacer* pacer = nullptr,
                             const RowAdded& rowAdded = {});
@@ -51,8 +53,8 @@ public:
     bool RequestFolderChoice();
     // The folder chooser opens (it clears a pending request).
     void BeginFolderChoice() { folderChangePending_ = false; }
-    // A new folder was chosen: scanning is allowed again.
-    void ClearStop() { stopScan_ = false; }
+    // The chooser was closed, with a folder or without: scanning is allowed again.
+    void EndFolderChoice() { stopScan_ = false; }
     // The window closes: a running scan returns at its next entry.
     void RequestStop() { stopScan_ = true; }
 

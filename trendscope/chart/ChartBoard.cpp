@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <memory>
-#include <span>
 
 #include "trendscope/chart/NiceMaximum.h"
 #include "trendscope/chart/TitleBlock.h"
-#include "trendscope/chart/ValueAt.h"
 #include "trendscope/reader/Workbook.h"
 
 namespace trendscope {
@@ -26,10 +24,20 @@ private:
     bool& flag_;
 };
 
+double FirstTime(const CurvePoints& points) {
+    return points.At(0).x;
+}
+
+double LastTime(const CurvePoints& points) {
+    return points.At(points.Size() - 1).x;
+}
+
 }  // namespace
 
-ChartBoard::ChartBoard(ArchiveList& archive, unsigned maxTitleLines, YieldPacer* pacer)
-    : archive_(archive), maxTitleLines_(maxTitleLines) {
+ChartBoard::ChartBoard(ArchiveList& archive, unsigned maxTitleLines, YieldPacer* pacer,
+                       CurvePointsFactory makePoints)
+    : archive_(archive), maxTitleLines_(maxTitleLines), makePoints_(std::move(makePoints)) {
+    if (!makePoints_) makePoints_ = [] { return std::make_unique<VectorCurvePoints>(); };
     reading_.Pacer = pacer;
 }
 
@@ -43,7 +51,7 @@ std::vector<CProtocol*> ChartBoard::Drawn() const {
 
 int ChartBoard::LargestSeries(int atLeast) const {
     std::size_t most = static_cast<std::size_t>(std::max(0, atLeast));
-    for (const CProtocol* protocol : Drawn()) most = std::max(most, protocol->Chart->Series.size());
+    for (const CProtocol* protocol : Drawn()) most = std::max(most, protocol->Chart->Points->Size());
     return static_cast<int>(std::min<std::size_t>(most, 1u << 30));
 }
 
@@ -53,9 +61,10 @@ AddChartResult ChartBoard::AddChart(CProtocol& protocol) {
     std::unique_ptr<CChart> chart;
     {
         FlagScope reading(reading_now_);
-        chart = std::make_unique<CChart>(protocol.FilePath, reading_);
+        const ArchiveList::Hold hold(archive_);
+        chart = std::make_unique<CChart>(protocol.FilePath, reading_, makePoints_());
     }
-    if (chart->Records.size() < 2) return AddChartResult::TooFewRecords;
+    if (chart->Points->Size() < 2) return AddChartResult::TooFewRecords;
     // The new curve is black until the user picks a colour; the label numbers tell curves apart.
     protocol.Chart = std::move(chart);
     protocol.Color = 0x000000;
@@ -133,21 +142,50 @@ void ChartBoard::SetColor(CProtocol& protocol, std::uint32_t color) {
     protocol.Color = color & 0xFFFFFF;
 }
 
+std::vector<CProtocol*> ChartBoard::ReadNewRows() {
+    std::vector<CProtocol*> grown;
+    if (reading_now_) return grown;
+    {
+        FlagScope reading(reading_now_);
+        const ArchiveList::Hold hold(archive_);
+        for (CProtocol* protocol : Drawn()) {
+            if (protocol->Chart->MayGrow() && protocol->Chart->ReadNewRows(reading_) > 0) grown.push_back(protocol);
+        }
+    }
+    if (!grown.empty()) {
+        paging_.Grow(LargestSeries(paging_.AxisPoints()));
+        UpdateAxes(true);
+    }
+    return grown;
+}
+
+bool ChartBoard::AnyMayGrow() const {
+    const std::vector<CProtocol*> drawn = Drawn();
+    return std::any_of(drawn.begin(), drawn.end(), [](const CProtocol* p) { return p->Chart->MayGrow(); });
+}
+
 void ChartBoard::RecomputeAxes() {
+    UpdateAxes(false);
+}
+
+void ChartBoard::UpdateAxes(bool keepZoom) {
     double earliest = kNoTimeYet, latest = 0, top = 0;
     for (const CProtocol* protocol : Drawn()) {
-        for (const SeriesPoint& point : protocol->Chart->Series) {
-            earliest = std::min(earliest, point.x);
-            latest = std::max(latest, point.x);
-            top = std::max(top, point.y);
-        }
+        const CChart& chart = *protocol->Chart;
+        if (chart.Points->Empty()) continue;
+        earliest = std::min(earliest, FirstTime(*chart.Points));
+        latest = std::max(latest, LastTime(*chart.Points));
+        top = std::max(top, chart.MaxValue);
     }
     reading_.MaxValue = top;
     if (top < axis_.Minimum()) axis_.SetMinimum(top);
     minTime_ = earliest;
     maxTime_ = latest;
-    paging_.ShowAll(paging_.AxisPoints());
-    if (const std::optional<double> nice = NiceMaximum(top)) axis_.SetMaximum(*nice);
+    if (!keepZoom) paging_.ShowAll(paging_.AxisPoints());
+    // A curve of zeros (an unused second temperature) would leave the axis without height.
+    double maximum = NiceMaximum(top).value_or(axis_.Maximum());
+    if (!(maximum > axis_.Minimum())) maximum = axis_.Minimum() + 1;
+    axis_.SetMaximum(maximum);
     scale_.DefaultScaleMin = 0;
     scale_.DefaultScaleMax = static_cast<float>(axis_.Maximum());
     if (scale_.UserScaleMin > 0 || scale_.UserScaleMax > 0) {
@@ -176,14 +214,13 @@ bool ChartBoard::ShiftSeries(CProtocol& protocol, int direction) {
     if (reading_.AbsoluteTime || !protocol.IsDrawn() || direction == 0) return false;
     const TimeWindow window = paging_.Window(minTime_, maxTime_);
     const double delta = (window.to - window.from) * kShiftShare * (direction < 0 ? -1 : 1);
-    for (SeriesPoint& point : protocol.Chart->Series) point.x += delta;
+    protocol.Chart->Points->ShiftTimes(delta);
     return true;
 }
 
 bool ChartBoard::ResetShift(CProtocol& protocol) {
-    if (reading_.AbsoluteTime || !protocol.IsDrawn() || protocol.Chart->Series.empty()) return false;
-    const double first = protocol.Chart->Series.front().x;
-    for (SeriesPoint& point : protocol.Chart->Series) point.x -= first;
+    if (reading_.AbsoluteTime || !protocol.IsDrawn() || protocol.Chart->Points->Empty()) return false;
+    protocol.Chart->Points->ShiftTimes(-FirstTime(*protocol.Chart->Points));
     return true;
 }
 
@@ -206,12 +243,12 @@ void ChartBoard::RebuildTitle() {
 std::vector<CurveLabel> ChartBoard::CurveLabels(const TimePixels& pixels) {
     const std::vector<CProtocol*> drawn = Drawn();
     if (drawn.size() < 2) return {};
-    std::vector<std::span<const SeriesPoint>> curves;
+    std::vector<const CurvePoints*> curves;
     std::vector<double> lastTimes;
     for (const CProtocol* protocol : drawn) {
-        const auto& series = protocol->Chart->Series;
-        curves.emplace_back(series);
-        lastTimes.push_back(series.empty() ? -kNoTimeYet : series.back().x);
+        const CurvePoints& points = *protocol->Chart->Points;
+        curves.push_back(&points);
+        lastTimes.push_back(points.Empty() ? -kNoTimeYet : LastTime(points));
     }
     std::vector<LabelPlacement> placements = PlaceCurveLabels(curves, pixels.axisMin, pixels.axisMax);
     SeparateCurveLabels(placements, lastTimes, pixels.axisMax - pixels.axisMin, pixels);
@@ -220,7 +257,7 @@ std::vector<CurveLabel> ChartBoard::CurveLabels(const TimePixels& pixels) {
         CChart& chart = *drawn[i]->Chart;
         chart.LabelX = placements[i].LabelX;
         chart.LabelGap = placements[i].LabelGap;
-        const double value = ValueAt(curves[i], chart.LabelX);
+        const double value = ValueAt(*curves[i], chart.LabelX);
         if (value != 0)
             labels.push_back({drawn[i], drawn[i]->LabelText, drawn[i]->Color, chart.LabelX, value});
     }
@@ -231,7 +268,7 @@ ChartView ChartBoard::View() const {
     ChartView view;
     for (const CProtocol* protocol : Drawn()) {
         view.curves.push_back(
-            {protocol, protocol->Color, protocol->Chart->SeriesName, &protocol->Chart->Series});
+            {protocol, protocol->Color, protocol->Chart->SeriesName, protocol->Chart->Points.get()});
     }
     view.time = paging_.Window(minTime_, maxTime_);
     view.valueMin = axis_.Minimum();

@@ -4,8 +4,11 @@
 // ranges, the title block and the curve labels. The window binds its chart widget to View() and
 // CurveLabels() and calls the operations from its buttons; nothing here draws.
 // Used on the user-interface thread only. Reading a file yields through the pacer; while a read is
-// under way (IsReading) every operation that changes the drawn set is refused, so a click that
-// arrives during the read can never leave a second chart or a chart without its protocol.
+// under way (IsReading) every operation that changes the drawn set is refused and the archive list is
+// held (it cannot be cleared), so a click that arrives during the read can never leave a second chart,
+// a chart without its protocol, or a read of a destroyed protocol.
+// What a paint needs of a curve (its time span, its largest value) is kept beside its points, so a
+// paint never walks the points themselves.
 
 #include <cstdint>
 #include <string>
@@ -15,6 +18,7 @@
 #include "trendscope/chart/CurveLabels.h"
 #include "trendscope/chart/TimeAxisPaging.h"
 #include "trendscope/chart/ValueAxis.h"
+#include "trendscope/reader/CurvePoints.h"
 #include "trendscope/reader/RecordReader.h"
 
 namespace trendscope {
@@ -34,7 +38,7 @@ struct ChartView {
         const CProtocol* protocol;
         std::uint32_t color;  // 0xRRGGBB
         std::string title;
-        const std::vector<SeriesPoint>* points;
+        const CurvePoints* points;
     };
     std::vector<Curve> curves;  // archive-list order
     TimeWindow time;            // the current page
@@ -61,7 +65,9 @@ struct CurveLabel {
 
 class ChartBoard final {
 public:
-    explicit ChartBoard(ArchiveList& archive, unsigned maxTitleLines = 100, YieldPacer* pacer = nullptr);
+    // `makePoints` makes the store of each new curve (a plain vector when empty).
+    explicit ChartBoard(ArchiveList& archive, unsigned maxTitleLines = 100, YieldPacer* pacer = nullptr,
+                        CurvePointsFactory makePoints = {});
     ChartBoard(const ChartBoard&) = delete;
     ChartBoard& operator=(const ChartBoard&) = delete;
 
@@ -78,6 +84,15 @@ public:
     // "Рабочая" (0) / "Дополнит." (1): a change reads the drawn protocols again.
     std::vector<RedrawFailure> SetValueColumn(int valueColumn);
     void SetColor(CProtocol& protocol, std::uint32_t color);
+
+    // Rows that writers have added to the drawn protocols' files since they were read are appended to
+    // the curves; the axes follow them while the zoom, the page and a chosen Y range stay. Returns the
+    // protocols whose curves grew (none while a read is under way).
+    std::vector<CProtocol*> ReadNewRows();
+    // Whether the window should keep looking at drawn files for new rows.
+    bool AnyMayGrow() const;
+    // The last line of a drawn file that its writer may still be writing is held back (see RecordReading).
+    void SetHoldBackUnfinishedLine(bool holdBack) { reading_.HoldBackUnfinishedLine = holdBack; }
 
     void RecomputeAxes();
     // The window became active again.
@@ -115,11 +130,14 @@ private:
     std::vector<CProtocol*> Drawn() const;
     void RebuildTitle();
     int LargestSeries(int atLeast) const;
+    // The time span and the value axis from the drawn curves; `keepZoom` keeps the page size.
+    void UpdateAxes(bool keepZoom);
     // Removes and adds again every drawn protocol; `keepColors` restores each one's colour.
     std::vector<RedrawFailure> Redraw(bool keepColors);
 
     ArchiveList& archive_;
     unsigned maxTitleLines_;
+    CurvePointsFactory makePoints_;
     RecordReading reading_;
     bool reading_now_ = false;
     TimeAxisPaging paging_;

@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "trendscope/chart/ValueAt.h"
-
 namespace trendscope {
 namespace {
 
@@ -17,28 +15,13 @@ constexpr double kCoveringGap = 20;
 // on any chart and would only mean a span too small for the time's precision.
 constexpr int kMaxLabelMoves = 1000;
 
-// ValueAt for every curve, by binary search where the times never decrease.
-class CurveSampler {
-public:
-    explicit CurveSampler(std::span<const std::span<const SeriesPoint>> curves) : curves_(curves) {
-        ascending_.reserve(curves.size());
-        for (const auto& curve : curves) ascending_.push_back(TimesAscending(curve));
-    }
-    double At(std::size_t curve, double x) const {
-        return ascending_[curve] ? ValueAtAscending(curves_[curve], x) : ValueAt(curves_[curve], x);
-    }
-
-private:
-    std::span<const std::span<const SeriesPoint>> curves_;
-    std::vector<bool> ascending_;
-};
-
-LabelPlacement PlaceOne(const CurveSampler& sampler, std::size_t self, std::size_t count,
-                        std::span<const SeriesPoint> curve, double a, double b) {
-    if (curve.empty()) return {};
+LabelPlacement PlaceOne(std::span<const CurvePoints* const> curves, std::size_t self, double a, double b) {
+    const CurvePoints& curve = *curves[self];
+    if (curve.Empty()) return {};
     const double w = b - a;
-    const double start = std::max(a + 0.02 * w, curve.front().x);
-    const double end = std::min(curve.back().x, b);
+    const double first = curve.At(0).x;
+    const double start = std::max(a + 0.02 * w, first);
+    const double end = std::min(curve.At(curve.Size() - 1).x, b);
     const double step = w / kSamplesPerSpan;
     double best = 0;
     LabelPlacement placement;
@@ -46,9 +29,9 @@ LabelPlacement PlaceOne(const CurveSampler& sampler, std::size_t self, std::size
     // Counting the samples keeps the loop finite even when the step vanishes next to x.
     for (int sample = 0; x < end && sample <= kSamplesPerSpan + 1; ++sample, x += step) {
         double nearest = kNoNeighbourGap;
-        const double own = sampler.At(self, x);
-        for (std::size_t other = 0; other < count; ++other) {
-            if (other != self) nearest = std::min(nearest, std::fabs(sampler.At(other, x) - own));
+        const double own = ValueAt(curve, x);
+        for (std::size_t other = 0; other < curves.size(); ++other) {
+            if (other != self) nearest = std::min(nearest, std::fabs(ValueAt(*curves[other], x) - own));
         }
         if (nearest > best) {
             best = nearest;
@@ -56,19 +39,16 @@ LabelPlacement PlaceOne(const CurveSampler& sampler, std::size_t self, std::size
         }
     }
     placement.LabelGap = best;
-    if (best == 0) placement.LabelX = curve.front().x + 0.02 * w;
+    if (best == 0) placement.LabelX = first + 0.02 * w;
     return placement;
 }
 
 }  // namespace
 
-std::vector<LabelPlacement> PlaceCurveLabels(std::span<const std::span<const SeriesPoint>> curves, double a,
-                                             double b) {
-    const CurveSampler sampler(curves);
+std::vector<LabelPlacement> PlaceCurveLabels(std::span<const CurvePoints* const> curves, double a, double b) {
     std::vector<LabelPlacement> placements;
     placements.reserve(curves.size());
-    for (std::size_t i = 0; i < curves.size(); ++i)
-        placements.push_back(PlaceOne(sampler, i, curves.size(), curves[i], a, b));
+    for (std::size_t i = 0; i < curves.size(); ++i) placements.push_back(PlaceOne(curves, i, a, b));
     return placements;
 }
 

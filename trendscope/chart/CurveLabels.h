@@ -2,12 +2,13 @@
 // Where the numbered label boxes of the curves go when two or more protocols are drawn: each label
 // sits where its curve is farthest from its nearest neighbour (20 samples over the visible span),
 // labels that would cover each other are pushed right along the time axis, and the box is drawn
-// around the text at the curve. Pure functions; any thread.
+// around the text at the curve. Each curve is sampled by binary search, so the cost per paint does not
+// grow with the number of points. Pure functions; any thread.
 
 #include <span>
 #include <vector>
 
-#include "trendscope/reader/CRecord.h"
+#include "trendscope/reader/CurvePoints.h"
 
 namespace trendscope {
 
@@ -17,8 +18,7 @@ struct LabelPlacement {
 };
 
 // One placement per curve, for the visible time span [a, b]. A curve without points gets 0 and 0.
-std::vector<LabelPlacement> PlaceCurveLabels(std::span<const std::span<const SeriesPoint>> curves, double a,
-                                             double b);
+std::vector<LabelPlacement> PlaceCurveLabels(std::span<const CurvePoints* const> curves, double a, double b);
 
 // Time-axis pixel positions of the chart as drawn.
 struct TimePixels {

@@ -10,6 +10,12 @@ void TimeAxisPaging::ShowAll(int axisPoints) {
     SetPageSize(axisPoints_);
 }
 
+void TimeAxisPaging::Grow(int axisPoints) {
+    const bool all = pageSize_ == axisPoints_;
+    axisPoints_ = std::max(axisPoints_, axisPoints);
+    SetPageSize(all ? axisPoints_ : pageSize_);
+}
+
 void TimeAxisPaging::SetPageSize(int pageSize) {
     pageSize_ = pageSize;
     page_ = std::clamp(page_, 1, PageCount());
@@ -61,18 +67,19 @@ std::string TimeAxisPaging::PageText() const {
 }
 
 TimeWindow TimeAxisPaging::Window(double minTime, double maxTime) const {
+    constexpr double kMinute = 1.0 / 1440;
+    TimeWindow window{minTime, maxTime};
     const int n = axisPoints_;
-    if (n < 1) return {minTime, maxTime};
-    auto timeOf = [&](int i) { return minTime + (maxTime - minTime) * i / n; };
-    if (pageSize_ < 1) return {timeOf(0), timeOf(n - 1)};
-    const int s = pageSize_;
-    int first = (page_ - 1) * s;
-    if (first >= n) first = std::max(0, n / s - 1) * s;
-    int last = first + s - 1;
-    if (last >= n) last = first + n % s - 1;
-    const int shown = last - first + 1;
-    if (shown < s) return {timeOf(first), timeOf(first) + (timeOf(last) - timeOf(first)) * s / shown};
-    return {timeOf(first), timeOf(last)};
+    if (n >= 1) {
+        const double interval = (maxTime - minTime) / n;
+        const int s = pageSize_ < 1 ? n : pageSize_;
+        int first = (page_ - 1) * s;
+        if (first >= n) first = std::max(0, n / s - 1) * s;
+        window.from = minTime + interval * first;
+        window.to = window.from + interval * s;
+    }
+    if (!(window.to > window.from)) window.to = window.from + kMinute;
+    return window;
 }
 
 }  // namespace trendscope

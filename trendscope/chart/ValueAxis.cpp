@@ -7,13 +7,13 @@
 namespace trendscope {
 
 bool ValueAxis::SetMinimum(double value) {
-    if (value > maximum_) return false;
+    if (!(value < maximum_)) return false;
     minimum_ = value;
     return true;
 }
 
 bool ValueAxis::SetMaximum(double value) {
-    if (value < minimum_) return false;
+    if (!(value > minimum_)) return false;
     maximum_ = value;
     return true;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The value (left) axis and its scale settings. The axis refuses a minimum above its maximum and a
-// maximum below its minimum, as the chart component does; ApplyScale sets a range and rolls back a
-// refused end. Used on the user-interface thread only.
+// maximum below its minimum, as the chart component does, and also a range of no height, which could
+// not be drawn; ApplyScale sets a range and rolls back a refused end. Used on the user-interface
+// thread only.
 
 #include <string>
 
@@ -16,7 +17,7 @@ public:
 
 private:
     double minimum_ = 0;
-    double maximum_ = 0;
+    double maximum_ = 1;
 };
 
 struct ScaleSettings {

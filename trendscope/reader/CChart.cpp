@@ -1,14 +1,46 @@
 #include "trendscope/reader/CChart.h"
 
-namespace trendscope {
+#include <algorithm>
+#include <array>
 
-CChart::CChart(const std::string& path, RecordReading& reading) {
-    RecordFile file = ReadProtocolRecords(path, reading);
-    SeriesName = std::move(file.SeriesName);
-    FirstTime = file.FirstTime;
-    Records = std::move(file.Records);
-    Series.reserve(Records.size());
-    for (const CRecord& record : Records) Series.push_back({record.Time, record.Value});
+namespace trendscope {
+namespace {
+
+// Turns records into curve points and keeps the chart's largest value up to date.
+class PointsSink final : public RecordSink {
+public:
+    explicit PointsSink(CChart& chart) : chart_(chart) {}
+    void Take(std::span<const CRecord> records) override {
+        std::array<SeriesPoint, 1024> points;
+        while (!records.empty()) {
+            const std::size_t n = std::min(records.size(), points.size());
+            for (std::size_t i = 0; i < n; ++i) {
+                points[i] = {records[i].Time, records[i].Value};
+                chart_.MaxValue = std::max(chart_.MaxValue, points[i].y);
+            }
+            chart_.Points->Append(std::span<const SeriesPoint>(points.data(), n));
+            records = records.subspan(n);
+        }
+    }
+
+private:
+    CChart& chart_;
+};
+
+}  // namespace
+
+CChart::CChart(const std::string& path, RecordReading& reading, std::unique_ptr<CurvePoints> points)
+    : Points(std::move(points)), source_(path, reading) {
+    PointsSink sink(*this);
+    source_.Read(sink, reading);
+    Points->Compact();
+    SeriesName = source_.SeriesName();
+    FirstTime = source_.FirstTime();
+}
+
+std::size_t CChart::ReadNewRows(RecordReading& reading) {
+    PointsSink sink(*this);
+    return source_.Read(sink, reading);
 }
 
 }  // namespace trendscope

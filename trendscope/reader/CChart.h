@@ -1,30 +1,37 @@
 #pragma once
-// The chart of one protocol: the records read from its file and the curve drawn from them.
-// Owned by its CProtocol while the protocol is drawn; used on the user-interface thread only.
+// The chart of one protocol: the curve read from its file, kept once, and what the chart needs of it
+// on every paint worked out when it is read. Owned by its CProtocol while the protocol is drawn; used
+// on the user-interface thread only.
 
+#include <memory>
 #include <string>
-#include <vector>
 
-#include "trendscope/reader/CRecord.h"
+#include "trendscope/reader/CurvePoints.h"
 #include "trendscope/reader/RecordReader.h"
 
 namespace trendscope {
 
 class CChart final {
 public:
-    CChart() = default;
-    // Reads every record of the file (see ReadProtocolRecords; workbook errors propagate) and makes
-    // the curve from them.
-    CChart(const std::string& path, RecordReading& reading);
+    // Reads every record of the file into `points` (see ProtocolRecordReader; workbook errors propagate).
+    CChart(const std::string& path, RecordReading& reading, std::unique_ptr<CurvePoints> points);
     CChart(const CChart&) = delete;
     CChart& operator=(const CChart&) = delete;
+
+    // The rows a writer has added to the file since it was read: appended to the curve. Returns how
+    // many; always 0 for a workbook or a protocol whose end has been read.
+    std::size_t ReadNewRows(RecordReading& reading);
+    bool MayGrow() const { return source_.MayGrow(); }
 
     std::string SeriesName;
     double FirstTime = 0;
     double LabelX = 0;
     double LabelGap = 0;
-    std::vector<CRecord> Records;
-    std::vector<SeriesPoint> Series;
+    std::unique_ptr<CurvePoints> Points;  // the records as the curve's points: time, value
+    double MaxValue = 0;                  // the largest value among them (0 without points)
+
+private:
+    ProtocolRecordReader source_;
 };
 
 }  // namespace trendscope

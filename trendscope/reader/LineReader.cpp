@@ -16,8 +16,9 @@ constexpr std::size_t kSmallestBuffer = 4 * 1024;
 
 }  // namespace
 
-BoundedLineReader::BoundedLineReader(const std::filesystem::path& path, std::size_t maxLength)
-    : maxLength_(maxLength) {
+BoundedLineReader::BoundedLineReader(const std::filesystem::path& path, std::size_t maxLength,
+                                     std::uint64_t startOffset)
+    : maxLength_(maxLength), offset_(startOffset) {
     // O_NONBLOCK keeps open() of a FIFO from waiting for a writer; such files are refused below anyway.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return;
@@ -26,9 +27,14 @@ BoundedLineReader::BoundedLineReader(const std::filesystem::path& path, std::siz
         ::close(fd);
         return;
     }
+    if (startOffset > 0 && ::lseek(fd, static_cast<off_t>(startOffset), SEEK_SET) < 0) {
+        ::close(fd);
+        return;
+    }
     fd_ = fd;
+    modifiedAt_ = info.st_mtim.tv_sec;
     // A small file needs no large buffer: the header scan opens thousands of them.
-    const auto size = static_cast<std::size_t>(std::max<off_t>(info.st_size, 0));
+    const auto size = static_cast<std::size_t>(std::max<off_t>(info.st_size - static_cast<off_t>(startOffset), 0));
     capacity_ = std::clamp<std::size_t>(size + 1, kSmallestBuffer, kBufferSize);
     buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
 }
@@ -70,6 +76,8 @@ bool BoundedLineReader::Next(std::string_view& line) {
         if (begin_ == end_ && !Refill()) {
             if (!carrying) return false;
             line = Finish(carry_, physical == carry_.size(), false);
+            lastLineEnded_ = false;
+            offset_ += physical;
             return true;
         }
         const char* start = buffer_.get() + begin_;
@@ -79,6 +87,8 @@ bool BoundedLineReader::Next(std::string_view& line) {
         begin_ += pieceLength + (lf ? 1 : 0);
         if (lf && !carrying) {
             line = Finish(std::string_view(start, pieceLength), true, true);
+            lastLineEnded_ = true;
+            offset_ += pieceLength + 1;
             return true;
         }
         if (carry_.size() < keep) carry_.append(start, std::min(pieceLength, keep - carry_.size()));
@@ -86,6 +96,8 @@ bool BoundedLineReader::Next(std::string_view& line) {
         carrying = true;
         if (lf) {
             line = Finish(carry_, physical == carry_.size(), true);
+            lastLineEnded_ = true;
+            offset_ += physical + 1;
             return true;
         }
     }

@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <array>
 #include <cstdint>
+#include <ctime>
 
 #include "trendscope/reader/DataRow.h"
 #include "trendscope/reader/DateTimeText.h"
@@ -14,119 +16,157 @@
 namespace trendscope {
 namespace {
 
-// Turns date and time texts into record times; consecutive rows of one day parse their date once.
-class RecordTimes {
+// Collects records and hands them on in batches, so the sink is called rarely.
+class Batch {
 public:
-    RecordTimes(RecordFile& file, bool absolute) : file_(file), absolute_(absolute) {}
+    Batch(RecordSink& sink, RecordReading& reading) : sink_(sink), reading_(reading) {}
+    ~Batch() { Flush(); }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
 
-    std::optional<double> Next(std::string_view date, std::string_view time) {
-        return At(date, TimeFromText(time));
+    void Add(double time, float value) {
+        if (value > reading_.MaxValue) reading_.MaxValue = value;
+        records_[size_++] = {time, value};
+        ++taken_;
+        if (size_ == records_.size()) Flush();
+    }
+    void Tick() {
+        if (reading_.Pacer != nullptr) reading_.Pacer->Tick();
+    }
+    std::size_t Taken() const { return taken_; }
+
+private:
+    void Flush() {
+        if (size_ > 0) sink_.Take(std::span<const CRecord>(records_.data(), size_));
+        size_ = 0;
     }
 
-    std::optional<double> At(std::string_view date, std::optional<double> fraction) {
-        if (date != lastDate_) {
-            lastDay_ = DateFromText(date);
-            lastDate_.assign(date);
-        }
-        if (!lastDay_ || !fraction) return std::nullopt;
-        const double at = *lastDay_ + *fraction;
-        if (file_.FirstTime == 0) file_.FirstTime = at;
-        return absolute_ ? at : at - file_.FirstTime;
+    RecordSink& sink_;
+    RecordReading& reading_;
+    std::array<CRecord, 4096> records_;
+    std::size_t size_ = 0;
+    std::size_t taken_ = 0;
+};
+
+class CollectingSink final : public RecordSink {
+public:
+    explicit CollectingSink(std::vector<CRecord>& records) : records_(records) {}
+    void Take(std::span<const CRecord> records) override {
+        records_.insert(records_.end(), records.begin(), records.end());
     }
 
 private:
-    RecordFile& file_;
-    bool absolute_;
-    std::string lastDate_;
-    std::optional<double> lastDay_;
+    std::vector<CRecord>& records_;
 };
 
-void Accept(RecordFile& file, RecordReading& reading, double time, float value) {
-    if (value > reading.MaxValue) reading.MaxValue = value;
-    file.Records.push_back({time, value});
-}
-
-void Tick(RecordReading& reading) {
-    if (reading.Pacer != nullptr) reading.Pacer->Tick();
-}
-
-void ReserveFor(RecordFile& file, const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 && info.st_size > 0) {
-        // A ThermoDesk row is about 90 bytes; a guess only saves re-allocations.
-        file.Records.reserve(static_cast<std::size_t>(std::min<off_t>(info.st_size / 64, 4'000'000)));
-    }
-}
-
-void ReadTextRecords(const std::string& path, RecordReading& reading, RecordFile& file) {
-    file.SeriesName = SeriesNameOf(path);
-    BoundedLineReader lines(path, kMaxDataLineLength);
-    if (!lines.IsOpen()) return;
-    file.Opened = true;
-    ReserveFor(file, path);
-    RecordTimes times(file, reading.AbsoluteTime);
-    bool dataSeen = false;
-    std::string_view line;
-    ThermoDeskRow fixed;
-    while (lines.Next(line)) {
-        if (ReadThermoDeskRow(line, fixed)) {
-            Tick(reading);
-            const std::optional<double> time = times.At(fixed.date, DayFraction(fixed.secondOfDay));
-            if (!time) continue;
-            Accept(file, reading, *time,
-                   ThermoDeskValue(reading.ValueColumn == 0 ? fixed.working : fixed.auxiliary));
-            dataSeen = true;
-            continue;
-        }
-        if (!IsDataLike(line)) {
-            // The first non-blank line that is not data after the data ends the protocol.
-            if (dataSeen && !TrimControls(line).empty()) break;
-            continue;
-        }
-        Tick(reading);
-        if (!StartsWithDigit(line)) continue;
-        const DataRowTokens row = SplitDataRow(line);
-        if (!row.accepted) continue;
-        const std::optional<double> time = times.Next(row.date, row.time);
-        if (!time) continue;
-        const std::optional<float> value =
-            row.exponentLayout
-                ? ExponentValue(row.first)
-                : ColumnValue(reading.ValueColumn == 0 ? row.first : row.second, row.semicolonLayout);
-        if (!value) continue;
-        Accept(file, reading, *time, *value);
-        dataSeen = true;
-    }
-}
-
-void ReadWorkbookRecords(const std::string& path, RecordReading& reading, RecordFile& file) {
-    // The date and time in the first column, the value in the fourth.
-    static constexpr std::uint16_t kColumns[] = {0, 3};
-    const std::vector<SheetRow> rows = ReadSheetColumns(path, SheetNameOf(path), kColumns, UINT32_MAX);
-    file.Opened = true;
-    RecordTimes times(file, reading.AbsoluteTime);
-    for (std::size_t row = 1; row < rows.size(); ++row) {
-        Tick(reading);
-        std::string_view date, clock;
-        if (!SplitDateAndTime(rows[row][0], date, clock)) continue;
-        const std::string& valueText = rows[row][1];
-        const std::optional<double> time = times.Next(date, clock);
-        if (!time) continue;
-        const std::optional<float> value = ColumnValue(valueText, false);
-        if (!value) continue;
-        Accept(file, reading, *time, *value);
-    }
+bool HasRested(std::int64_t modifiedAt) {
+    return std::time(nullptr) - modifiedAt >= kRestSeconds;
 }
 
 }  // namespace
 
+ProtocolRecordReader::ProtocolRecordReader(std::string path, const RecordReading& settings)
+    : path_(std::move(path)),
+      valueColumn_(settings.ValueColumn),
+      absoluteTime_(settings.AbsoluteTime),
+      holdBack_(settings.HoldBackUnfinishedLine) {}
+
+std::size_t ProtocolRecordReader::Read(RecordSink& sink, RecordReading& reading) {
+    const bool first = !started_;
+    started_ = true;
+    if (IsWorkbookPath(path_)) return first ? ReadWorkbook(sink, reading) : 0;
+    if (first) seriesName_ = SeriesNameOf(path_);
+    if (!first && !mayGrow_) return 0;
+    return ReadText(sink, reading);
+}
+
+std::optional<double> ProtocolRecordReader::TimeOf(std::string_view date, std::optional<double> fraction) {
+    if (date != lastDate_) {
+        lastDay_ = DateFromText(date);
+        lastDate_.assign(date);
+    }
+    if (!lastDay_ || !fraction) return std::nullopt;
+    const double at = *lastDay_ + *fraction;
+    if (firstTime_ == 0) firstTime_ = at;
+    return absoluteTime_ ? at : at - firstTime_;
+}
+
+std::size_t ProtocolRecordReader::ReadText(RecordSink& sink, RecordReading& reading) {
+    BoundedLineReader lines(path_, kMaxDataLineLength, offset_);
+    if (!lines.IsOpen()) return 0;
+    if (!opened_) opened_ = mayGrow_ = true;
+    Batch batch(sink, reading);
+    std::string_view line;
+    ThermoDeskRow fixed;
+    while (lines.Next(line)) {
+        // Held back, the line is read again from its start next time.
+        if (!lines.LastLineEnded() && holdBack_ && !HasRested(lines.ModifiedAt())) break;
+        offset_ = lines.Offset();
+        if (ReadThermoDeskRow(line, fixed)) {
+            batch.Tick();
+            const std::optional<double> time = TimeOf(fixed.date, DayFraction(fixed.secondOfDay));
+            if (!time) continue;
+            batch.Add(*time, ThermoDeskValue(valueColumn_ == 0 ? fixed.working : fixed.auxiliary));
+            dataSeen_ = true;
+            continue;
+        }
+        if (!IsDataLike(line)) {
+            // The first non-blank line that is not data after the data ends the protocol.
+            if (dataSeen_ && !TrimControls(line).empty()) {
+                mayGrow_ = false;
+                break;
+            }
+            continue;
+        }
+        batch.Tick();
+        if (!StartsWithDigit(line)) continue;
+        const DataRowTokens row = SplitDataRow(line);
+        if (!row.accepted) continue;
+        const std::optional<double> time = TimeOf(row.date, TimeFromText(row.time));
+        if (!time) continue;
+        const std::optional<float> value =
+            row.exponentLayout ? ExponentValue(row.first)
+                               : ColumnValue(valueColumn_ == 0 ? row.first : row.second, row.semicolonLayout);
+        if (!value) continue;
+        batch.Add(*time, *value);
+        dataSeen_ = true;
+    }
+    return batch.Taken();
+}
+
+std::size_t ProtocolRecordReader::ReadWorkbook(RecordSink& sink, RecordReading& reading) {
+    // The date and time in the first column, the value in the fourth.
+    static constexpr std::uint16_t kColumns[] = {0, 3};
+    const std::vector<SheetRow> rows = ReadSheetColumns(path_, SheetNameOf(path_), kColumns, UINT32_MAX);
+    opened_ = true;
+    Batch batch(sink, reading);
+    for (std::size_t row = 1; row < rows.size(); ++row) {
+        batch.Tick();
+        std::string_view date, clock;
+        if (!SplitDateAndTime(rows[row][0], date, clock)) continue;
+        const std::optional<double> time = TimeOf(date, TimeFromText(clock));
+        if (!time) continue;
+        const std::optional<float> value = ColumnValue(rows[row][1], false);
+        if (!value) continue;
+        batch.Add(*time, *value);
+    }
+    return batch.Taken();
+}
+
 RecordFile ReadProtocolRecords(const std::string& path, RecordReading& reading) {
     RecordFile file;
-    if (IsWorkbookPath(path)) {
-        ReadWorkbookRecords(path, reading, file);
-    } else {
-        ReadTextRecords(path, reading, file);
+    if (!IsWorkbookPath(path)) {
+        struct stat info {};
+        // A ThermoDesk row is about 90 bytes; a guess only saves re-allocations.
+        if (::stat(path.c_str(), &info) == 0 && info.st_size > 0)
+            file.Records.reserve(static_cast<std::size_t>(std::min<off_t>(info.st_size / 64, 4'000'000)));
     }
+    ProtocolRecordReader reader(path, reading);
+    CollectingSink sink(file.Records);
+    reader.Read(sink, reading);
+    file.Opened = reader.Opened();
+    file.SeriesName = reader.SeriesName();
+    file.FirstTime = reader.FirstTime();
     return file;
 }
 

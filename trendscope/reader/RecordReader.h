@@ -2,9 +2,15 @@
 // The record reader: every data row of a protocol file becomes a CRecord (date-time and one value).
 // Text protocols in the CSV layout ThermoDesk writes (decimal comma, two value columns), the older
 // blank-separated TXT layout and the exponent layout; workbooks (.xls) with the date-time in the first
-// column and the value in the fourth. Runs on the user-interface thread and yields through the pacer.
+// column and the value in the fourth. A text protocol that is still being written can be read on
+// later: only the rows added since are read. Runs on the user-interface thread and yields through the
+// pacer.
 
+#include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "trendscope/reader/CRecord.h"
@@ -18,8 +24,60 @@ inline constexpr std::size_t kMaxDataLineLength = 2000;
 struct RecordReading {
     int ValueColumn = 0;       // 0 working temperature, 1 auxiliary temperature (text layouts only)
     bool AbsoluteTime = true;  // false: times are days since the protocol's first record
-    double MaxValue = 0;       // raised by every accepted record
+    // A last line without its line end may be a row its writer has not finished: hold it back until
+    // the line is complete or the file has not changed for kRestSeconds. Otherwise the end of the file
+    // ends the line.
+    bool HoldBackUnfinishedLine = false;
+    double MaxValue = 0;  // raised by every accepted record
     YieldPacer* Pacer = nullptr;
+};
+
+inline constexpr int kRestSeconds = 2;
+
+// Takes the records in batches, in file order.
+class RecordSink {
+public:
+    virtual ~RecordSink() = default;
+    virtual void Take(std::span<const CRecord> records) = 0;
+};
+
+class ProtocolRecordReader final {
+public:
+    // The value column, the time mode and the unfinished-line rule are those of `settings`.
+    ProtocolRecordReader(std::string path, const RecordReading& settings);
+    ProtocolRecordReader(const ProtocolRecordReader&) = delete;
+    ProtocolRecordReader& operator=(const ProtocolRecordReader&) = delete;
+
+    // The first call reads the file; later calls read the rows of a text protocol added since (nothing
+    // once its end was seen). Raises reading.MaxValue and yields through reading.Pacer. Returns how
+    // many records were taken. Throws WorkbookError when a workbook cannot be opened or has no sheet
+    // named after the file.
+    std::size_t Read(RecordSink& sink, RecordReading& reading);
+
+    bool Opened() const { return opened_; }  // false: a text file that could not be opened
+    const std::string& SeriesName() const { return seriesName_; }  // before the first "."; "" for a workbook
+    double FirstTime() const { return firstTime_; }  // absolute time of the first row that converted
+    // A text protocol whose end has not been seen: rows may still be added.
+    bool MayGrow() const { return mayGrow_; }
+
+private:
+    std::size_t ReadText(RecordSink& sink, RecordReading& reading);
+    std::size_t ReadWorkbook(RecordSink& sink, RecordReading& reading);
+    std::optional<double> TimeOf(std::string_view date, std::optional<double> fraction);
+
+    std::string path_;
+    int valueColumn_;
+    bool absoluteTime_;
+    bool holdBack_;
+    bool started_ = false;
+    bool opened_ = false;
+    bool mayGrow_ = false;
+    bool dataSeen_ = false;
+    std::uint64_t offset_ = 0;  // where the next unread line starts
+    std::string seriesName_;
+    double firstTime_ = 0;
+    std::string lastDate_;  // consecutive rows of one day parse their date once
+    std::optional<double> lastDay_;
 };
 
 struct RecordFile {
@@ -29,7 +87,7 @@ struct RecordFile {
     std::vector<CRecord> Records;
 };
 
-// Throws WorkbookError when a workbook cannot be opened or has no sheet named after the file.
+// The whole file at once. Throws WorkbookError as ProtocolRecordReader::Read does.
 RecordFile ReadProtocolRecords(const std::string& path, RecordReading& reading);
 
 }  // namespace trendscope

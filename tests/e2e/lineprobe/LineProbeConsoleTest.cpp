@@ -94,10 +94,19 @@ TEST_F(LineProbeConsole, APortThatCannotBeOpenedFailsWithTheMessage) {
     EXPECT_EQ(run.out, QString());
 }
 
-TEST_F(LineProbeConsole, OpeningAloneSucceedsSilently) {
+TEST_F(LineProbeConsole, OpeningAloneSaysWhatToAdd) {
     const Finished run = RunLineProbe(Port("1200"));
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, QString());
+    EXPECT_TRUE(run.err.contains(U("Добавьте --search"))) << run.err.toStdString();
+}
+
+TEST_F(LineProbeConsole, ASilentLineSaysNothingWasFound) {
+    ASSERT_TRUE(plant.Command(QStringLiteral("fault line silent")));
+    const Finished run = RunLineProbe(Port("57600") << QStringLiteral("--search"));
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, QString());
+    EXPECT_TRUE(run.err.startsWith(U("Ничего не найдено"))) << run.err.toStdString();
 }
 
 TEST(LineProbeConsoleUsage, ABadCommandLineIsAUsageError) {

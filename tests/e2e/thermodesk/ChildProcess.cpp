@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "tests/support/TestSupport.h"
+
 namespace e2e {
 namespace {
 
@@ -113,6 +115,21 @@ std::optional<int> ChildProcess::WaitExit(std::chrono::milliseconds timeout) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return exit_;
+}
+
+ProgramRun RunToEnd(const std::vector<std::string>& argv, const std::filesystem::path& workDir,
+                    std::chrono::milliseconds timeout) {
+    const std::filesystem::path errFile = workDir / ".stderr-of-run";
+    ProgramRun run;
+    {
+        ChildProcess child(argv, workDir, errFile);
+        const auto end = Clock::now() + timeout;
+        while (auto line = child.ReadLine(std::chrono::milliseconds(RemainingMs(end)))) run.out += *line + "\n";
+        run.exitCode = child.WaitExit(std::chrono::milliseconds(RemainingMs(end))).value_or(-1);
+    }
+    run.err = testing_support::ReadFileBytes(errFile);
+    std::filesystem::remove(errFile);
+    return run;
 }
 
 }  // namespace e2e

@@ -40,4 +40,14 @@ private:
     std::optional<int> exit_;
 };
 
+// A program run to its end: what it wrote on stdout and stderr, and its exit code (-1 when it did not
+// end within `timeout`; it is then killed).
+struct ProgramRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+ProgramRun RunToEnd(const std::vector<std::string>& argv, const std::filesystem::path& workDir,
+                    std::chrono::milliseconds timeout = std::chrono::seconds(30));
+
 }  // namespace e2e

@@ -225,7 +225,7 @@ TEST_F(HeadlessRun, MissingSettingsFileEndsWithTheMessage) {
     ASSERT_TRUE(code);
     EXPECT_NE(*code, 0);
     EXPECT_EQ(testing_support::ReadFileBytes(dir / "thermodesk.err"),
-              "Не найден файл конфигурации.\nПрограмма будет завершена.\n");
+              "Не найден файл конфигурации.\n" + (dir / "none.ini").string() + "\nПрограмма будет завершена.\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "Devices.set"));
 }
 

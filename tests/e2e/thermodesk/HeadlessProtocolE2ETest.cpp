@@ -267,7 +267,8 @@ TEST_P(HeadlessProtocols, ARunFromLaunchThenASecondRunEachWriteTheirOwnFile) {
 
     thermodesk->Signal(SIGTERM);
     EXPECT_EQ(thermodesk->WaitExit(15s).value_or(-1), 0);
-    EXPECT_EQ(testing_support::ReadFileBytes(dir / "thermodesk.err"), "") << "nothing on stderr, no bus either";
+    EXPECT_EQ(testing_support::ReadFileBytes(dir / "thermodesk.err"), "Файл настроек: " + (dir / "td.ini").string() + "\n")
+        << "only the settings file's path on stderr, no bus either";
 }
 
 TEST_P(HeadlessProtocols, SilenceEndsTheProtocolsWithTheNoAnswerRowAndAKillLeavesCompleteRows) {

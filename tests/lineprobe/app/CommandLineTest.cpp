@@ -1,6 +1,11 @@
 #include "lineprobe/app/CommandLine.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
+
+#include "common/desktop/CommandLineTexts.h"
+#include "common/version/Version.h"
 
 namespace {
 
@@ -52,11 +57,39 @@ TEST(LineProbeCommandLine, BadCommandLinesStopWithAUsageError) {
     }
 }
 
-TEST(LineProbeCommandLine, HelpIsNotAnError) {
-    const auto parsed = ParseCommandLine(Arguments({"--help"}));
-    ASSERT_TRUE(std::holds_alternative<CommandLineStop>(parsed));
-    EXPECT_EQ(std::get<CommandLineStop>(parsed).exitCode, 0);
-    EXPECT_NE(std::get<CommandLineStop>(parsed).message.find("--port"), std::string::npos);
+std::string StopMessage(std::initializer_list<const char*> arguments, int exitCode) {
+    const auto parsed = ParseCommandLine(Arguments(arguments));
+    if (!std::holds_alternative<CommandLineStop>(parsed)) return "(not stopped)";
+    EXPECT_EQ(std::get<CommandLineStop>(parsed).exitCode, exitCode);
+    return std::get<CommandLineStop>(parsed).message;
+}
+
+TEST(LineProbeCommandLine, HelpAndVersionAreNotErrors) {
+    desktop::RussianCommandLineTexts texts;
+    QCoreApplication::installTranslator(&texts);
+    const std::string help = StopMessage({"--help"}, 0);
+    QCoreApplication::removeTranslator(&texts);
+    EXPECT_EQ(help.rfind("Использование: ", 0), 0u) << help;
+    EXPECT_NE(help.find(" [параметры]\n"), std::string::npos) << help;
+    EXPECT_NE(help.find("--port <ПУТЬ>"), std::string::npos) << help;
+    EXPECT_EQ(help.find("Options"), std::string::npos) << "one language: " << help;
+    EXPECT_EQ(StopMessage({"--version"}, 0), "lineprobe " + version::FileVersion());
+}
+
+TEST(LineProbeCommandLine, UsageErrorsSayWhatIsWrongAndWhereTheHelpIs) {
+    EXPECT_EQ(StopMessage({"--port", "/dev/ttyS0", "--rate", "115200"}, 2),
+              "Скорость 115200 не поддерживается; возможны: 1200, 2400, 4800, 9600, 14400, 19200, 38400, 56000, "
+              "57600 бит/с.\nСправка: lineprobe --help");
+    EXPECT_EQ(StopMessage({"--rate", "19200"}, 2),
+              "Не указан порт: --port ПУТЬ, например --port /dev/ttyUSB0.\nСправка: lineprobe --help");
+    EXPECT_EQ(StopMessage({"--port", "/dev/ttyS0", "--rate", "19200", "foo"}, 2),
+              "Лишний аргумент: foo\nСправка: lineprobe --help");
 }
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

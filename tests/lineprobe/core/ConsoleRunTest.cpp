@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "lineprobe/core/Texts.h"
 #include "tests/lineprobe/core/FakeBus.h"
 
 namespace {
@@ -32,17 +33,45 @@ class ConsoleRun : public ::testing::Test {
     std::ostringstream err;
 };
 
-TEST_F(ConsoleRun, OpeningAloneChecksThePortAndPrintsNothing) {
+TEST_F(ConsoleRun, OpeningAloneChecksThePortAndSaysWhatToAdd) {
     options.rts = true;
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(out.str(), "");
-    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(err.str(),
+              "Порт /tmp/sim/ttyLINE открыт на 57600 бит/с. Добавьте --search, чтобы найти регуляторы, или --test, "
+              "чтобы найти и проверить их.\n");
     EXPECT_EQ(bus.opens, 1);
     EXPECT_EQ(bus.BaudRate(), 57600U);
     EXPECT_EQ(bus.ReadTimeout(), std::chrono::milliseconds(10));
     EXPECT_EQ(bus.rts, true);
     EXPECT_EQ(bus.dtr, false);
     EXPECT_FALSE(bus.IsOpen());
+}
+
+TEST_F(ConsoleRun, ASearchOrTestThatFindsNothingSaysSo) {
+    FakeBus silent{&clock};
+    silent.Add(0x20, Behaviour::Silent);
+    for (const bool test : {false, true}) {
+        out.str("");
+        err.str("");
+        options.search = !test;
+        options.test = test;
+        EXPECT_EQ(RunConsole(options, silent, clock, out, err), 0);
+        EXPECT_EQ(out.str(), "");
+        EXPECT_EQ(err.str(), std::string(lineprobe::kNothingFoundText) + "\n");
+    }
+}
+
+TEST_F(ConsoleRun, OnATerminalTheProgressLineIsRewrittenAndWipedBeforeEachResult) {
+    options.test = true;
+    options.liveProgress = true;
+    EXPECT_EQ(Run(), 0);
+    const std::string progress = err.str();
+    EXPECT_NE(progress.find("\rПоиск: адрес 0x00 из 0x7F\033[K"), std::string::npos);
+    EXPECT_NE(progress.find("\rПоиск: адрес 0x7F из 0x7F\033[K"), std::string::npos);
+    EXPECT_NE(progress.find("\rПроверка: обмен 100 из 100\033[K"), std::string::npos);
+    EXPECT_EQ(progress.substr(progress.size() - 4), "\r\033[K") << "the last progress line stays on the screen";
+    EXPECT_EQ(out.str().find('\r'), std::string::npos) << "results carry no progress";
 }
 
 TEST_F(ConsoleRun, SearchPrintsTheFoundLines) {

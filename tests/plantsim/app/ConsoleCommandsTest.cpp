@@ -68,6 +68,12 @@ TEST_F(ConsoleCommandsTest, MistakesAreAnsweredWithTheReason) {
     EXPECT_EQ(Answer("fault 0x10 sometimes"), "error: unknown fault 'sometimes'");
     EXPECT_EQ(Answer("start 0x10 1"), "error: usage: start ADDR P S");
     EXPECT_EQ(Answer("start 0x10.2 1 1"), "error: no zone 2 at 0x10");
+    EXPECT_EQ(Answer("start 0x10 7 1"), "error: no program 7 step 1 at 0x10.1");
+    EXPECT_EQ(Answer("program 0x10:1:300/5/10"), "ok");
+    EXPECT_EQ(Answer("start 0x10 1 2"), "error: no program 1 step 2 at 0x10.1") << "the step after the last";
+    EXPECT_EQ(Answer("error 0x10 4"), "ok");
+    EXPECT_EQ(Answer("start 0x10 1 1"), "error: 0x10.1 shows error 4; clear it with 'error ADDR 0' first");
+    EXPECT_EQ(plant.Status()[0].phase, 0x00);
     EXPECT_EQ(Answer("temp 0x10 warm"), "error: bad number 'warm'");
     EXPECT_EQ(Answer("error 0x10 300"), "error: 300 is outside 0..255");
     EXPECT_EQ(Answer("unplug -1"), "error: seconds must be 0..86400");

@@ -50,6 +50,31 @@ protected:
     const Bytes identify = frame::BuildFrame(0x10, Bytes{0x00});
 };
 
+std::string ErrorOf(const std::filesystem::path& link) {
+    try {
+        PseudoTerminal terminal(link);
+    } catch (const std::runtime_error& error) {
+        return error.what();
+    }
+    return {};
+}
+
+TEST_F(PtyLineTest, ALinkServedByAnotherSimulatorIsRefusedAStaleOneTaken) {
+    {
+        PseudoTerminal first(link);
+        EXPECT_EQ(ErrorOf(link), link.string() + " is in use by another plantsim");
+        EXPECT_EQ(std::filesystem::read_symlink(link), first.SlavePath()) << "the first keeps its line";
+    }
+    std::filesystem::create_symlink(dir / "gone", link);  // left behind by a killed simulator
+    PseudoTerminal next(link);
+    EXPECT_EQ(std::filesystem::read_symlink(link), next.SlavePath());
+}
+
+TEST_F(PtyLineTest, ErrorsNameTheLinkGiven) {
+    const auto missingFolder = dir / "no-such-folder" / "line";
+    EXPECT_EQ(ErrorOf(missingFolder), missingFolder.string() + ": No such file or directory");
+}
+
 TEST_F(PtyLineTest, TheLinkPointsAtTheSlaveAndGoesWithTheLine) {
     {
         PseudoTerminal terminal(link);

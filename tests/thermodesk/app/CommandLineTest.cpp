@@ -34,9 +34,4 @@ TEST(CommandLine, WrongArgumentsAreRefusedWithAReason) {
     }
 }
 
-TEST(CommandLine, SettingsFileBesideTheExecutable) {
-    EXPECT_EQ(thermodesk::DefaultSettingsFile("/opt/td/bin/thermodesk"), "/opt/td/bin/thermodesk.ini");
-    EXPECT_EQ(thermodesk::DefaultSettingsFile("/opt/td/ThermoDesk.exe"), "/opt/td/ThermoDesk.ini");
-}
-
 }  // namespace

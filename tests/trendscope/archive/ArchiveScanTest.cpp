@@ -137,11 +137,42 @@ TEST_F(ArchiveScanTest, StopFromTheYieldEndsTheWalkAndDefersTheFolderChoice) {
     EXPECT_TRUE(outcome.ChooseFolderNow);
     EXPECT_FALSE(scanner.FolderChangePending());
     EXPECT_TRUE(scanner.StopRequested());
-    EXPECT_EQ(Scan().ChooseFolderNow, false);  // stopped: a new scan ends at once
-    EXPECT_EQ(list.RowCount(), 0u);
-    scanner.ClearStop();
+    scanner.EndFolderChoice();
     Scan();
     EXPECT_EQ(list.RowCount(), 20u);
+}
+
+// Regression: a cancelled folder chooser left the stop request set, so every later scan listed nothing.
+TEST_F(ArchiveScanTest, AFolderChoiceWithoutAFolderDoesNotStopLaterScans) {
+    for (int i = 0; i < 6; ++i) Protocol("p" + std::to_string(i) + ".csv", "", "01.01.2013 / 00:00:00");
+    Scan();
+    ASSERT_EQ(list.RowCount(), 6u);
+    ASSERT_TRUE(scanner.RequestFolderChoice());  // no scan running: the chooser opens now
+    scanner.BeginFolderChoice();
+    scanner.EndFolderChoice();  // ... and is cancelled
+    EXPECT_FALSE(scanner.StopRequested());
+    Scan();
+    EXPECT_EQ(list.RowCount(), 6u);
+    // Even a chooser that never reported back cannot stop the next scan that is not nested.
+    ASSERT_TRUE(scanner.RequestFolderChoice());
+    Scan();
+    EXPECT_EQ(list.RowCount(), 6u);
+}
+
+// Regression: a rescan from inside a read would add rows to a list that the read holds.
+TEST_F(ArchiveScanTest, AHeldListIsNeitherClearedNorScanned) {
+    Protocol("a.csv", "", "01.01.2013 / 00:00:00");
+    Scan();
+    ASSERT_EQ(list.RowCount(), 1u);
+    {
+        const ArchiveList::Hold hold(list);
+        EXPECT_FALSE(list.Clear());
+        EXPECT_TRUE(scanner.ScanArchive(dir.Path().string(), list, filter, settings).Refused);
+        EXPECT_EQ(list.RowCount(), 1u);
+    }
+    EXPECT_TRUE(list.Clear());
+    EXPECT_FALSE(scanner.ScanArchive(dir.Path().string(), list, filter, settings).Refused);
+    EXPECT_EQ(list.RowCount(), 1u);
 }
 
 TEST_F(ArchiveScanTest, NoNestedScanFromTheYield) {

@@ -2,10 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <ctime>
+#include <fstream>
+
 #include "tests/support/TestSupport.h"
 #include "tests/trendscope/support/ProtocolText.h"
 #include "trendscope/chart/NiceMaximum.h"
 #include "trendscope/reader/ProtocolHeaderReader.h"
+#include "trendscope/archive/ArchiveScan.h"
 #include "trendscope/reader/Workbook.h"
 
 namespace {
@@ -21,11 +29,12 @@ protected:
     ArchiveList archive;
     ChartBoard board{archive};
 
-    // A protocol of `rows` rows, one a minute, working temperature base + i, auxiliary 10 + i.
-    CProtocol& Protocol(const std::string& name, int rows, double base, int startHour = 10) {
+    // A protocol of `rows` rows, one every `spacing` seconds, working temperature base + i, auxiliary 10 + i.
+    CProtocol& Protocol(const std::string& name, int rows, double base, int startHour = 10, int spacing = 60) {
         std::string bytes = trendscope_test::ThermoDeskHeader({});
         for (int i = 0; i < rows; ++i) {
-            const Stamp at{5, 3, 2013, startHour + i / 60, i % 60, 0};
+            const int second = i * spacing;
+            const Stamp at{5, 3, 2013, startHour + second / 3600, second / 60 % 60, second % 60};
             bytes += trendscope_test::ThermoDeskRow(at, base + i, 10 + i);
         }
         WriteFileBytes(dir / name, bytes);
@@ -56,7 +65,7 @@ TEST_F(ChartBoardTest, OneProtocolDrawnBlackWithItsOwnTitle) {
     EXPECT_EQ(view.pageText, "1 / 1");
     EXPECT_EQ(view.titleLines.front(), "Печь 1 / Зона 1");
     EXPECT_EQ(view.titleLines.back(), "");
-    EXPECT_EQ(view.time.from, view.curves[0].points->front().x);
+    EXPECT_EQ(view.time.from, view.curves[0].points->At(0).x);
     EXPECT_TRUE(board.CurveLabels({view.time.from, view.time.to, 0, 1000}).empty());  // one curve: no labels
     EXPECT_TRUE(board.ZoomIn());
     EXPECT_EQ(board.Paging().PageSize(), 83);
@@ -88,16 +97,15 @@ TEST_F(ChartBoardTest, ShiftTwiceThenResetStartsAtZeroAndTheAxisStays) {
     EXPECT_FALSE(board.ShiftSeries(p, +1));  // only in relative time
     EXPECT_TRUE(board.SetRelativeTime(true).empty());
     EXPECT_EQ(board.View().timeFormat, "hh:mm");
-    EXPECT_EQ(p.Chart->Series.front().x, 0);
+    EXPECT_EQ(p.Chart->Points->At(0).x, 0);
     const TimeWindow before = board.View().time;
     ASSERT_TRUE(board.ShiftSeries(p, +1));
     ASSERT_TRUE(board.ShiftSeries(p, +1));
-    EXPECT_DOUBLE_EQ(p.Chart->Series.front().x, 2 * 0.025 * (before.to - before.from));
+    EXPECT_DOUBLE_EQ(p.Chart->Points->At(0).x, 2 * 0.025 * (before.to - before.from));
     ASSERT_TRUE(board.ResetShift(p));
-    EXPECT_EQ(p.Chart->Series.front().x, 0);
+    EXPECT_EQ(p.Chart->Points->At(0).x, 0);
     EXPECT_EQ(board.View().time.from, before.from);
     EXPECT_EQ(board.View().time.to, before.to);
-    EXPECT_EQ(p.Chart->Records.front().Time, 0);  // the records never move
 }
 
 TEST_F(ChartBoardTest, ColourSurvivesTheTimeSwitchButNotARefresh) {
@@ -115,7 +123,7 @@ TEST_F(ChartBoardTest, ValueColumnChangeReadsTheAuxiliaryColumn) {
     CProtocol& p = Protocol("p.csv", 10, 100);
     ASSERT_EQ(board.AddChart(p), AddChartResult::Added);
     board.SetValueColumn(1);
-    EXPECT_EQ(p.Chart->Series.front().y, 10);
+    EXPECT_EQ(p.Chart->Points->At(0).y, 10);
     EXPECT_EQ(board.View().valueMax, *NiceMaximum(19));
     EXPECT_EQ(board.View().titleLines[4], "Примечание:  (защитная темп.)");
 }
@@ -130,7 +138,7 @@ TEST_F(ChartBoardTest, RemovingTheLastChartResetsZoomAndMaximum) {
     EXPECT_EQ(p.Color, kWhite);
     EXPECT_EQ(board.Paging().ZoomFactor(), 1.0f);
     EXPECT_EQ(board.MaxValue(), 0);
-    EXPECT_EQ(board.View().valueMax, 0);
+    EXPECT_EQ(board.View().valueMax, 1);  // an axis never without height
     EXPECT_EQ(board.Paging().AxisPoints(), 1);
     EXPECT_EQ(board.View().timeFormat, "hh:mm");
     EXPECT_EQ(board.View().titleLines, std::vector<std::string>{""});
@@ -190,6 +198,166 @@ TEST_F(ChartBoardTest, WorkbookErrorsLeaveTheProtocolUndrawn) {
     EXPECT_THROW(board.AddChart(p), WorkbookError);
     EXPECT_FALSE(p.IsDrawn());
     EXPECT_FALSE(board.IsReading());
+}
+
+// Regression: clearing the list (filter "ОК", a delete, a folder change) from inside a read destroyed
+// the protocol under the read; AddressSanitizer saw the read write into freed memory.
+TEST_F(ChartBoardTest, NothingClearsOrRescansTheListUnderARead) {
+    CProtocol& p = Protocol("p.csv", 300, 100);
+    ArchiveScanner scanner;
+    std::vector<bool> cleared;
+    std::vector<bool> scanRefused;
+    YieldPacer pacer(
+        [&] {
+            cleared.push_back(archive.Clear());
+            scanRefused.push_back(scanner.ScanArchive(dir.Path().string(), archive, {}, {}).Refused);
+        },
+        1, std::chrono::milliseconds(0));
+    ChartBoard paced(archive, 100, &pacer);
+    ASSERT_EQ(paced.AddChart(p), AddChartResult::Added);
+    ASSERT_FALSE(cleared.empty());
+    EXPECT_EQ(std::count(cleared.begin(), cleared.end(), true), 0);
+    EXPECT_EQ(std::count(scanRefused.begin(), scanRefused.end(), false), 0);
+    EXPECT_EQ(archive.RowCount(), 1u);
+    EXPECT_EQ(p.Chart->Points->Size(), 300u);
+    EXPECT_TRUE(archive.Clear());  // after the read the list may go
+}
+
+// Regression: an all-zero value column gave a value axis without height.
+TEST_F(ChartBoardTest, AColumnOfZerosStillHasAnAxisWithHeight) {
+    std::string bytes = trendscope_test::ThermoDeskHeader({});
+    for (int i = 0; i < 10; ++i) bytes += trendscope_test::ThermoDeskRow(Stamp{5, 3, 2013, 10, i, 0}, 0, 0);
+    WriteFileBytes(dir / "zero.csv", bytes);
+    CProtocol& p = archive.Add(ReadProtocolHeader((dir / "zero.csv").string()));
+    ASSERT_EQ(board.AddChart(p), AddChartResult::Added);
+    const ChartView view = board.View();
+    EXPECT_EQ(view.valueMin, 0);
+    EXPECT_GT(view.valueMax, view.valueMin);
+    EXPECT_TRUE(board.OnOneSheet());
+    EXPECT_GT(board.View().valueMax, board.View().valueMin);
+}
+
+// Regression: "На весь лист" ended one axis interval before the newest time, hiding the newest protocol.
+TEST_F(ChartBoardTest, TheWholeSheetShowsTheNewestProtocol) {
+    std::vector<CProtocol*> protocols;
+    for (int i = 0; i < 6; ++i) protocols.push_back(&Protocol("p" + std::to_string(i) + ".csv", 60, 100, 8 + i));
+    for (CProtocol* p : protocols) ASSERT_EQ(board.AddChart(*p), AddChartResult::Added);
+    ASSERT_TRUE(board.OnOneSheet());
+    const ChartView view = board.View();
+    const CurvePoints& newest = *protocols.back()->Chart->Points;
+    EXPECT_DOUBLE_EQ(view.time.to, newest.At(newest.Size() - 1).x);
+    EXPECT_DOUBLE_EQ(view.time.from, protocols.front()->Chart->Points->At(0).x);
+}
+
+// A store that counts how often its points are looked at.
+class CountingPoints final : public CurvePoints {
+public:
+    explicit CountingPoints(long& reads) : reads_(reads) {}
+    std::size_t Size() const override { return points_.Size(); }
+    SeriesPoint At(std::size_t index) const override {
+        ++reads_;
+        return points_.At(index);
+    }
+    void Append(std::span<const SeriesPoint> points) override { points_.Append(points); }
+    void ShiftTimes(double delta) override { points_.ShiftTimes(delta); }
+    void Compact() override { points_.Compact(); }
+
+private:
+    long& reads_;
+    VectorCurvePoints points_;
+};
+
+// Regression: every paint checked each curve's time order and searched each label's value point by
+// point (60 ms for 8 curves of 2.6 million points); and each curve was kept twice.
+TEST_F(ChartBoardTest, APaintDoesNotWalkThePointsAndEachCurveIsKeptOnce) {
+    long reads = 0;
+    std::vector<CountingPoints*> stores;
+    ChartBoard counted(archive, 100, nullptr, [&] {
+        auto store = std::make_unique<CountingPoints>(reads);
+        stores.push_back(store.get());
+        return store;
+    });
+    constexpr int kRows = 20000;
+    CProtocol& a = Protocol("a.csv", kRows, 100, 0, 1);
+    CProtocol& b = Protocol("b.csv", kRows, 300, 0, 1);
+    ASSERT_EQ(counted.AddChart(a), AddChartResult::Added);
+    ASSERT_EQ(counted.AddChart(b), AddChartResult::Added);
+    ASSERT_EQ(stores.size(), 2u);
+    EXPECT_EQ(stores[0]->Size(), static_cast<std::size_t>(kRows));  // the points live in the given store
+    EXPECT_EQ(a.Chart->Points.get(), stores[0]);
+    reads = 0;
+    for (int paint = 0; paint < 10; ++paint) {
+        counted.RecomputeAxes();
+        const ChartView view = counted.View();
+        EXPECT_EQ(counted.CurveLabels({view.time.from, view.time.to, 0, 1000}).size(), 2u);
+    }
+    EXPECT_LT(reads, 10 * 5000);  // a few binary searches per paint, not 2 × 20000 points
+}
+
+class GrowingProtocolTest : public ChartBoardTest {
+protected:
+    std::filesystem::path file = dir / "live.csv";
+    int rows = 0;
+
+    void AppendRows(int count, const std::string& unfinished = "") {
+        std::string bytes;
+        for (int i = 0; i < count; ++i, ++rows)
+            bytes += trendscope_test::ThermoDeskRow(Stamp{5, 3, 2013, 10 + rows / 60, rows % 60, 0}, 100 + rows, 0);
+        std::ofstream(file, std::ios::binary | std::ios::app) << bytes << unfinished;
+    }
+    void SetModifiedSecondsAgo(int seconds) {
+        const timespec times[2] = {{std::time(nullptr) - seconds, 0}, {std::time(nullptr) - seconds, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    }
+};
+
+TEST_F(GrowingProtocolTest, NewCompleteRowsAreAppendedAndAnUnfinishedOneWaits) {
+    WriteFileBytes(file, trendscope_test::ThermoDeskHeader({}));
+    AppendRows(20, "05.03.2013 10:20:00 ; 0120,5");  // a row its writer has not finished
+    CProtocol& p = archive.Add(ReadProtocolHeader(file.string()));
+    board.SetHoldBackUnfinishedLine(true);
+    ASSERT_EQ(board.AddChart(p), AddChartResult::Added);
+    const CurvePoints& points = *p.Chart->Points;
+    EXPECT_EQ(points.Size(), 20u);
+    EXPECT_TRUE(board.ReadNewRows().empty());
+    ASSERT_TRUE(board.ZoomIn());
+    const int zoomedPage = board.Paging().PageSize();
+
+    std::ofstream(file, std::ios::binary | std::ios::app) << "0000 ; 0000,00000;;\"\"\r\n";  // finished
+    rows = 21;
+    AppendRows(3);
+    EXPECT_EQ(board.ReadNewRows(), std::vector<CProtocol*>{&p});
+    ASSERT_EQ(points.Size(), 24u);
+    EXPECT_FLOAT_EQ(static_cast<float>(points.At(20).y), 120.5f);  // the row once finished, read whole
+    EXPECT_EQ(points.At(23).y, 123);
+    EXPECT_EQ(board.Paging().PageSize(), zoomedPage);  // the zoom stays
+    EXPECT_EQ(board.Paging().AxisPoints(), 24);
+    EXPECT_DOUBLE_EQ(board.View().valueMax, *NiceMaximum(123));
+}
+
+TEST_F(GrowingProtocolTest, AnUnfinishedLastLineIsTakenOnceTheFileHasRested) {
+    WriteFileBytes(file, trendscope_test::ThermoDeskHeader({}));
+    AppendRows(3, "05.03.2013 10:03:00 ; 0200,00000 ; 0000,00000;;\"\"");  // no line end after the last row
+    CProtocol& p = archive.Add(ReadProtocolHeader(file.string()));
+    board.SetHoldBackUnfinishedLine(true);
+    ASSERT_EQ(board.AddChart(p), AddChartResult::Added);
+    EXPECT_EQ(p.Chart->Points->Size(), 3u);
+    SetModifiedSecondsAgo(kRestSeconds + 1);
+    EXPECT_EQ(board.ReadNewRows().size(), 1u);
+    EXPECT_EQ(p.Chart->Points->Size(), 4u);
+    EXPECT_TRUE(board.ReadNewRows().empty());
+}
+
+TEST_F(GrowingProtocolTest, AFinishedProtocolIsNotReadAgain) {
+    WriteFileBytes(file, trendscope_test::ThermoDeskHeader({}));
+    AppendRows(4);
+    std::ofstream(file, std::ios::binary | std::ios::app) << trendscope_test::SleepMarker() << "\r\n";
+    CProtocol& p = archive.Add(ReadProtocolHeader(file.string()));
+    ASSERT_EQ(board.AddChart(p), AddChartResult::Added);
+    EXPECT_FALSE(board.AnyMayGrow());
+    AppendRows(2);
+    EXPECT_TRUE(board.ReadNewRows().empty());
+    EXPECT_EQ(p.Chart->Points->Size(), 4u);
 }
 
 }  // namespace

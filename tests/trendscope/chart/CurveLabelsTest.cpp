@@ -4,7 +4,6 @@
 
 #include <random>
 
-#include "trendscope/chart/ValueAt.h"
 
 namespace {
 
@@ -12,21 +11,36 @@ using namespace trendscope;
 
 using Points = std::vector<SeriesPoint>;
 
-TEST(ValueAt, InterpolatesInTheFirstEnclosingPair) {
-    const Points line = {{0, 0}, {10, 100}, {20, 100}};
-    EXPECT_DOUBLE_EQ(ValueAt(line, 5), 50);
-    EXPECT_DOUBLE_EQ(ValueAt(line, 10), 100);
-    EXPECT_DOUBLE_EQ(ValueAt(line, 15), 100);
-    EXPECT_EQ(ValueAt(line, -1), 0);
-    EXPECT_EQ(ValueAt(line, 21), 0);
-    EXPECT_EQ(ValueAt(Points{{1, 7}}, 1), 0);                  // a single point has no pair
-    EXPECT_EQ(ValueAt(Points{{5, 1}, {5, 2}, {6, 3}}, 5), 1);  // same time: the first value
-    const Points unordered = {{0, 0}, {10, 10}, {5, 50}, {15, 150}};
-    EXPECT_DOUBLE_EQ(ValueAt(unordered, 7), 7);  // the first pair that encloses 7
-    EXPECT_FALSE(TimesAscending(unordered));
+double ValueAtPoints(const Points& points, double x) {
+    return ValueAt(VectorCurvePoints(points), x);
 }
 
-TEST(ValueAt, BinarySearchAgreesWithTheLinearOneOnAscendingTimes) {
+TEST(ValueAt, InterpolatesInTheEnclosingPair) {
+    const Points line = {{0, 0}, {10, 100}, {20, 100}};
+    EXPECT_DOUBLE_EQ(ValueAtPoints(line, 5), 50);
+    EXPECT_DOUBLE_EQ(ValueAtPoints(line, 0), 0);
+    EXPECT_DOUBLE_EQ(ValueAtPoints(line, 10), 100);
+    EXPECT_DOUBLE_EQ(ValueAtPoints(line, 15), 100);
+    EXPECT_DOUBLE_EQ(ValueAtPoints(line, 20), 100);
+    EXPECT_EQ(ValueAtPoints(line, -1), 0);
+    EXPECT_EQ(ValueAtPoints(line, 21), 0);
+    EXPECT_EQ(ValueAtPoints(Points{{1, 7}}, 1), 0);                  // a single point has no pair
+    EXPECT_EQ(ValueAtPoints(Points{{5, 1}, {5, 2}, {6, 3}}, 5), 1);  // same time: the first value
+}
+
+TEST(ValueAt, PointsAreKeptInTimeOrder) {
+    VectorCurvePoints points(Points{{0, 0}, {10, 10}, {5, 50}, {15, 150}});
+    EXPECT_EQ(points.At(1).x, 5);
+    EXPECT_DOUBLE_EQ(ValueAt(points, 7), 50 - 40 * 2.0 / 5);
+    points.Append(Points{{20, 1}, {-5, 2}});  // merged into place
+    ASSERT_EQ(points.Size(), 6u);
+    EXPECT_EQ(points.At(0).x, -5);
+    EXPECT_EQ(points.At(5).x, 20);
+    points.ShiftTimes(5);
+    EXPECT_EQ(points.At(0).x, 0);
+}
+
+TEST(ValueAt, AgreesWithALinearSearchOnRandomCurves) {
     std::mt19937 random(3);
     for (int round = 0; round < 200; ++round) {
         Points points;
@@ -35,15 +49,29 @@ TEST(ValueAt, BinarySearchAgreesWithTheLinearOneOnAscendingTimes) {
             t += static_cast<double>(random() % 3);  // repeated times included
             points.push_back({t, static_cast<double>(random() % 100)});
         }
-        ASSERT_TRUE(TimesAscending(points));
-        for (double x = -1; x <= t + 1; x += 0.5)
-            ASSERT_EQ(ValueAtAscending(points, x), ValueAt(points, x)) << x;
+        const VectorCurvePoints curve(points);
+        for (double x = -1; x <= t + 1; x += 0.5) {
+            double linear = 0;
+            for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+                const SeriesPoint a = points[i], b = points[i + 1];
+                if (a.x <= x && x <= b.x) {
+                    linear = b.x == a.x ? a.y : a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x);
+                    break;
+                }
+            }
+            ASSERT_EQ(ValueAt(curve, x), linear) << x;
+        }
     }
 }
 
 std::vector<LabelPlacement> Place(const std::vector<Points>& curves, double a, double b) {
-    std::vector<std::span<const SeriesPoint>> spans(curves.begin(), curves.end());
-    return PlaceCurveLabels(spans, a, b);
+    std::vector<std::unique_ptr<VectorCurvePoints>> stores;
+    std::vector<const CurvePoints*> pointers;
+    for (const Points& curve : curves) {
+        stores.push_back(std::make_unique<VectorCurvePoints>(curve));
+        pointers.push_back(stores.back().get());
+    }
+    return PlaceCurveLabels(pointers, a, b);
 }
 
 TEST(CurveLabels, LabelGoesWhereTheNeighbourIsFarthest) {

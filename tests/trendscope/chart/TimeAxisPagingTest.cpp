@@ -26,7 +26,7 @@ TEST(TimeAxisPaging, ZoomOutFromOnePage) {
     EXPECT_EQ(paging.PageCount(), 1);
     const auto window = paging.Window(0, 100);
     EXPECT_DOUBLE_EQ(window.from, 0);
-    EXPECT_DOUBLE_EQ(window.to, 99.0 * 125 / 100);  // the data fills the left four fifths
+    EXPECT_DOUBLE_EQ(window.to, 125);  // the data fills the left four fifths
 }
 
 TEST(TimeAxisPaging, ZoomStaysInASafeRange) {
@@ -54,24 +54,75 @@ TEST(TimeAxisPaging, ZoomStaysInASafeRange) {
 
 TEST(TimeAxisPaging, PagesAndTheirWindows) {
     TimeAxisPaging paging;
-    paging.ShowAll(10);  // points at 0, 10, ..., 90
+    paging.ShowAll(10);  // points at 0, 10, ..., 90; the tenth interval ends at 100
     paging.SetPageSize(4);
     EXPECT_EQ(paging.PageCount(), 3);
     EXPECT_FALSE(paging.PreviousPage());
     auto window = paging.Window(0, 100);
     EXPECT_DOUBLE_EQ(window.from, 0);
-    EXPECT_DOUBLE_EQ(window.to, 30);
+    EXPECT_DOUBLE_EQ(window.to, 40);  // the next page starts where this one ends
     ASSERT_TRUE(paging.NextPage());
     ASSERT_TRUE(paging.NextPage());
     EXPECT_FALSE(paging.NextPage());
     EXPECT_EQ(paging.PageText(), "3 / 3");
-    window = paging.Window(0, 100);  // points 8 and 9 shown at the scale of four points
+    window = paging.Window(0, 100);  // points 8 and 9 shown at the scale of every page
     EXPECT_DOUBLE_EQ(window.from, 80);
-    EXPECT_DOUBLE_EQ(window.to, 80 + 10.0 * 4 / 2);
+    EXPECT_DOUBLE_EQ(window.to, 120);
     paging.SetPageSize(5);  // fewer pages: the current page becomes the last one
     EXPECT_EQ(paging.PageText(), "2 / 2");
     paging.ShowAll(10);
     EXPECT_EQ(paging.PageText(), "1 / 1");
+}
+
+// Regression: the whole sheet ran from the first axis point to the last one, 1/n short of the newest
+// time, so the newest of six equally long protocols was off the sheet.
+TEST(TimeAxisPaging, TheWholeSheetEndsAtTheNewestTime) {
+    TimeAxisPaging paging;
+    for (const int points : {1, 2, 6, 1000}) {
+        paging.ShowAll(points);
+        const auto window = paging.Window(41000, 41006);
+        EXPECT_DOUBLE_EQ(window.from, 41000) << points;
+        EXPECT_DOUBLE_EQ(window.to, 41006) << points;
+    }
+}
+
+TEST(TimeAxisPaging, PagesJoinWithoutAGap) {
+    TimeAxisPaging paging;
+    paging.ShowAll(100);
+    paging.SetPageSize(30);
+    double end = 0;
+    for (int page = 1; page <= paging.PageCount(); ++page) {
+        const auto window = paging.Window(0, 1);
+        if (page > 1) {
+            EXPECT_DOUBLE_EQ(window.from, end) << page;
+        }
+        EXPECT_NEAR(window.to - window.from, 0.3, 1e-12) << page;  // every page at one scale
+        end = window.to;
+        paging.NextPage();
+    }
+    EXPECT_GE(end, 1.0);
+}
+
+TEST(TimeAxisPaging, ARangeWithoutWidthGetsAMinute) {
+    TimeAxisPaging paging;
+    paging.ShowAll(5);
+    const auto window = paging.Window(41000.5, 41000.5);
+    EXPECT_DOUBLE_EQ(window.from, 41000.5);
+    EXPECT_GT(window.to, window.from);
+}
+
+TEST(TimeAxisPaging, GrowingKeepsAZoomedPageAndFollowsAWholeOne) {
+    TimeAxisPaging paging;
+    paging.ShowAll(100);
+    paging.Grow(120);
+    EXPECT_EQ(paging.PageSize(), 120);
+    ASSERT_TRUE(paging.ZoomIn());
+    const int zoomed = paging.PageSize();
+    paging.NextPage();
+    paging.Grow(200);
+    EXPECT_EQ(paging.PageSize(), zoomed);
+    EXPECT_EQ(paging.Page(), 2);
+    EXPECT_EQ(paging.AxisPoints(), 200);
 }
 
 }  // namespace

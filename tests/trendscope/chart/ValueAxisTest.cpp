@@ -6,13 +6,16 @@ namespace {
 
 using namespace trendscope;
 
-TEST(ValueAxis, RefusesInvertedEnds) {
+TEST(ValueAxis, RefusesInvertedEndsAndRangesWithoutHeight) {
     ValueAxis axis;
     EXPECT_TRUE(axis.SetMaximum(1200));
     EXPECT_FALSE(axis.SetMinimum(1300));
-    EXPECT_TRUE(axis.SetMinimum(1200));
+    EXPECT_FALSE(axis.SetMinimum(1200));  // a range of no height cannot be drawn
+    EXPECT_TRUE(axis.SetMinimum(1100));
     EXPECT_FALSE(axis.SetMaximum(100));
-    EXPECT_EQ(axis.Minimum(), 1200);
+    EXPECT_FALSE(axis.SetMaximum(1100));
+    EXPECT_EQ(axis.Minimum(), 1100);
+    EXPECT_EQ(axis.Maximum(), 1200);
 }
 
 TEST(ValueAxis, ApplyScaleRollsBackARefusedMaximum) {
@@ -30,6 +33,9 @@ TEST(ValueAxis, ApplyScaleRollsBackARefusedMaximum) {
     EXPECT_EQ(axis.Maximum(), 1200);
     ApplyScale(axis, scale, 200, 800);
     EXPECT_EQ(axis.Minimum(), 200);
+    EXPECT_EQ(axis.Maximum(), 800);
+    ApplyScale(axis, scale, 500, 500);  // the maximum would leave no height: refused and restored
+    EXPECT_EQ(axis.Minimum(), 500);
     EXPECT_EQ(axis.Maximum(), 800);
 }
 

@@ -75,4 +75,24 @@ TEST_F(LineReaderTest, OnlyRegularFilesAreRead) {
     EXPECT_FALSE(empty.Next(line));
 }
 
+TEST_F(LineReaderTest, TellsWhereLinesEndAndReadsOnFromThere) {
+    WriteFileBytes(file, "one\r\n" + std::string(20, 'x') + "\nthr");
+    BoundedLineReader reader(file, 10);
+    std::string_view line;
+    ASSERT_TRUE(reader.Next(line));
+    EXPECT_TRUE(reader.LastLineEnded());
+    EXPECT_EQ(reader.Offset(), 5u);
+    ASSERT_TRUE(reader.Next(line));  // cut to 10 characters, but the whole line is passed
+    EXPECT_EQ(line.size(), 10u);
+    EXPECT_EQ(reader.Offset(), 26u);
+    ASSERT_TRUE(reader.Next(line));
+    EXPECT_EQ(line, "thr");
+    EXPECT_FALSE(reader.LastLineEnded());  // ended by the end of the file
+    EXPECT_EQ(reader.Offset(), 29u);
+    BoundedLineReader later(file, 10, 26);
+    ASSERT_TRUE(later.Next(line));
+    EXPECT_EQ(line, "thr");
+    EXPECT_FALSE(later.Next(line));
+}
+
 }  // namespace

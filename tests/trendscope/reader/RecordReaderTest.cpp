@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+
 #include "common/text/Cp1251.h"
 #include "tests/support/TestSupport.h"
 #include "tests/trendscope/support/ProtocolText.h"
@@ -195,12 +198,45 @@ TEST_F(RecordReaderTest, WorkbookRowsUseTheFirstAndFourthColumn) {
     EXPECT_THROW(Read(Data("truncated.xls")), trendscope::WorkbookError);
 }
 
-TEST_F(RecordReaderTest, ChartCopiesTheRecordsIntoItsCurve) {
-    const trendscope::CChart chart(Data("old-layout.txt"), reading);
+TEST_F(RecordReaderTest, ChartKeepsTheRecordsAsItsCurve) {
+    const RecordFile file = Read(Data("old-layout.txt"));
+    const trendscope::CChart chart(Data("old-layout.txt"), reading,
+                                   std::make_unique<trendscope::VectorCurvePoints>());
     EXPECT_EQ(chart.SeriesName, "old-layout");
-    ASSERT_EQ(chart.Series.size(), chart.Records.size());
-    EXPECT_EQ(chart.Series[1].x, chart.Records[1].Time);
-    EXPECT_EQ(chart.Series[1].y, 655.0);
+    EXPECT_EQ(chart.FirstTime, file.FirstTime);
+    ASSERT_EQ(chart.Points->Size(), file.Records.size());
+    EXPECT_EQ(chart.Points->At(1).x, file.Records[1].Time);
+    EXPECT_EQ(chart.Points->At(1).y, 655.0);
+    const std::vector<float> values = Values(file);
+    EXPECT_EQ(chart.MaxValue, *std::max_element(values.begin(), values.end()));
+}
+
+// A file that a writer is still writing: read on from where the last read ended, complete lines only.
+TEST_F(RecordReaderTest, ReadingOnTakesOnlyTheRowsAddedSince) {
+    Stamp at;
+    const auto path = WriteCp1251("live.csv", trendscope_test::ThermoDeskRow(at, 1, 0));
+    reading.HoldBackUnfinishedLine = true;
+    trendscope::ProtocolRecordReader reader(path, reading);
+    RecordFile taken;
+    struct Sink final : trendscope::RecordSink {
+        RecordFile& file;
+        explicit Sink(RecordFile& f) : file(f) {}
+        void Take(std::span<const trendscope::CRecord> records) override {
+            file.Records.insert(file.Records.end(), records.begin(), records.end());
+        }
+    } sink(taken);
+    EXPECT_EQ(reader.Read(sink, reading), 1u);
+    EXPECT_TRUE(reader.MayGrow());
+    EXPECT_EQ(reader.Read(sink, reading), 0u);
+    std::ofstream(path, std::ios::binary | std::ios::app)
+        << trendscope_test::ThermoDeskRow(at, 2, 0) << "05.03.2013 14:07:09 ; 0003,0";
+    EXPECT_EQ(reader.Read(sink, reading), 1u);  // the unfinished third row waits for its line end
+    std::ofstream(path, std::ios::binary | std::ios::app) << "0000 ; 0000,00000;;\"\"\r\n";
+    EXPECT_EQ(reader.Read(sink, reading), 1u);
+    EXPECT_EQ(Values(taken), (std::vector<float>{1, 2, 3}));
+    std::ofstream(path, std::ios::binary | std::ios::app) << trendscope_test::SleepMarker() << "\r\n";
+    EXPECT_EQ(reader.Read(sink, reading), 0u);
+    EXPECT_FALSE(reader.MayGrow());  // the end of the protocol was read
 }
 
 TEST_F(RecordReaderTest, ThePacerYieldsByElapsedTimeNotPerLine) {

@@ -1,0 +1,136 @@
+#!/usr/bin/env python3
+"""The chaos run: plantsim with 16 controllers running programs at 60x and a script of random faults,
+ThermoDesk headless on it, killed with SIGKILL and restarted at random moments; then every check of
+checks.py against plantsim's own record. Both serial protocols in turn, half the time each. Prints one
+summary line and exits 1 when a check found a problem. Everything stays in the work folder."""
+
+import argparse
+import os
+import random
+import shutil
+import signal
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+import checks
+import plan as planning
+
+SPEED = 60
+LIFETIME = (10.0, 60.0)  # seconds between a start of ThermoDesk and its kill
+RESTART_PAUSE = (0.2, 3.0)
+
+
+def wait_for(condition, seconds):
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        if condition():
+            return True
+        time.sleep(0.05)
+    return condition()
+
+
+def sample(pid):
+    """RSS in kB and the number of open descriptors of a process; None once it is gone."""
+    try:
+        status = Path(f"/proc/{pid}/status").read_text()
+        rss = int(next(line.split()[1] for line in status.splitlines() if line.startswith("VmRSS:")))
+        return rss, len(os.listdir(f"/proc/{pid}/fd"))
+    except (OSError, StopIteration):
+        return None
+
+
+def start_plantsim(bins, work, plan, env):
+    script = work / "plant.script"
+    script.write_text("".join(f"{at:.2f} {command}\n" for at, command in plan.script))
+    log = open(work / "plantsim.log", "w")
+    process = subprocess.Popen(
+        [bins / "plantsim", "--link", work / "line", "--protocol", plan.protocol, "--speed", str(SPEED),
+         "--baud", "115200", "--status-interval", "0", "--script", script, "--record", work / "plant.record",
+         *plan.controller_args],
+        stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT, env=env, start_new_session=True)
+    if not wait_for(lambda: (work / "line").exists() or process.poll() is not None, 10) or process.poll() is not None:
+        sys.exit(f"chaos: plantsim did not come up, see {work / 'plantsim.log'}")
+    return process
+
+
+def run_thermodesk(bins, work, seconds, rng, env):
+    """Starts, kills and restarts ThermoDesk until `seconds` have passed; the last run ends with SIGTERM."""
+    lifetimes, end, number = [], time.time() + seconds, 0
+    while time.time() < end - 2:
+        number += 1
+        log = open(work / f"thermodesk-{number}.log", "w")
+        started = time.time()
+        process = subprocess.Popen([bins / "thermodesk", "--headless", "--ini", work / "thermodesk.ini",
+                                    "--status-interval", "0"],
+                                   cwd=work, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT, env=env)
+        stop_at = min(started + rng.uniform(*LIFETIME), end)
+        life = checks.Lifetime(started, stop_at, killed=stop_at < end)
+        while time.time() < stop_at and process.poll() is None:
+            measured = sample(process.pid)
+            if measured:
+                life.samples.append((time.time(), *measured))
+            time.sleep(min(1.0, max(0.0, stop_at - time.time())))
+        if process.poll() is not None:
+            sys.exit(f"chaos: ThermoDesk ended by itself ({process.returncode}), see {log.name}")
+        process.send_signal(signal.SIGKILL if life.killed else signal.SIGTERM)
+        process.wait()
+        life.end = time.time()
+        lifetimes.append(life)
+        if life.killed:
+            time.sleep(rng.uniform(*RESTART_PAUSE))
+    return lifetimes
+
+
+def run_protocol(protocol, seconds, bins, root, rng):
+    work = root / protocol
+    shutil.rmtree(work, ignore_errors=True)
+    work.mkdir(parents=True)
+    plan = planning.make_plan(protocol, seconds, rng)
+    planning.write_cp1251(work / "thermodesk.ini", planning.settings_text(work / "line", protocol))
+    planning.write_cp1251(work / "Devices.set", planning.devices_text(plan))
+    env = dict(os.environ, TZ="UTC", QT_QPA_PLATFORM="offscreen")
+
+    plantsim = start_plantsim(bins, work, plan, env)
+    try:
+        lifetimes = run_thermodesk(bins, work, seconds, rng, env)
+    finally:
+        plantsim.terminate()
+        plantsim.wait()
+
+    outcome = checks.Outcome()
+    record = checks.read_record(work / "plant.record")
+    rows = checks.device_rows(work / "протоколы", bins / "trendscope", outcome)
+    checks.check_rows(plan, record, lifetimes, rows, outcome)
+    checks.check_error_log(checks.read_error_log(work / "error.log"), lifetimes, record, outcome)
+    resources = checks.check_resources(lifetimes, len(plan.devices), outcome)
+    kills = sum(life.killed for life in lifetimes)
+    return plan.faults, kills, outcome, resources
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("minutes", type=float)
+    parser.add_argument("--bin", type=Path, required=True, help="folder with plantsim, thermodesk and trendscope")
+    parser.add_argument("--work", type=Path, required=True)
+    parser.add_argument("--seed", type=int, default=None)
+    args = parser.parse_args()
+    seed = args.seed if args.seed is not None else random.randrange(1 << 30)
+    rng = random.Random(seed)
+    totals, flatness = [0, 0, 0, 0], []
+    for protocol in ("dorvi", "register"):
+        faults, kills, outcome, (growth, low, high) = run_protocol(protocol, args.minutes * 30, args.bin.resolve(),
+                                                                    args.work.resolve(), rng)
+        for problem in outcome.problems:
+            print(f"chaos [{protocol}]: {problem}")
+        for i, value in enumerate((faults, kills, outcome.rows_checked, len(outcome.problems))):
+            totals[i] += value
+        flatness.append(f"{protocol}: RSS growth <= {growth} kB, descriptors {low}..{high}")
+    print(f"chaos: seed {seed}, {args.minutes:g} min, faults injected {totals[0]}, kills {totals[1]}, "
+          f"rows checked {totals[2]}, problems found {totals[3]} ({'; '.join(flatness)})")
+    return 1 if totals[3] else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

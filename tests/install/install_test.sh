@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# What `cmake --install` and the Debian package deliver, checked as an administrator would:
+#   install_test.sh BUILD_DIR VERSION CHECK        (VERSION: the project's, e.g. 0.1.0)
+# CHECK is one of
+#   layout    install into a temporary prefix: every file in its place, every listed program's --version
+#   desktop   desktop-file-validate accepts the installed desktop entries
+#   service   systemd-analyze verify accepts the installed unit (an instance of the template)
+#   package   CPack's .deb: its file list, dependencies and maintainer scripts, read with dpkg-deb
+# Exits 77 (skipped) when a tool the check needs is missing here, saying which.
+set -euo pipefail
+build="$1"
+version="$2"
+check="$3"
+work="$(mktemp -d)"
+# The programs show four numbers: 0.1.0 -> 0.1.0.0.
+IFS=. read -r -a parts <<<"$version"
+while [ ${#parts[@]} -lt 4 ]; do parts+=(0); done
+file_version="${parts[0]}.${parts[1]}.${parts[2]}.${parts[3]}"
+trap 'rm -rf "$work"' EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+skip() { echo "SKIPPED: $*"; exit 77; }
+need() { command -v "$1" >/dev/null 2>&1 || skip "$1 is not installed here ($2)"; }
+
+programs=(thermodesk trendscope lineprobe plantsim)
+window_programs=(thermodesk trendscope lineprobe)
+# The programs whose command line has --version; the others follow as their command lines grow.
+versioned=(lineprobe plantsim)
+
+expected_files() {  # relative to the prefix
+  for p in "${programs[@]}"; do echo "bin/$p"; done
+  for p in "${window_programs[@]}"; do
+    echo "share/applications/$p.desktop"
+    echo "share/icons/hicolor/scalable/apps/$p.svg"
+    for size in 16 24 32 48 64 128 256; do echo "share/icons/hicolor/${size}x${size}/apps/$p.png"; done
+  done
+  echo share/doc/furnace-suite/README.md
+  echo share/doc/furnace-suite/LICENSE
+  echo share/doc/furnace-suite/plantsim.md
+  echo "lib/systemd/system/thermodesk-headless@.service"
+  echo lib/sysusers.d/thermodesk.conf
+}
+
+install_prefix() {
+  cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" || { cat "$work/install.log" >&2; fail "cmake --install"; }
+}
+
+case "$check" in
+layout)
+  install_prefix
+  while read -r file; do
+    [ -f "$work/prefix/$file" ] || fail "not installed: $file"
+  done < <(expected_files)
+  for p in "${programs[@]}"; do [ -x "$work/prefix/bin/$p" ] || fail "bin/$p is not executable"; done
+  for p in "${versioned[@]}"; do
+    out="$("$work/prefix/bin/$p" --version)" || fail "$p --version exited with $?"
+    [ "$out" = "$p $file_version" ] || fail "$p --version printed '$out', expected '$p $file_version'"
+  done
+  ;;
+desktop)
+  need desktop-file-validate "Debian package desktop-file-utils"
+  install_prefix
+  for p in "${window_programs[@]}"; do
+    report="$(desktop-file-validate "$work/prefix/share/applications/$p.desktop" 2>&1)" || fail "$p.desktop: $report"
+    [ -z "$report" ] || fail "$p.desktop: $report"
+    # Cyrillic letters start with the UTF-8 lead byte 0xD0 or 0xD1.
+    for key in Name Comment; do
+      LC_ALL=C grep -q "^$key=.*"$'[\xd0\xd1]' "$work/prefix/share/applications/$p.desktop" || fail "$p.desktop: $key is not Russian"
+    done
+  done
+  ;;
+service)
+  need systemd-analyze "Debian package systemd; a container without it cannot check the unit"
+  install_prefix
+  # An instance of the template, with the program as installed here (the unit names it without a path,
+  # for systemd to find in /usr/bin or /usr/local/bin).
+  mkdir -p "$work/units"
+  unit="$work/units/thermodesk-headless@srv-furnace-line1.service"
+  sed "s|^ExecStart=thermodesk |ExecStart=$work/prefix/bin/thermodesk |" \
+    "$work/prefix/lib/systemd/system/thermodesk-headless@.service" >"$unit"
+  grep -q "^ExecStart=$work/prefix/bin/thermodesk --headless " "$unit" || fail "ExecStart is not the expected command"
+  report="$(cd "$work/units" && systemd-analyze verify "$unit" 2>&1)" || fail "systemd-analyze verify: $report"
+  [ -z "$report" ] || fail "systemd-analyze verify: $report"
+  grep -q '^User=thermodesk$' "$unit" || fail "the service does not run as thermodesk"
+  grep -q '^SupplementaryGroups=dialout$' "$unit" || fail "the service user is not in dialout"
+  grep -q '^Restart=on-failure$' "$unit" || fail "no Restart=on-failure"
+  ;;
+package)
+  need dpkg-deb "Debian package dpkg"
+  need dpkg-shlibdeps "Debian package dpkg-dev"
+  cpack --config "$build/CPackConfig.cmake" -B "$work/deb" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log" >&2; fail cpack; }
+  deb="$(ls "$work"/deb/furnace-suite_*.deb)"
+  [ "$(dpkg-deb -f "$deb" Package)" = furnace-suite ] || fail "package name"
+  [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version $(dpkg-deb -f "$deb" Version)"
+  dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./||' | sort >"$work/contents"
+  while read -r file; do
+    grep -qx "usr/$file" "$work/contents" || fail "not in the package: usr/$file"
+  done < <(expected_files)
+  depends="$(dpkg-deb -f "$deb" Depends)"
+  for dependency in libc6 libstdc++6 libqt6core6 libqt6widgets6 libqt6serialport6 libfreexl1 qt6-qpa-plugins adduser; do
+    [[ ", $depends," == *", $dependency "* || ", $depends," == *", $dependency,"* ]] || fail "Depends lacks $dependency: $depends"
+  done
+  dpkg-deb -e "$deb" "$work/control"
+  for script in postinst postrm; do [ -x "$work/control/$script" ] || fail "no executable $script"; done
+  grep -q 'systemd-sysusers thermodesk.conf' "$work/control/postinst" || fail "postinst makes no service user"
+  dpkg-deb -x "$deb" "$work/root"
+  if file "$work/root/usr/bin/thermodesk" | grep -q 'not stripped'; then fail "the programs are not stripped"; fi
+  ;;
+*)
+  fail "unknown check $check"
+  ;;
+esac
+echo "$check: ok"

@@ -1,0 +1,96 @@
+#include "thermodesk/console/graph/GraphPicture.h"
+
+#include <algorithm>
+
+#include "common/text/Numbers.h"
+#include "thermodesk/model/CGroup.h"
+#include "thermodesk/model/DeviceText.h"
+
+namespace thermodesk::graph {
+namespace {
+
+GraphPicture Blank(int width, int height) {
+    GraphPicture picture;
+    picture.width = width;
+    picture.height = height;
+    return picture;
+}
+
+GraphCurve Curve(const HistoryView& history, std::int32_t colorRef, double lo, double hi, int height,
+                 std::size_t columns) {
+    GraphCurve curve;
+    curve.color = FromColorRef(colorRef);
+    curve.edge = EdgeColor(curve.color);
+    const std::size_t n = std::min(history.samples.size(), columns);
+    curve.rows.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        curve.rows.push_back(CurveRow(history.samples[i].Temperature, lo, hi, height));
+    }
+    return curve;
+}
+
+std::string SpanLabel(long long seconds) { return text::Format("Разметка:  %lli сек", seconds); }
+
+}  // namespace
+
+GraphPicture DeviceGraph(const CDevice& device, int width, int height) {
+    const CGraph& graph = device.Graph();
+    const float lo = graph.GraphMin();
+    const float hi = graph.GraphMax();
+    const std::uint32_t rate = graph.DeviceRate();
+    if (width <= 0 || height <= 0 || !device.Answering() || rate == 0 || !(lo < hi)) return Blank(width, height);
+
+    GraphPicture picture = Blank(width, height);
+    picture.blank = false;
+    const HistoryView history = graph.DeviceHistory(static_cast<std::size_t>(width));
+    picture.columns = static_cast<int>(history.samples.size());
+    picture.newestCounter = history.count;
+    picture.curves.push_back(Curve(history, device.Color.load(), lo, hi, height, history.samples.size()));
+
+    const std::string format = std::string(MagnitudeFormat(hi)) + " " + device.Unit.Get();
+    const auto value = [&](float v) { return text::Format(format.c_str(), static_cast<double>(v)); };
+    picture.labels = {"Центр:  " + value((hi + lo) / 2), value(hi), SpanLabel(rate), value(lo)};
+    return picture;
+}
+
+GraphPicture GroupGraph(const CGroup& group, int width, int height) {
+    const float lo = group.GraphMin.load();
+    const float hi = group.GraphMax.load();
+    const std::int32_t speed = group.GraphSpd.load();
+    if (width <= 0 || height <= 0 || speed == 0 || !(lo < hi)) return Blank(width, height);
+
+    const auto zones = group.Devices().Snapshot();
+    struct Qualified {
+        std::int32_t color;
+        HistoryView history;
+    };
+    // Last to first, as they are drawn: the first work zone's curve ends on top and sets the columns.
+    std::vector<Qualified> qualified;
+    for (auto zone = zones.rbegin(); zone != zones.rend(); ++zone) {
+        if (!(*zone)->Answering()) continue;
+        qualified.push_back({(*zone)->Color.load(), (*zone)->Graph().GroupHistory(static_cast<std::size_t>(width))});
+    }
+    if (qualified.empty()) return Blank(width, height);
+
+    GraphPicture picture = Blank(width, height);
+    picture.blank = false;
+    const HistoryView& first = qualified.back().history;
+    picture.columns = static_cast<int>(first.samples.size());
+    picture.newestCounter = first.count;
+    for (const Qualified& zone : qualified) {
+        picture.curves.push_back(Curve(zone.history, zone.color, lo, hi, height, first.samples.size()));
+    }
+
+    const auto value = [](float v) { return text::Format("%.1f °С", static_cast<double>(v)); };
+    picture.labels = {text::Format("Центр:  %.1f °С", static_cast<double>((hi + lo) / 2)), value(hi),
+                      SpanLabel(speed), value(lo)};
+    return picture;
+}
+
+std::optional<GraphPicture> SelectedGraph(const CDevice* device, const CGroup* group, int width, int height) {
+    if (device) return DeviceGraph(*device, width, height);
+    if (group) return GroupGraph(*group, width, height);
+    return std::nullopt;
+}
+
+}  // namespace thermodesk::graph

@@ -1,0 +1,391 @@
+#include "thermodesk/console/mainwindow/MainConsole.h"
+
+#include <algorithm>
+
+#include "common/ini/ProfileFile.h"
+#include "thermodesk/console/mainwindow/StatusBarTexts.h"
+#include "thermodesk/console/panel/StartStop.h"
+#include "thermodesk/console/panel/StepEditor.h"
+
+namespace thermodesk {
+namespace {
+
+KernelSetup MakeKernelSetup(ConsoleSetup& setup) {
+    KernelSetup kernel;
+    kernel.settingsFile = setup.settingsFile;
+    kernel.devicesFile = setup.devicesFile;
+    kernel.channel = std::move(setup.channel);
+    kernel.log = setup.log;
+    kernel.counter = setup.counter;
+    kernel.wallClock = setup.wallClock;
+    kernel.idlePause = setup.idlePause;
+    return kernel;
+}
+
+}  // namespace
+
+MainConsole::MainConsole(ConsoleSetup setup, ConsoleHost& host, const UiTimers& uiTimers)
+    : host_(host),
+      settingsFile_(setup.settingsFile),
+      counter_(*setup.counter),
+      wallClock_(*setup.wallClock),
+      startInTray_(setup.startInTray),
+      portList_(std::move(setup.portList)),
+      kernel_(std::make_unique<CKernel>(MakeKernelSetup(setup))),
+      editor_(std::make_unique<PlantEditor>(*kernel_, tree_, wallClock_)),
+      graphTimer_(kGraphPeriod, [this] { kernel_->SampleGraphs(); }),
+      logTimer_(*kernel_),
+      timers_(uiTimers, logSwitch_, graphSwitch_) {
+    const Settings& settings = kernel_->GetSettings();
+    protocol_ = settings.protocol;
+    readOnly_ = settings.readOnly;
+    remoteHost_ = settings.remHost;
+    kernel_->SetConsoleSelection(this);
+}
+
+MainConsole::~MainConsole() {
+    logTimer_.Stop();
+    graphTimer_.Stop();
+    kernel_.reset();
+}
+
+void MainConsole::StartUp() {
+    if (SettingsMissing()) return;
+    if (readOnly_) {
+        grids_.steps.editable = false;
+        panel_.startEnabled = false;
+        panel_.stopEnabled = false;
+    }
+    tree_.Build(kernel_->Groups().Snapshot(), kernel_->Devices().Snapshot());
+    timers_.Ind().SetEnabled(true);
+    timers_.Log().SetEnabled(true);
+    timers_.Ui().SetEnabled(true);
+    timers_.Graph().SetEnabled(true);
+    timers_.Watchdog().SetEnabled(true);
+    host_.RebuildTreeIcons();
+    RefreshView();
+    currentGroup_ = kernel_->Groups().At(0).value_or(nullptr);
+
+    kernel_->WriteLog(kStartMessage);
+    LoadHistoryLists();
+}
+
+std::vector<TreeIcon> MainConsole::TreeIconList() const {
+    if (!kernel_) return {};
+    return TreeIcons(kernel_->Groups().Snapshot(), kernel_->Devices().Snapshot());
+}
+
+TreeMenuView MainConsole::MenuForSelected() const {
+    return TreeMenuFor(Selected(), tree_.GroupCount(), dialogs_->HasPlantDialogs());
+}
+
+bool MainConsole::RefreshView() {
+    if (!HasGroups() || closing_) return false;
+    const timekeeping::LocalDateTime now = wallClock_.Now();
+    panel_.date = DateText(now);
+    panel_.time = TimeText(now);
+    serial::SerialChannel& channel = kernel_->Port().Channel();
+    statusTexts_[0] = ConnectionText(protocol_, channel.DeviceName(), channel.BaudRate(), remoteHost_);
+    // The protocol shown is the one the previous refresh found.
+    statusTexts_[1] = ActiveProtocolText(activeProtocol_.name, activeProtocol_.count);
+
+    const auto groups = kernel_->Groups().Snapshot();
+    const auto devices = kernel_->Devices().Snapshot();
+    const bool changed = RefreshTreeNodes(tree_, groups, devices);
+    if (const TreeItem* selected = Selected()) {
+        const PanelContext context{protocol_, readOnly_, kernel_->AlertText().Get(), counter_.NowMs(),
+                                   kernel_->Validity()};
+        if (selected->device) {
+            ShowDevicePanel(*selected->device, context, grids_, panel_, activeProtocol_);
+        } else {
+            ShowGroupPanel(*selected->group, context, grids_, panel_, activeProtocol_);
+        }
+    }
+    record_.Refresh(currentGroup_.get());
+    SetGridRowCounts();
+    if (changed) host_.RebuildTreeIcons();
+    PublishSelection();
+    return changed;
+}
+
+void MainConsole::IndTimerTick() {
+    if (kernel_) blinkPhase_ = !blinkPhase_;
+}
+
+void MainConsole::WatchdogTick() {
+    if (!kernel_ || closing_) return;
+    if (!kernel_->TakeHeartbeat()) kernel_->RestartPolling();
+}
+
+void MainConsole::PowerBroadcast(bool suspending) {
+    if (!kernel_) return;
+    if (suspending) {
+        // The logging timer stops before the protocols end, so no tick opens a new one before the sleep.
+        timers_.Suspend();
+        kernel_->CloseProtocolsForSleep();
+    } else {
+        timers_.Resume();
+    }
+}
+
+void MainConsole::FormActivate() {
+    if (startInTray_) host_.MinimiseToTray();
+    if (const TreeItem* first = tree_.First()) SelectNode(first->handle);
+}
+
+bool MainConsole::CloseQuery() {
+    SaveHistoryLists();
+    if (!ini::ProfileFile(settingsFile_).Exists()) {
+        SettingsFileMissing();
+        return true;
+    }
+    WriteWindowSizes();
+    if (!inTray_ && !terminating_ && !host_.AskOkCancel(kCloseQuestionCaption, kCloseQuestion)) return false;
+    closing_ = true;
+    if (kernel_) host_.WhileBusy([this] { kernel_->StopPolling(); });
+    return true;
+}
+
+void MainConsole::FormClose() {
+    if (!kernel_) return;
+    closing_ = true;
+    timers_.Ind().SetEnabled(false);
+    timers_.Log().SetEnabled(false);
+    timers_.Ui().SetEnabled(false);
+    timers_.Graph().SetEnabled(false);
+    editor_->Save();
+    kernel_->WriteLog(kEndMessage);
+    editor_.reset();
+    kernel_.reset();
+}
+
+void MainConsole::RequestTermination() {
+    terminating_ = true;
+    host_.RequestTermination();
+}
+
+void MainConsole::SettingsFileMissing() {
+    host_.ShowError(kSettingsMissingCaption, kSettingsMissingText);
+    RequestTermination();
+}
+
+void MainConsole::WriteWindowSizes() {
+    ini::ProfileFile settings(settingsFile_);
+    const WindowSizes sizes = host_.Sizes();
+    settings.Write("System", "WindowCW", std::to_string(sizes.clientWidth));
+    settings.Write("System", "WindowCH", std::to_string(sizes.clientHeight));
+    settings.Write("System", "GraphHeight", std::to_string(sizes.lowerAreaHeight));
+}
+
+bool MainConsole::SaveHistoryLists() {
+    ini::ProfileFile settings(settingsFile_);
+    if (record_.SaveHistoryLists(settings)) return true;
+    SettingsFileMissing();
+    return false;
+}
+
+bool MainConsole::LoadHistoryLists() {
+    if (record_.LoadHistoryLists(ini::ProfileFile(settingsFile_))) return true;
+    SettingsFileMissing();
+    return false;
+}
+
+void MainConsole::SelectNode(TreeNodeHandle node) {
+    if (node != selected_) TreeChange(node);
+}
+
+void MainConsole::TreeChange(TreeNodeHandle node) {
+    selected_ = node;
+    if (!HasGroups()) {
+        PublishSelection();
+        return;
+    }
+    timers_.Ind().SetEnabled(false);
+    timers_.Ind().SetEnabled(true);
+    blinkPhase_ = false;
+    const TreeItem* item = Selected();
+    if (item && item->device && item->device->Answering()) {
+        const CState state = item->device->State();
+        // A failed program move (no program current) leaves the step grid where it is.
+        if (grids_.MoveProgram(grids_.programs.RowOrFirst(state.Program))) {
+            grids_.MoveStep(grids_.steps.RowOrFirst(state.Step));
+        }
+        grids_.steps.rowSelect = false;
+        if (!readOnly_) grids_.steps.editable = true;
+        grids_.steps.column = 1;
+    } else if (item && item->group) {
+        grids_.MoveProgram(1);
+        grids_.MoveStep(1);
+        grids_.programs.selectionActive = 0;
+        grids_.steps.selectionActive = 0;
+        grids_.steps.rowSelect = true;
+        if (!readOnly_) grids_.steps.editable = false;
+    }
+    RefreshView();
+}
+
+void MainConsole::TreeClick() {
+    const TreeItem* item = Selected();
+    if (!kernel_ || !item) return;
+    if (item->device) {
+        currentGroup_ = item->device->Group();
+        SetGridRowCounts();
+        if (item->device->Enabled.load()) item->device->Append(kIdentify, 0, 0);
+    } else {
+        currentGroup_ = item->group;
+    }
+    if (currentGroup_) record_.FillFrom(*currentGroup_);
+}
+
+void MainConsole::TreeDoubleClick() {
+    const TreeItem* item = Selected();
+    if (item && item->group) host_.RebuildTreeIcons();
+}
+
+void MainConsole::TreeKey(int key) {
+    switch (TreeKeyFor(key, Selected(), tree_.GroupCount())) {
+        case TreeKeyAction::Delete: DeleteSelected(); break;
+        case TreeKeyAction::EditGroup:
+        case TreeKeyAction::EditDevice: EditSelected(); break;
+        case TreeKeyAction::None: break;
+    }
+}
+
+void MainConsole::AddGroup() {
+    if (!kernel_) return;
+    editor_->AddGroup();
+    host_.RebuildTreeIcons();
+    editor_->Save();
+    RefreshView();
+}
+
+void MainConsole::AddDevice() {
+    TreeItem* item = Selected();
+    if (!kernel_ || !item) return;
+    if (TreeItem* added = editor_->AddDevice(*item)) SelectNode(added->handle);
+    host_.RebuildTreeIcons();
+    editor_->Save();
+    RefreshView();
+}
+
+void MainConsole::DeleteSelected() {
+    TreeItem* item = Selected();
+    if (!kernel_ || !item) return;
+    if (host_.AskYesNo(kDeleteQuestionCaption, PlantEditor::DeleteQuestion(*item))) {
+        TreeItem* parent = item->parent;
+        const auto& siblings = parent ? parent->children : tree_.Roots();
+        const auto at = std::find_if(siblings.begin(), siblings.end(), [&](const auto& s) { return s.get() == item; });
+        const auto index = static_cast<std::size_t>(at - siblings.begin());
+        editor_->Delete(*item);
+        SelectAfterRemoval(parent, index);
+    }
+    host_.RebuildTreeIcons();
+}
+
+// The node that took the removed one's place, else the one before it, else its parent.
+void MainConsole::SelectAfterRemoval(TreeItem* parent, std::size_t index) {
+    const auto& siblings = parent ? parent->children : tree_.Roots();
+    TreeItem* next = nullptr;
+    if (index < siblings.size()) {
+        next = siblings[index].get();
+    } else if (!siblings.empty()) {
+        next = siblings.back().get();
+    } else {
+        next = parent;
+    }
+    selected_ = kNoTreeNode;
+    if (next) {
+        TreeChange(next->handle);
+    } else {
+        PublishSelection();
+    }
+}
+
+void MainConsole::SwitchSelected() {
+    if (const TreeItem* item = Selected(); kernel_ && item) editor_->Switch(*item);
+}
+
+void MainConsole::MoveSelected(bool up) {
+    TreeItem* item = Selected();
+    if (!kernel_ || !item) return;
+    if (up) {
+        editor_->MoveUp(*item);
+    } else {
+        editor_->MoveDown(*item);
+    }
+}
+
+void MainConsole::EditSelected() {
+    const TreeItem* item = Selected();
+    if (!kernel_ || !item || !dialogs_->HasPlantDialogs()) return;
+    if (item->device) {
+        dialogs_->EditDevice(item->device);
+    } else {
+        dialogs_->EditGroup(item->group);
+    }
+    if (kernel_) TreeChange(selected_);
+}
+
+void MainConsole::SetGridRowCounts() {
+    if (const TreeItem* item = Selected(); item && item->device) grids_.SetRowCounts(*item->device);
+}
+
+void MainConsole::GridEnter(bool programGrid) {
+    if (programGrid) {
+        grids_.programs.selectionActive = 1;
+    } else {
+        grids_.steps.selectionActive = grids_.programs.selectionActive;
+    }
+    RefreshView();
+}
+
+void MainConsole::ProgramRowChosen(int row) {
+    grids_.MoveProgram(row);
+    PublishSelection();
+}
+
+bool MainConsole::StepCellChosen(int row, int column) {
+    if (!grids_.steps.rowSelect && column == 0) return false;
+    if (!grids_.MoveStep(row)) return false;
+    grids_.steps.column = column;
+    return true;
+}
+
+bool MainConsole::StepEnter() {
+    const TreeItem* item = Selected();
+    if (!HasGroups() || !item || !item->device) return false;
+    const int program = grids_.programs.row;
+    const int step = grids_.steps.row;
+    if (program < 1 || step < 1 || step > kGridRows) return false;
+    // A grid that cannot be edited writes nothing, also when Enter is pressed on a row as shown.
+    if (!grids_.steps.editable) return false;
+    WriteStepRow(*item->device, program, step, grids_.cells[static_cast<std::size_t>(step)], counter_.NowMs());
+    return true;
+}
+
+void MainConsole::StartButton() {
+    const TreeItem* item = Selected();
+    if (!HasGroups() || !item) return;
+    if (!StartPrograms(item->device.get(), item->group.get(), grids_, panel_.startEnabled)) return;
+    // The texts just used head the history lists.
+    if (SaveHistoryLists()) LoadHistoryLists();
+}
+
+void MainConsole::StopButton() {
+    const TreeItem* item = Selected();
+    if (!HasGroups() || !item) return;
+    StopPrograms(item->device.get(), item->group.get(), panel_.stopEnabled);
+}
+
+void MainConsole::RecordTextEdited(RecordField field, const std::string& text) {
+    record_.EditText(field, text, currentGroup_.get());
+}
+
+void MainConsole::PublishSelection() {
+    shownNode_.store(selected_);
+    shownProgram_.store(grids_.programs.row);
+    shownFirstStep_.store(grids_.steps.topRow);
+    shownLastStep_.store(std::min(grids_.steps.LastVisibleRow(), grids_.steps.rowCount - 1));
+}
+
+}  // namespace thermodesk

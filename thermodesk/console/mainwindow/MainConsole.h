@@ -1,0 +1,205 @@
+#pragma once
+// The main window's logic without widgets: it owns the kernel, the device tree, the grids and panels
+// as plain state, the graph and logging timers, and runs the window's events in the order the window
+// needs them: start-up, the 200 ms view refresh, digit blinking, the polling watchdog, tree selection
+// and editing, step editing, Start and Stop, the record panel, suspend and resume, the close request
+// and the close. The widget layer copies the state onto its widgets after every event.
+// It is also the kernel's view of the console's selection (which steps to keep fresh).
+// Threads: the user-interface thread, except the ConsoleSelection calls (polling thread, atomics) and
+// the graph and logging timers (their own threads, kernel operations made for them).
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/frame/SerialChannel.h"
+#include "common/time/Clock.h"
+#include "common/time/PeriodicTimer.h"
+#include "thermodesk/console/mainwindow/ConsoleHost.h"
+#include "thermodesk/console/mainwindow/DialogLauncher.h"
+#include "thermodesk/console/mainwindow/WindowTimers.h"
+#include "thermodesk/console/panel/PanelPresenter.h"
+#include "thermodesk/console/panel/ProgramGrids.h"
+#include "thermodesk/console/record/RecordPanel.h"
+#include "thermodesk/console/tree/DeviceTree.h"
+#include "thermodesk/console/tree/PlantEditor.h"
+#include "thermodesk/console/tree/TreeMenu.h"
+#include "thermodesk/console/tree/TreeRefresh.h"
+#include "thermodesk/kernel/CKernel.h"
+#include "thermodesk/kernel/LogTimer.h"
+
+namespace thermodesk {
+
+inline constexpr char kApplicationTitle[] = "ТАВИР Менеджер";
+inline constexpr char kStartMessage[] = "Запуск приложения.";
+inline constexpr char kEndMessage[] = "Завершение работы.";
+inline constexpr char kCloseQuestionCaption[] = "Внимание";
+inline constexpr char kCloseQuestion[] = "Программа будет завершена.";
+inline constexpr std::chrono::milliseconds kRefreshPeriod{200};
+inline constexpr std::chrono::milliseconds kBlinkPeriod{500};
+inline constexpr std::chrono::milliseconds kGraphPeriod{10};
+inline constexpr std::chrono::milliseconds kWatchdogPeriod{30000};
+
+struct ConsoleSetup {
+    std::filesystem::path settingsFile;  // the INI file; the close checks that it still exists
+    std::filesystem::path devicesFile = kDevicesFileName;
+    std::unique_ptr<serial::SerialChannel> channel;
+    ErrorLog* log = nullptr;  // required; outlives the console
+    const timekeeping::MillisecondCounter* counter = &timekeeping::SystemCounter();
+    const timekeeping::WallClock* wallClock = &timekeeping::SystemWall();
+    std::chrono::milliseconds idlePause{50};
+    bool startInTray = false;             // "/t"
+    std::vector<std::string> portList;    // the serial ports that opened at start-up
+};
+
+class MainConsole final : public ConsoleSelection {
+public:
+    // Builds the kernel (reads the settings and the plant, opens the port, starts polling). When the
+    // settings file is missing it stops there: show kSettingsMissingText and end the program.
+    MainConsole(ConsoleSetup setup, ConsoleHost& host, const UiTimers& uiTimers);
+    ~MainConsole() override;
+    MainConsole(const MainConsole&) = delete;
+    MainConsole& operator=(const MainConsole&) = delete;
+
+    bool SettingsMissing() const { return kernel_ && kernel_->SettingsMissing(); }
+
+    // The rest of the window's construction and its FormCreate: tree, grids, timers, first refresh,
+    // current group, the start line in error.log, the history lists.
+    void StartUp();
+
+    // --- state for the widgets
+    CKernel* Kernel() const { return kernel_.get(); }
+    DeviceTree& Tree() { return tree_; }
+    ProgramGrids& Grids() { return grids_; }
+    const PanelView& Panel() const { return panel_; }
+    RecordPanel& Record() { return record_; }
+    const std::array<std::string, 2>& StatusTexts() const { return statusTexts_; }
+    bool BlinkPhase() const { return blinkPhase_; }
+    TreeItem* Selected() const { return tree_.Find(selected_); }
+    const std::shared_ptr<CGroup>& CurrentGroup() const { return currentGroup_; }
+    std::vector<TreeIcon> TreeIconList() const;
+    TreeMenuView MenuForSelected() const;
+    const std::vector<std::string>& PortList() const { return portList_; }
+    const std::filesystem::path& SettingsFile() const { return settingsFile_; }
+    bool InTray() const { return inTray_; }
+    bool Closing() const { return closing_; }
+
+    // Program-wide settings the settings dialog changes at run time.
+    ProtocolKind Protocol() const { return protocol_; }
+    void SetProtocol(ProtocolKind protocol) { protocol_ = protocol; }
+    bool ReadOnlyMode() const { return readOnly_; }
+    void SetReadOnlyMode(bool readOnly) { readOnly_ = readOnly; }
+    const std::string& RemoteHost() const { return remoteHost_; }
+    void SetRemoteHost(std::string host) { remoteHost_ = std::move(host); }
+    void SetDialogLauncher(DialogLauncher* dialogs) { dialogs_ = dialogs ? dialogs : &noDialogs_; }
+    DialogLauncher& Dialogs() const { return *dialogs_; }
+
+    // --- timers
+    // True when the tree's icons were rebuilt.
+    bool RefreshView();
+    void IndTimerTick();
+    void WatchdogTick();
+    void PowerBroadcast(bool suspending);
+    const WindowTimers& Timers() const { return timers_; }
+
+    // --- window
+    void FormActivate();
+    void TrayMinimised() { inTray_ = true; }
+    void TrayRestored() { inTray_ = false; }
+    // False: the close was refused (Cancel) and everything runs on.
+    bool CloseQuery();
+    // Timers off, Devices.set, the end line, the kernel gone. Runs once; later calls do nothing.
+    void FormClose();
+    void RequestTermination();
+    // The program is being ended from outside (a signal, the session): the close asks nothing.
+    void EndSession() { terminating_ = true; }
+
+    // --- tree
+    void SelectNode(TreeNodeHandle node);  // by the program: runs TreeChange when the node changes
+    void TreeChange(TreeNodeHandle node);
+    void TreeClick();
+    void TreeDoubleClick();
+    void TreeKey(int key);
+    void AddGroup();
+    void AddDevice();
+    void DeleteSelected();
+    void SwitchSelected();
+    void MoveSelected(bool up);
+    void EditSelected();
+    void SetGridRowCounts();
+
+    // --- grids and buttons
+    void GridEnter(bool programGrid);
+    void ProgramRowChosen(int row);
+    // False when the step grid refuses the cell (column 0 while cells are selected).
+    bool StepCellChosen(int row, int column);
+    // Enter in the step grid: the row's cells (as they stand in grids.cells) go to the controller.
+    bool StepEnter();
+    void StartButton();  // " Пуск", F9
+    void StopButton();   // " Стоп", F10
+
+    // --- record panel
+    void RecordTextEdited(RecordField field, const std::string& text);
+    void LockClicked(RecordField field) { record_.ToggleLock(field); }
+    bool SaveHistoryLists();
+    bool LoadHistoryLists();
+
+    // --- ConsoleSelection, polling thread
+    TreeNodeHandle SelectedNode() const override { return shownNode_.load(); }
+    int SelectedProgram() const override { return shownProgram_.load(); }
+    int FirstVisibleStep() const override { return shownFirstStep_.load(); }
+    int LastVisibleStep() const override { return shownLastStep_.load(); }
+
+private:
+    bool HasGroups() const { return kernel_ && kernel_->Groups().Count() > 0; }
+    void PublishSelection();
+    void SelectAfterRemoval(TreeItem* parent, std::size_t index);
+    void WriteWindowSizes();
+    void SettingsFileMissing();
+
+    ConsoleHost& host_;
+    const std::filesystem::path settingsFile_;
+    const timekeeping::MillisecondCounter& counter_;
+    const timekeeping::WallClock& wallClock_;
+    const bool startInTray_;
+    const std::vector<std::string> portList_;
+    NoDialogs noDialogs_;
+    DialogLauncher* dialogs_ = &noDialogs_;
+
+    ProtocolKind protocol_ = ProtocolKind::Dorvi;
+    bool readOnly_ = true;
+    std::string remoteHost_;
+
+    DeviceTree tree_;
+    ProgramGrids grids_;
+    PanelView panel_;
+    ActiveProtocol activeProtocol_;
+    RecordPanel record_;
+    std::array<std::string, 2> statusTexts_;
+    TreeNodeHandle selected_ = kNoTreeNode;
+    std::shared_ptr<CGroup> currentGroup_;
+    bool blinkPhase_ = false;
+    bool inTray_ = false;
+    bool closing_ = false;
+    bool terminating_ = false;
+
+    std::atomic<TreeNodeHandle> shownNode_{kNoTreeNode};
+    std::atomic<int> shownProgram_{0};
+    std::atomic<int> shownFirstStep_{0};
+    std::atomic<int> shownLastStep_{-1};
+
+    // The kernel before the timers that tick it, which therefore stop first.
+    std::unique_ptr<CKernel> kernel_;
+    std::unique_ptr<PlantEditor> editor_;
+    timekeeping::PeriodicTimer graphTimer_;
+    LogTimer logTimer_;
+    StartStopSwitch<timekeeping::PeriodicTimer> graphSwitch_{graphTimer_};
+    StartStopSwitch<LogTimer> logSwitch_{logTimer_};
+    WindowTimers timers_;
+};
+
+}  // namespace thermodesk

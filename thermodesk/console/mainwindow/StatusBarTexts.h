@@ -1,0 +1,21 @@
+#pragma once
+// The status bar's two texts and the panel's date and time, as the view refresh writes them.
+
+#include <cstdint>
+#include <string>
+
+#include "common/time/Clock.h"
+#include "thermodesk/link/ProtocolKind.h"
+
+namespace thermodesk {
+
+// Panel 0: how the plant is reached (port and rate, or the OPC server).
+std::string ConnectionText(ProtocolKind protocol, const std::string& portName, std::uint32_t baudRate,
+                           const std::string& remoteHost);
+// Panel 1: the selected device's open protocol and its record count, or nothing.
+std::string ActiveProtocolText(const std::string& name, const std::string& count);
+
+std::string DateText(const timekeeping::LocalDateTime& now);  // "%02i.%02i.%04i"
+std::string TimeText(const timekeeping::LocalDateTime& now);  // "%02i:%02i:%02i"
+
+}  // namespace thermodesk

@@ -1,0 +1,291 @@
+#include "thermodesk/opc/OpcPass.h"
+
+#include <bit>
+
+#include "common/time/Pause.h"
+#include "thermodesk/link/PassRules.h"
+#include "thermodesk/registers/RegisterMap.h"
+#include "thermodesk/registers/RegisterValues.h"
+
+namespace thermodesk::opc {
+namespace {
+
+using namespace registers;
+
+std::string Tag(const std::string& system, std::uint8_t reg) {
+    return system + "/" + std::string(TagName(reg));
+}
+
+}  // namespace
+
+std::string OpcSystemOf(const CDevice& device) {
+    if (!device.IsWorkZone()) {
+        if (const auto zone = device.Parent()) return zone->SystemOPC.Get();
+    }
+    return device.SystemOPC.Get();
+}
+
+OpcPass::OpcPass(TOPCClient& client, PassHost& host, const std::atomic<std::int32_t>& stationId,
+                 LockedString& alertText, Rest rest)
+    : client_(client), host_(host), stationId_(stationId), alertText_(alertText), rest_(std::move(rest)) {
+    if (!rest_)
+        rest_ = [](std::chrono::milliseconds pause, std::stop_token stop) {
+            timekeeping::PauseUnlessStopped(pause, stop);
+        };
+}
+
+OpcPass::DeviceEntry& OpcPass::EntryOf(const std::shared_ptr<CDevice>& device) {
+    DeviceEntry& entry = entries_[device.get()];
+    if (entry.device.lock() != device) entry = DeviceEntry{device};
+    return entry;
+}
+
+void OpcPass::ForEachTag(const CDevice& device, const std::function<void(const std::string&)>& action) const {
+    const std::string system = OpcSystemOf(device);
+    for (const auto& tag : kCanonicalTags) action(system + "/" + std::string(tag.name));
+}
+
+void OpcPass::Subscribe(const std::shared_ptr<CDevice>& device) {
+    ForEachTag(*device,
+               [this](const std::string& name) { client_.SubscribeTag(kControllerProgId, name, true); });
+    EntryOf(device).subscribed = true;
+}
+
+void OpcPass::Unsubscribe(const std::shared_ptr<CDevice>& device) {
+    ForEachTag(*device, [this](const std::string& name) { client_.UnsubscribeTag(kControllerProgId, name); });
+    EntryOf(device).subscribed = false;
+}
+
+void OpcPass::SubscribeAll() {
+    const auto devices = host_.Devices().Snapshot();
+    for (auto it = devices.rbegin(); it != devices.rend(); ++it) {
+        const bool enabled = (*it)->Enabled.load();
+        if (enabled) {
+            Subscribe(*it);
+        } else {
+            EntryOf(*it).subscribed = false;  // the group is new: nothing of it is in there
+        }
+        ForEachTag(**it, [this, enabled](const std::string& name) {
+            client_.SetActiveState(kControllerProgId, name, enabled);
+        });
+    }
+    shownProgram_.clear();
+}
+
+PassOutcome OpcPass::Run(std::stop_token stop) {
+    const DeviceChoice choice = ChooseDevice(host_.Devices());
+    if (!choice.device) return PassOutcome::Idle;
+    if (choice.highestCode < 0) return QueueRoutine(stop) ? PassOutcome::Queued : PassOutcome::Idle;
+
+    const auto head = choice.device->Queue().At(0);
+    if (!head) return PassOutcome::Queued;
+    EntryOf(choice.device);
+    const bool success = Carry(*choice.device, *head);
+    commands_.fetch_add(1);
+    if (!success) failures_.fetch_add(1);
+    ApplyCommandOutcome(host_, *choice.device, success);
+    return PassOutcome::Exchanged;
+}
+
+bool OpcPass::QueueRoutine(std::stop_token stop) {
+    auto& devices = host_.Devices();
+    bool queued = false;
+    for (int n = devices.Count() - 1; n >= 0 && !stop.stop_requested(); --n) {
+        const auto entry = devices.At(n);
+        if (!entry || !*entry) continue;
+        const std::shared_ptr<CDevice>& device = *entry;
+        const bool enabled = device->Enabled.load();
+        const bool subscribed = EntryOf(device).subscribed;
+        if (!enabled && subscribed) Unsubscribe(device);
+        if (enabled && !subscribed) Subscribe(device);
+        if (!enabled) continue;
+        queued = true;
+        const bool answering = device->Answering();
+        QueueRoutineCommands(host_, *device);
+        if (answering) rest_(kRoutineRest, stop);
+    }
+    return queued;
+}
+
+bool OpcPass::Carry(CDevice& device, const CCommand& command) {
+    const std::string system = OpcSystemOf(device);
+    std::uint16_t owner = 0;
+    if (!ReadU16(Tag(system, kSystemTag), owner)) return false;
+    const bool mayCommand = MayCommand(device, system, owner);
+
+    bool success = true;
+    switch (command.Code) {
+        case kIdentify:
+            success = Connect(device, system);
+            break;
+        case kReadState:
+        case kReadStateAfterStartStop:
+            success = ReadState(device, system);
+            break;
+        case kReadStep:
+            success = !mayCommand || ReadStep(device, system, command.Program, command.Step);
+            break;
+        case kWriteStep:
+            success = !mayCommand || WriteStep(device, system, command.Program, command.Step);
+            break;
+        case kStart:
+            success = !mayCommand || Start(system, command.Program, command.Step);
+            break;
+        case kStop:
+            success = !mayCommand || Stop(system);
+            break;
+        default:
+            break;  // unknown codes are discarded as done
+    }
+    if (mayCommand) WriteU16(Tag(system, kSystemTag), 0);
+    return success;
+}
+
+bool OpcPass::MayCommand(CDevice& device, const std::string& system, std::uint16_t owner) {
+    DeviceEntry& entry = entries_[&device];
+    const std::uint32_t now = host_.NowMs();
+    if (owner != 0 && owner == entry.lastOwner) {
+        entry.ownerHeldSeconds = (now - entry.ownerSeenMs) / 1000;
+    } else {
+        entry.ownerSeenMs = now;
+        entry.lastOwner = static_cast<std::uint8_t>(owner & 0xFF);
+        entry.ownerHeldSeconds = 0;
+    }
+    const std::int32_t station = stationId_.load();
+    if (owner != 0 && owner != station && entry.ownerHeldSeconds < kOwnerPatienceSeconds) return false;
+    if (owner == station) return true;
+    return WriteU16(Tag(system, kSystemTag), static_cast<std::uint16_t>(station));
+}
+
+bool OpcPass::Connect(CDevice& device, const std::string& system) {
+    std::uint16_t owner = 0;
+    if (!ReadU16(Tag(system, kSystemTag), owner)) return false;
+    std::optional<std::uint8_t> parentZone;
+    if (!device.IsWorkZone()) {
+        if (const auto zone = device.Parent()) parentZone = zone->WorkZone.load();
+    }
+    if (!WriteU16(Tag(system, kZoneNum), OpcZoneNumber(device.WorkZone.load(), parentZone))) return false;
+    std::uint16_t count = 0;
+    if (!ReadU16(Tag(system, kProgCount), count, true)) return false;
+    device.ProgramCount.store(LowByte(count));
+    if (!ReadU16(Tag(system, kStepCount), count, true)) return false;
+    device.StepCount.store(LowByte(count));
+    return true;
+}
+
+bool OpcPass::ReadState(CDevice& device, const std::string& system) {
+    // A device without temperature registers asks for an empty tag name, which no server has.
+    const auto pair = TemperatureRegistersOf(device.WorkZone.load(), device.HeatSection.load());
+    const std::string first = pair ? system + "/" + pair->firstName : std::string();
+    const std::string second = pair ? system + "/" + pair->secondName : std::string();
+
+    CState state;
+    std::uint32_t bits = 0;
+    if (!ReadFloatBits(first, bits)) return false;
+    state.Temperature = DecodeTemperature(bits);
+    if (ReadFloatBits(second, bits)) state.Temperature2 = DecodeTemperature(bits);
+    if (!ReadFloatBits(Tag(system, kStateTime), bits)) return false;
+    state.PhaseTime = PhaseTimeFromMinutes(std::bit_cast<float>(bits));
+    std::uint16_t value = 0;
+    if (!ReadU16(Tag(system, kProgNum), value)) return false;
+    state.Program = RunningNumberFromRegister(value);
+    if (!ReadU16(Tag(system, kStepNum), value)) return false;
+    state.Step = RunningNumberFromRegister(value);
+    if (!ReadU16(Tag(system, kStateCode), value)) return false;
+    state.Phase = PhaseFromStateCode(value);
+    // The controller's own state text is welcome but not essential: without it the old one stays.
+    std::string stateText;
+    if (ReadText(Tag(system, kStateText), stateText)) device.StateText.Set(std::move(stateText));
+    if (!ReadU16(Tag(system, kErrorCode), value)) return false;
+    state.Error = LowByte(value);
+    device.SetState(state);
+    return true;
+}
+
+bool OpcPass::SelectProgram(const std::string& system, std::uint8_t program) {
+    const bool written = WriteU16(Tag(system, kPrgProgNum), program);
+    if (written) {
+        shownProgram_[system] = program;
+    } else {
+        shownProgram_.erase(system);
+    }
+    return written;
+}
+
+bool OpcPass::ReadStep(CDevice& device, const std::string& system, std::uint8_t program, std::uint8_t step) {
+    std::string alert;
+    if (!ReadText(Tag(system, kAlertText), alert)) return false;
+    alertText_.Set(std::move(alert));
+    const auto shown = shownProgram_.find(system);
+    if ((shown == shownProgram_.end() || shown->second != program) && !SelectProgram(system, program))
+        return false;
+    if (!WriteU16(Tag(system, kPrgStepNum), step)) return false;
+    std::uint32_t setup = 0;
+    std::uint32_t hold = 0;
+    std::uint32_t speed = 0;
+    if (!ReadFloatBits(Tag(system, kStepSetup), setup, true) ||
+        !ReadFloatBits(Tag(system, kStepHTime), hold, true) ||
+        !ReadFloatBits(Tag(system, kStepSpeed), speed, true)) {
+        return false;
+    }
+    StepRecord record;  // all zero: the controller has no such step
+    if (const auto values = StepFromRegisters(std::bit_cast<float>(setup), std::bit_cast<float>(hold),
+                                              std::bit_cast<float>(speed))) {
+        record.Program = program;
+        record.Step = step;
+        record.Setpoint = values->setpoint;
+        record.Hold = values->hold;
+        record.Rate = values->rate;
+    }
+    device.SetStepRecordAt(program, step, record);
+    device.StampStep(program, step, host_.NowMs());
+    return true;
+}
+
+bool OpcPass::WriteStep(CDevice& device, const std::string& system, std::uint8_t program, std::uint8_t step) {
+    const StepRecord record = device.StepRecordAt(program, step);
+    if (SelectProgram(system, program)) WriteU16(Tag(system, kPrgStepNum), step);
+    WriteFloat(Tag(system, kStepSetup), SetupRegisterValue(record.Setpoint));
+    WriteFloat(Tag(system, kStepHTime), HoldRegisterValue(record.Hold));
+    return WriteFloat(Tag(system, kStepSpeed), SpeedRegisterValue(record.Rate));
+}
+
+bool OpcPass::Start(const std::string& system, std::uint8_t program, std::uint8_t step) {
+    return WriteU16(Tag(system, kProgNum), program) && WriteU16(Tag(system, kStepNum), step) &&
+           WriteU16(Tag(system, kStateCode), kStateCodeStart);
+}
+
+bool OpcPass::Stop(const std::string& system) {
+    return WriteU16(Tag(system, kStateCode), kStateCodeStop);
+}
+
+bool OpcPass::ReadU16(const std::string& name, std::uint16_t& value, bool fromDevice) {
+    std::uint16_t quality = 0;
+    OpcTime stamp;
+    return client_.Read(name, value, quality, stamp, fromDevice) && quality == kQualityGood;
+}
+
+bool OpcPass::ReadFloatBits(const std::string& name, std::uint32_t& bits, bool fromDevice) {
+    std::uint16_t quality = 0;
+    OpcTime stamp;
+    float value = 0;
+    if (!client_.Read(name, value, quality, stamp, fromDevice) || quality != kQualityGood) return false;
+    bits = std::bit_cast<std::uint32_t>(value);
+    return true;
+}
+
+bool OpcPass::ReadText(const std::string& name, std::string& text) {
+    std::uint16_t quality = 0;
+    OpcTime stamp;
+    return client_.Read(name, text, quality, stamp, false) && quality == kQualityGood;
+}
+
+bool OpcPass::WriteU16(const std::string& name, std::uint16_t value) {
+    return client_.Write(name, value);
+}
+
+bool OpcPass::WriteFloat(const std::string& name, float value) {
+    return client_.Write(name, value);
+}
+
+}  // namespace thermodesk::opc

@@ -1,0 +1,56 @@
+#pragma once
+// The graph area PaintBox2 with its off-screen image Image2. The drawing itself is a GraphPainter's:
+// on every paint, and so after every view refresh, it draws the selected device or group into the
+// image, which is then copied onto the area. Until a real painter is set the area shows the button
+// face. With nothing selected the previous image is shown again.
+// Threads: the user-interface thread.
+
+#include <QImage>
+#include <QWidget>
+#include <memory>
+
+namespace thermodesk {
+
+class CDevice;
+class CGroup;
+
+struct GraphSubject {
+    std::shared_ptr<CDevice> device;
+    std::shared_ptr<CGroup> group;
+};
+
+class GraphPainter {
+public:
+    virtual ~GraphPainter() = default;
+    // `image` already has the area's size (one pixel per sample column).
+    virtual void DrawGraph(QImage& image, const GraphSubject& subject) = 0;
+};
+
+class ButtonFaceGraph final : public GraphPainter {
+public:
+    void DrawGraph(QImage& image, const GraphSubject& subject) override;
+};
+
+class GraphArea final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit GraphArea(QWidget* parent = nullptr);
+
+    // Not owned; nullptr restores the button face.
+    void SetPainter(GraphPainter* painter);
+    // The end of a view refresh: draw `subject` at the next paint.
+    void Redraw(GraphSubject subject);
+    const QImage& Image() const { return image_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    ButtonFaceGraph buttonFace_;
+    GraphPainter* painter_ = &buttonFace_;
+    GraphSubject subject_;
+    QImage image_;
+};
+
+}  // namespace thermodesk
