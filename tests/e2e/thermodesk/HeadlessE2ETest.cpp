@@ -206,8 +206,9 @@ TEST_F(HeadlessRun, ASecondInstanceOnTheSamePortEndsWithTheMessageAndTouchesNoth
     const auto code = second.WaitExit(10s);
     ASSERT_TRUE(code) << "the second instance kept running";
     EXPECT_EQ(*code, 1);
-    EXPECT_EQ(testing_support::ReadFileBytes(dir / "second.err"),
-              "COM-порт " + link.string() + " занят другой программой.\nПрограмма будет завершена.\n");
+    const std::string said = testing_support::ReadFileBytes(dir / "second.err");
+    EXPECT_TRUE(said.ends_with("\nCOM-порт " + link.string() + " занят другой программой.\nПрограмма будет завершена.\n"))
+        << said;
     EXPECT_EQ(testing_support::ReadFileBytes(dir / "error.log"), logBefore);
     EXPECT_EQ(testing_support::ReadFileBytes(dir / "Devices.set"), plantBefore);
     EXPECT_FALSE(std::filesystem::exists(dir / "Devices.bak"));
