@@ -8,7 +8,8 @@
 # corpus in build/fuzz/corpus/<target>, starting from the committed seeds in tests/fuzz/corpus/<target>;
 # findings (crash-, timeout-, oom-, leak- files) land in build/fuzz/findings/<target>. A finding is a
 # fault: mend it and copy the file to tests/fuzz/regressions/<target>/, where the unit tests replay it.
-# Exits 1 when any target found something.
+# FUZZ_RUNS=N ends each target after N executions if that comes first. Exits 1 when any target found
+# something.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(dirname "$here")"
@@ -55,7 +56,7 @@ for target in "${targets[@]}"; do
   found_before=$(find "$findings" -type f | wc -l)
   # New units go into the first folder, so the committed seeds stay as they are.
   "$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
-    -print_final_stats=1 -artifact_prefix="$findings/" $(extra_flags "$target") "$corpus" "$root/tests/fuzz/corpus/$target" \
+    -print_final_stats=1 -artifact_prefix="$findings/" -runs="${FUZZ_RUNS:--1}" $(extra_flags "$target") "$corpus" "$root/tests/fuzz/corpus/$target" \
     >"$log" 2>&1 || true
   found=$(( $(find "$findings" -type f | wc -l) - found_before ))
   executions=$(last_stat 'stat::number_of_executed_units' "$log")

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the full suite (unit, e2e, gui),
 # the core unit tests again under AddressSanitizer + UBSan, the stress tests under ThreadSanitizer, and
-# a short run of every fuzz target.
+# a short run of every fuzz target and a 2-minute chaos run.
 # Exits non-zero when anything fails.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -28,4 +28,7 @@ run_suite tsan -L stress
 
 echo "== fuzz: every target for a few seconds"
 "$here/fuzz.sh" 3 || status=1
+
+echo "== chaos: 2 minutes of random faults and kills"
+"$root/bench/chaos/run.sh" 2 || status=1
 exit $status

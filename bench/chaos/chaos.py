@@ -5,6 +5,7 @@ checks.py against plantsim's own record. Both serial protocols in turn, half the
 summary line and exits 1 when a check found a problem. Everything stays in the work folder."""
 
 import argparse
+import json
 import os
 import random
 import shutil
@@ -99,14 +100,25 @@ def run_protocol(protocol, seconds, bins, root, rng):
         plantsim.terminate()
         plantsim.wait()
 
+    (work / "runs.json").write_text(json.dumps({
+        "devices": [[device.address, device.section] for device in plan.devices],
+        "lifetimes": [vars(life) for life in lifetimes]}))
+    outcome, resources = check_protocol(work, bins)
+    kills = sum(life.killed for life in lifetimes)
+    return plan.faults, kills, outcome, resources
+
+
+def check_protocol(work, bins):
+    """Every check on the files a run left in `work` (runs.json, plant.record, protocols, error.log)."""
+    runs = json.loads((work / "runs.json").read_text())
+    devices = [planning.Device(address, section) for address, section in runs["devices"]]
+    lifetimes = [checks.Lifetime(**life) for life in runs["lifetimes"]]
     outcome = checks.Outcome()
     record = checks.read_record(work / "plant.record")
     rows = checks.device_rows(work / "протоколы", bins / "trendscope", outcome)
-    checks.check_rows(plan, record, lifetimes, rows, outcome)
+    checks.check_rows(devices, record, lifetimes, rows, outcome)
     checks.check_error_log(checks.read_error_log(work / "error.log"), lifetimes, record, outcome)
-    resources = checks.check_resources(lifetimes, len(plan.devices), outcome)
-    kills = sum(life.killed for life in lifetimes)
-    return plan.faults, kills, outcome, resources
+    return outcome, checks.check_resources(lifetimes, len(devices), outcome)
 
 
 def main():

@@ -8,13 +8,11 @@ import re
 import subprocess
 from dataclasses import dataclass, field
 
-# A device's run becomes visible within this time after it starts answering (identify, then the next
-# logging tick opens the file), and its last row may be the one in flight when the window closes.
-SETTLE = 5.0
+# A device's rows resume within this time after it answers again (identify, a state read, then the next
+# logging tick; seen up to 4 s for 20 register devices on a loaded machine), and its last row may be
+# the one in flight when the window closes.
+COMEBACK = 10.0
 TAIL = 2.0
-# Rows come once per tick of the one-second logging timer, which does not follow wall-clock seconds
-# exactly: a row within a second either side of each second counts.
-ROW_SLACK = 1
 
 HEADER_LABELS = ["Группа", "Устройство", "Деталь", "Операция", "Исполнитель", "Примечание", "Время начала процесса"]
 TITLE = ';;;;"ДАТА   ВРЕМЯ       ТЕМП1.        ТЕМП2.   ПР  СТ    ФАЗА    НА ФАЗЕ   ОШИБКА"'
@@ -185,20 +183,29 @@ def device_rows(folder, trendscope, outcome):
 
 # ---- the checks ----
 
-def check_rows(plan, record, lifetimes, rows, outcome):
+def check_rows(devices, record, lifetimes, rows, outcome):
     alive = [(life.start, life.end) for life in lifetimes]
     shared = merge(record.faults.get("line", []) + record.faults.get("cable", []))
-    for device in plan.devices:
+    for device in devices:
         bad = merge(shared + record.faults.get(device.address, []))
         answering = subtract([(0.0, record.end)], bad)
         windows = intersect(intersect(answering, alive), running(record.phases.get(device.address, []), record.end))
         seen = rows.get(device.key, set())
         for start, end in windows:
-            for second in range(int(start + SETTLE) + 1, int(end - TAIL)):
-                outcome.rows_checked += 1
-                if not any(second + d in seen for d in range(-ROW_SLACK, ROW_SLACK + 1)):
-                    outcome.problem(f"device {device.key}: no row near {second} (answering and running "
-                                    f"{start:.1f}..{end:.1f})")
+            last = int(end - TAIL)
+            first = min((t for t in seen if start <= t <= last), default=None)
+            if first is None or first > start + COMEBACK:
+                if last > start + COMEBACK:
+                    outcome.problem(f"device {device.key}: no row within {COMEBACK:g} s of {start:.1f} "
+                                    f"(answering and running until {end:.1f})")
+                continue
+            # One label may be missing where a tick fell just either side of a second; two cannot.
+            inside = sorted(t for t in seen if first <= t <= last)
+            outcome.rows_checked += len(inside)
+            for before, after in zip(inside, inside[1:] + [max(last, inside[-1])]):
+                if after - before > 2:
+                    outcome.problem(f"device {device.key}: {after - before - 1} rows lost after {before} "
+                                    f"(answering and running {start:.1f}..{end:.1f})")
 
 
 def read_error_log(path):

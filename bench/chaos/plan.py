@@ -71,10 +71,10 @@ def add_faults(plan, seconds, rng):
     end = seconds - 8  # the run ends on a healthy line
     while at < end:
         roll = rng.random()
-        if roll < 0.65:
+        if roll < 0.8:
             address = rng.choice(CONTROLLERS)
             kind, length, where = rng.choice(CONTROLLER_FAULTS), rng.uniform(2, 12), f"0x{address:02X}"
-        elif roll < 0.85:
+        elif roll < 0.92:
             kind, length, where = rng.choice(LINE_FAULTS), rng.uniform(2, 6), "line"
         else:
             kind, length, where = None, rng.uniform(1, 5), "cable"

@@ -14,4 +14,4 @@ if [ $# -lt 1 ] || [ $# -gt 2 ]; then
   exit 2
 fi
 bin="${FURNACE_BIN_DIR:-$root/build/default/bin}"
-exec python3 "$here/chaos.py" "$1" --bin "$bin" --work "$root/build/chaos" ${2:+--seed "$2"}
+exec python3 -B "$here/chaos.py" "$1" --bin "$bin" --work "$root/build/chaos" ${2:+--seed "$2"}

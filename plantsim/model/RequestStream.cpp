@@ -35,17 +35,25 @@ void RequestStream::Feed(std::span<const std::uint8_t> bytes, std::vector<Frame>
         }
         // The frame begun here is not complete yet. A noise byte whose "length" asks for more than is
         // coming must not hold up a complete request right behind it.
-        const std::size_t ahead = CompleteFrameAhead(rest);
+        const std::size_t ahead = WholeRequestsAhead(rest);
         if (ahead == 0) break;
         start += ahead;
     }
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(start));
 }
 
-std::size_t RequestStream::CompleteFrameAhead(std::span<const std::uint8_t> bytes) {
+std::size_t RequestStream::WholeRequestsAhead(std::span<const std::uint8_t> bytes) {
+    const auto wholeRequests = [](std::span<const std::uint8_t> rest) {
+        while (!rest.empty()) {
+            if (rest.size() < 2 || rest[1] + frame::kOverhead > rest.size()) return false;
+            const std::size_t length = rest[1] + frame::kOverhead;
+            if (!IsRequestFrame(rest.first(length))) return false;
+            rest = rest.subspan(length);
+        }
+        return true;
+    };
     for (std::size_t offset = 1; offset + frame::kOverhead <= bytes.size(); ++offset) {
-        const std::size_t length = bytes[offset + 1] + frame::kOverhead;
-        if (offset + length <= bytes.size() && IsRequestFrame(bytes.subspan(offset, length))) return offset;
+        if (wholeRequests(bytes.subspan(offset))) return offset;
     }
     return 0;
 }

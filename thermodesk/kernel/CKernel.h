@@ -42,8 +42,8 @@ struct KernelSetup {
     const timekeeping::MillisecondCounter* counter = &timekeeping::SystemCounter();
     const timekeeping::WallClock* wallClock = &timekeeping::SystemWall();  // dates the protocols
     std::chrono::milliseconds idlePause{50};            // pause after a pass with nothing to do
-    const std::atomic<bool>* interrupt = nullptr;       // set by a signal: calls the start-up off
     opc::OpcSetup opc;                                  // OPC mode: the transport, the program's place
+    const std::atomic<bool>* interrupt = nullptr;       // set by a signal: calls the start-up off
 };
 
 struct LinkStatistics {

@@ -1,8 +1,11 @@
 // plantsim's request stream and its controllers: whatever bytes arrive, in whatever pieces, only
 // complete valid requests come out; the requests that came out, sent again back to back in other
-// pieces, come out again the same; every request gets no reply or one well-formed reply frame, and the
-// furnace physics stays finite while the requests edit, start and stop programs.
+// pieces, come out again the same (unless one of them hides a whole request in its payload: a piece
+// that ends right behind the hidden one makes it look like noise before a request, which the line
+// cannot tell apart); every request gets no reply or one well-formed reply frame, and the furnace
+// physics stays finite while the requests edit, start and stop programs.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -40,6 +43,14 @@ Frames FeedInPieces(RequestStream& stream, std::span<const std::uint8_t> bytes, 
     return frames;
 }
 
+bool HidesARequest(const RequestStream::Frame& frame) {
+    for (std::size_t at = 1; at + frame::kOverhead < frame.size(); ++at) {
+        const std::size_t length = frame[at + 1] + frame::kOverhead;
+        if (at + length <= frame.size() && plantsim::IsRequestFrame(std::span(frame).subspan(at, length))) return true;
+    }
+    return false;
+}
+
 void CheckReply(const std::vector<std::uint8_t>& request, const plantsim::Plant::Reply& reply) {
     if (reply.bytes.empty()) return;
     FUZZ_REQUIRE(reply.bytes.size() >= frame::kOverhead);
@@ -69,6 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const auto& status : plant.Status()) FUZZ_REQUIRE(std::isfinite(status.temperature));
     }
 
+    if (std::any_of(received.begin(), received.end(), HidesARequest)) return 0;
     std::vector<std::uint8_t> again;
     for (const auto& frame : received) again.insert(again.end(), frame.begin(), frame.end());
     fuzzing::FuzzInput pieces(data, size);

@@ -52,6 +52,23 @@ INSTANTIATE_TEST_SUITE_P(
                       NoiseCase{"a byte announcing a long frame", {0x05, 0xF0}},
                       NoiseCase{"a truncated request", {0x10, 0x03, 0x40, 0x01}}));
 
+TEST_F(RequestStreamTest, ARequestInsideALongerOneStillArrivingIsNotTakenForOne) {
+    // A 9-byte payload that holds a whole identify request, arriving in two pieces: the first piece ends
+    // inside the long request, after the hidden one.
+    const Bytes hidden = Request(0x20, {0x00});
+    Bytes payload = {0x50, 0x01};
+    payload.insert(payload.end(), hidden.begin(), hidden.end());
+    payload.insert(payload.end(), {0x07, 0x08});
+    const Bytes writeStep = Request(0x10, payload);
+    const std::ptrdiff_t split = 4 + static_cast<std::ptrdiff_t>(hidden.size()) + 1;
+    EXPECT_TRUE(Feed(Bytes(writeStep.begin(), writeStep.begin() + split)).empty());
+    EXPECT_EQ(Feed(Bytes(writeStep.begin() + split, writeStep.end())), std::vector<RequestStream::Frame>{writeStep});
+}
+
+TEST_F(RequestStreamTest, NoiseBeforeTwoRequestsDoesNotHideEither) {
+    EXPECT_EQ(Feed(Join(Bytes{0x05, 0xF0}, Join(identify, readStep))), (std::vector<RequestStream::Frame>{identify, readStep}));
+}
+
 TEST_F(RequestStreamTest, DiscardDropsAFrameThatWillNeverBeFinished) {
     Feed(Bytes(readStep.begin(), readStep.begin() + 4));
     stream.Discard();
