@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <csignal>
+#include <cstdio>
 
 #include "common/desktop/SingleInstance.h"
 #include "common/frame/PosixSerialChannel.h"
@@ -58,6 +59,11 @@ int RunWindow(const WindowOptions& options) {
     TMainForm form(std::move(setup), prompts);
     shown = &form;
     if (form.Console().SettingsMissing()) return settingsMissing();
+    if (const std::string failure = form.Console().StartFailureText(); !failure.empty()) {
+        std::fprintf(stderr, "%s\n", failure.c_str());
+        prompts.ShowError(nullptr, QString::fromUtf8(kStartFailureCaption), QString::fromStdString(failure));
+        return 1;
+    }
     QObject::connect(&instance, &desktop::SingleInstance::Woken, &form, &TMainForm::RestoreFromTray);
     QObject::connect(&form, &TMainForm::Closed, &form, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
     const SignalPipe endSignals({SIGINT, SIGTERM}, [&form](int) { form.EndSession(); });

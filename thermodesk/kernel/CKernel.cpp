@@ -1,5 +1,6 @@
 #include "thermodesk/kernel/CKernel.h"
 
+#include "common/files/SettingsLocation.h"
 #include "common/ini/ProfileFile.h"
 #include "thermodesk/link/SerialCarriers.h"
 
@@ -8,6 +9,7 @@ namespace thermodesk {
 CKernel::CKernel(KernelSetup setup)
     : log_(*setup.log),
       counter_(*setup.counter),
+      settingsFile_(setup.settingsFile),
       devicesFile_(std::move(setup.devicesFile)),
       idlePause_(setup.idlePause),
       port_(std::move(setup.channel), *setup.log) {
@@ -128,7 +130,11 @@ void CKernel::DeleteGroup(const std::shared_ptr<CGroup>& group) {
 
 bool CKernel::SaveDevices() { return SaveDevices(ModelOrder(groups_)); }
 
-bool CKernel::SaveDevices(const TreeOrder& order) { return thermodesk::SaveDevices(devicesFile_, order); }
+bool CKernel::SaveDevices(const TreeOrder& order) {
+    // A plant that was never loaded must not replace the one on disk.
+    if (!Started()) return false;
+    return thermodesk::SaveDevices(devicesFile_, order);
+}
 
 void CKernel::WriteLog(std::string_view message) { log_.WriteLog(message); }
 
@@ -141,13 +147,13 @@ bool CKernel::ReopenPort() {
 }
 
 std::string CKernel::StartFailureText() const {
-    if (settingsMissing_) return kSettingsMissingText;
+    if (settingsMissing_) return files::SettingsMissingText(settingsFile_);
     if (portBusy_) return PortBusyText(settings_.portName);
     return {};
 }
 
 void CKernel::StartPolling() {
-    if (thread_ || settingsMissing_ || portBusy_ || interrupted_) return;
+    if (thread_ || !Started()) return;
     const bool opc = settings_.protocol == ProtocolKind::Opc && opcDriver_;
     CThread::Pass pass = opc ? opcDriver_->ThreadPass() : [this](std::stop_token stop) {
         return pass_ ? pass_->Run(stop) : PassOutcome::Idle;

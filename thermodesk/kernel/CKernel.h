@@ -97,7 +97,8 @@ public:
     void DeleteWorkZone(const std::shared_ptr<CDevice>& zone);
     void DeleteGroup(const std::shared_ptr<CGroup>& group);
 
-    // Devices.set in the model's order, or in the console's tree order.
+    // Devices.set in the model's order, or in the console's tree order. A kernel that did not start
+    // (StartFailureText, Interrupted) has no plant to save: false, the file stays as it is.
     bool SaveDevices();
     bool SaveDevices(const TreeOrder& order);
     // Any thread.
@@ -170,9 +171,12 @@ private:
     std::uint32_t NowMs() const override { return counter_.NowMs(); }
 
     void CreateDriver();
+    // The settings and the plant were read and the port is ours.
+    bool Started() const { return !settingsMissing_ && !portBusy_ && !interrupted_; }
 
     ErrorLog& log_;
     const timekeeping::MillisecondCounter& counter_;
+    const std::filesystem::path settingsFile_;
     const std::filesystem::path devicesFile_;
     const std::chrono::milliseconds idlePause_;
     CSequence<std::shared_ptr<CGroup>> groups_;

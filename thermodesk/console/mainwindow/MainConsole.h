@@ -67,6 +67,9 @@ public:
     MainConsole& operator=(const MainConsole&) = delete;
 
     bool SettingsMissing() const { return kernel_ && kernel_->SettingsMissing(); }
+    // Why the kernel did not start (settings missing, another program holds the port); empty when it
+    // started. The window shows it and ends without touching the plant's files.
+    std::string StartFailureText() const { return kernel_ ? kernel_->StartFailureText() : std::string{}; }
 
     // The rest of the window's construction and its FormCreate: tree, grids, timers, first refresh,
     // current group, the start line in error.log, the history lists.
