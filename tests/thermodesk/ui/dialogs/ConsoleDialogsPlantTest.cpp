@@ -68,7 +68,7 @@ protected:
         setup.portList = {"/dev/ttyS0", link.string()};
         console = std::make_unique<MainConsole>(std::move(setup), host, UiTimers{&uiTimer, &indTimer, &watchdogTimer});
         console->StartUp();
-        dialogs = std::make_unique<ui::ConsoleDialogs>(&window, *console, host, choosers);
+        dialogs = std::make_unique<ui::ConsoleDialogs>(&window, *console, choosers);
         console->SetDialogLauncher(dialogs.get());
     }
 
