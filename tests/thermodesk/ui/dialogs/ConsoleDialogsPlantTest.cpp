@@ -191,7 +191,10 @@ TEST_F(ConsoleDialogsOnPlant, TheRegisterProtocolReplacesTheDirectOneAndTheSimul
     }));
     ASSERT_TRUE(Eventually([&] { return Zone().device->Answering() && Zone().device->State().Temperature == 450.0f; }));
     EXPECT_EQ(Ini("Protocol"), "taviropc");
-    EXPECT_NE(Plantsim("status", "status 0x20.1 "), "");
+    const std::string status = Plantsim("status", "status 0x20.1 ");
+    const auto replies = status.find("replies=");
+    ASSERT_NE(replies, std::string::npos) << status;
+    EXPECT_GT(std::stoull(status.substr(replies + 8)), 0u) << "the controller answered register requests";
     console->RefreshView();
     EXPECT_EQ(console->StatusTexts()[0].rfind(" Подключение: Протокол ТАВИР-OPC (Порт: ", 0), 0u);
 }
