@@ -12,7 +12,10 @@
 #include "thermodesk/app/SignalPipe.h"
 #include "thermodesk/opc/bridge/BridgeSetup.h"
 #include "thermodesk/ui/mainwindow/PortList.h"
+#include "thermodesk/ui/dialogs/ConsoleDialogs.h"
+#include "thermodesk/ui/graph/LiveGraphPainter.h"
 #include "thermodesk/ui/mainwindow/TMainForm.h"
+#include "thermodesk/ui/panel/StatusPanel.h"
 
 namespace thermodesk {
 
@@ -68,6 +71,11 @@ int RunWindow(const WindowOptions& options) {
     QObject::connect(&form, &TMainForm::Closed, &form, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
     const SignalPipe endSignals({SIGINT, SIGTERM}, [&form](int) { form.EndSession(); });
     const LogindSleepWatcher sleepWatcher([&form](bool suspending) { form.PowerBroadcast(suspending); });
+    ui::SystemChoosers choosers;
+    ui::ConsoleDialogs dialogs(&form, form.Console(), choosers);
+    form.SetDialogLauncher(&dialogs);
+    ui::LiveGraphPainter graph(form.Panel().font());
+    form.SetGraphPainter(&graph);
     if (options.created) options.created(form);
     form.show();
     return QApplication::exec();

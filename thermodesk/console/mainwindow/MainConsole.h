@@ -111,6 +111,9 @@ public:
     void RerunFormCreate();
     // "Не найден файл конфигурации." and the end of the program.
     void SettingsFileMissing();
+    // A device's colour changed: the tree's icons drawn again.
+    void RebuildTreeIcons() { host_.RebuildTreeIcons(); }
+    WindowSizes Sizes() const { return host_.Sizes(); }
 
     // --- timers
     // True when the tree's icons were rebuilt.
