@@ -34,7 +34,8 @@ fi
 # The profile-file readers read the whole file again for every lookup: their inputs stay short.
 extra_flags() {
   case "$1" in
-    profile_ini | devices_set | opc_tag_file) echo "-max_len=1024" ;;
+    profile_ini | opc_tag_file) echo "-max_len=1024" ;;
+    devices_set) echo "-max_len=512" ;;  # every device also allocates its program cache
   esac
 }
 
