@@ -57,8 +57,10 @@ def start_plantsim(bins, work, plan, env):
 
 
 def run_thermodesk(bins, work, seconds, rng, env):
-    """Starts, kills and restarts ThermoDesk until `seconds` have passed; the last run ends with SIGTERM."""
+    """Starts, kills and restarts ThermoDesk until `seconds` have passed. A run started in the last third
+    lives to the end, so that memory and descriptors are watched over a long stretch, and ends with SIGTERM."""
     lifetimes, end, number = [], time.time() + seconds, 0
+    calm_from = end - seconds / 3
     while time.time() < end - 2:
         number += 1
         log = open(work / f"thermodesk-{number}.log", "w")
@@ -66,7 +68,7 @@ def run_thermodesk(bins, work, seconds, rng, env):
         process = subprocess.Popen([bins / "thermodesk", "--headless", "--ini", work / "thermodesk.ini",
                                     "--status-interval", "0"],
                                    cwd=work, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT, env=env)
-        stop_at = min(started + rng.uniform(*LIFETIME), end)
+        stop_at = min(started + rng.uniform(*LIFETIME), end) if started < calm_from else end
         life = checks.Lifetime(started, stop_at, killed=stop_at < end)
         while time.time() < stop_at and process.poll() is None:
             measured = sample(process.pid)

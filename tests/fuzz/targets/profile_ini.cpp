@@ -15,6 +15,7 @@
 #include "common/text/Numbers.h"
 #include "tests/fuzz/support/FuzzInput.h"
 #include "tests/fuzz/support/ScratchFile.h"
+#include "tests/thermodesk/kernel/KernelTestSupport.h"
 #include "thermodesk/kernel/Settings.h"
 #include "trendscope/settings/ViewerSettings.h"
 
@@ -25,11 +26,6 @@ using Entries = std::vector<std::pair<std::string, std::string>>;
 // Only the first sections and keys are looked at: every call reads the whole file again.
 constexpr std::size_t kSectionsLooked = 8;
 constexpr std::size_t kKeysLooked = 4;
-
-class SilentLog final : public thermodesk::ErrorLog {
-public:
-    void WriteLog(std::string_view) override {}
-};
 
 // A name or value typed into a settings dialog: CP1251 text without line breaks or NUL bytes.
 std::string TypedText(std::string bytes, std::string_view alsoDropped) {
@@ -63,7 +59,7 @@ void CheckLookups(const ini::ProfileFile& file, const std::map<std::string, Entr
 }
 
 void CheckSettingsReaders(const ini::ProfileFile& file) {
-    SilentLog log;
+    kernel_testing::RecordingLog log;
     const thermodesk::Settings desk = thermodesk::LoadSettings(file, log);
     FUZZ_REQUIRE(desk.attempts >= 1 && desk.validity >= 10);
     const auto viewer = trendscope::LoadSettings(file);
