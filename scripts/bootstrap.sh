@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
-# Installs, only when missing, every Debian 12 package the suite needs to build, test and run.
+# Installs, only when missing, every Debian 12 package the suite needs to build, test and run, then the
+# pinned npm packages of the OPC UA bridge and of plantsim's OPC UA server.
 set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
 packages=(
   build-essential cmake ninja-build ccache pkg-config git
   qt6-base-dev qt6-serialport-dev libgl-dev
   libqcustomplot-dev libfreexl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcli11-dev
-  xvfb xauth x11-apps imagemagick fonts-dejavu-core python3 python3-xlwt
+  xvfb xauth x11-apps imagemagick fonts-dejavu-core python3 python3-xlwt nlohmann-json3-dev
   desktop-file-utils
   clang-14 libclang-rt-14-dev llvm-14
+  poppler-utils
 )
+command -v node >/dev/null || packages+=(nodejs npm)  # Debian's own Node.js where the machine has none
 
 missing=()
 for p in "${packages[@]}"; do
@@ -21,12 +25,12 @@ done
 
 if [ ${#missing[@]} -eq 0 ]; then
   echo "bootstrap: every package is present"
-  exit 0
+else
+  echo "bootstrap: installing ${missing[*]}"
+  as_root=()
+  if [ "$(id -u)" -ne 0 ]; then as_root=(sudo); fi
+  export DEBIAN_FRONTEND=noninteractive
+  "${as_root[@]}" apt-get update -q
+  "${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
-
-echo "bootstrap: installing ${missing[*]}"
-as_root=()
-if [ "$(id -u)" -ne 0 ]; then as_root=(sudo); fi
-export DEBIAN_FRONTEND=noninteractive
-"${as_root[@]}" apt-get update -q
-"${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+"$here/npm-packages.sh"

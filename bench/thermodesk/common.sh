@@ -16,18 +16,19 @@ Validity=10
 Protocol=dorvi
 INI
   {
-    printf '[Group0]\nCaption=Bench\nGraphSpd=60\n'
+    printf '[Group0]\nCaption=Bench\nGraphSpd=60\nExpanded=1\n'
     for ((i = 0; i < count; i++)); do
-      printf '[Group0_Device%d]\nCaption=Zone %d (%%T)\nAddress=%d\nEnabled=%d\n' "$i" "$i" "$((i + 1))" "$enabled"
+      printf '[Group0_Device%d]\nCaption=Zone %d (%%T)\nAddress=%d\nEnabled=%d\n' "$i" "$i" "$i" "$enabled"
     done
   } | to_cp1251 > "$WORK/Devices.set"
 }
 
-# start_plantsim COUNT [extra options...]: controllers 1..COUNT; waits for "ready".
+# start_plantsim COUNT [extra options...]: controllers at the addresses 0..COUNT-1 (128 fill the line);
+# waits for "ready". PLANT_FIRST_KEYS (e.g. "error=5") are given to the controller at address 0.
 start_plantsim() {
   local count="$1"; shift
-  local args=()
-  for ((i = 1; i <= count; i++)); do args+=(--controller "$i"); done
+  local args=(--controller "0${PLANT_FIRST_KEYS:+:$PLANT_FIRST_KEYS}")
+  for ((i = 1; i < count; i++)); do args+=(--controller "$i"); done
   setsid "$BIN/plantsim" --link "$WORK/link" --protocol dorvi --status-interval 0 "${args[@]}" "$@" \
     >"$WORK/plantsim.log" 2>&1 </dev/null &
   PLANTSIM_PID=$!
@@ -51,4 +52,17 @@ start_thermodesk() {
   (cd "$WORK" && exec "$BIN/thermodesk" --headless --ini "$WORK/thermodesk.ini" --status-interval "$1" \
      >"$WORK/status.log" 2>&1 </dev/null) &
   THERMODESK_PID=$!
+}
+
+# cpu_share PID SECONDS: prints "P % of one core over S s (T ticks)" from /proc/PID/stat (user + system).
+cpu_share() {
+  local pid="$1" span="$2" c0 c1 t0 t1
+  c0=$(awk '{ print $14 + $15 }' "/proc/$pid/stat")
+  t0=$(date +%s.%N)
+  sleep "$span"
+  c1=$(awk '{ print $14 + $15 }' "/proc/$pid/stat")
+  t1=$(date +%s.%N)
+  awk -v c0="$c0" -v c1="$c1" -v t0="$t0" -v t1="$t1" -v hz="$(getconf CLK_TCK)" 'BEGIN {
+    printf "%.2f %% of one core over %.1f s (%d ticks)\n", 100 * (c1 - c0) / hz / (t1 - t0), t1 - t0, c1 - c0
+  }'
 }

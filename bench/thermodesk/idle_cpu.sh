@@ -9,18 +9,8 @@ WORK="$(mktemp -d)"
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 trap 'stop_all; rm -rf "$WORK"' EXIT
 
-ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-
 write_plant 16 19200 0
 start_plantsim 16
 start_thermodesk 3
 sleep 2
-c0=$(ticks "$THERMODESK_PID")
-t0=$(date +%s.%N)
-sleep "$SPAN"
-c1=$(ticks "$THERMODESK_PID")
-t1=$(date +%s.%N)
-hz=$(getconf CLK_TCK)
-awk -v c0="$c0" -v c1="$c1" -v t0="$t0" -v t1="$t1" -v hz="$hz" 'BEGIN {
-  printf "idle CPU: %.3f %% of one core over %.1f s (%d ticks)\n", 100 * (c1 - c0) / hz / (t1 - t0), t1 - t0, c1 - c0
-}'
+echo "idle CPU: $(cpu_share "$THERMODESK_PID" "$SPAN")"

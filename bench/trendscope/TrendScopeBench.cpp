@@ -11,9 +11,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <random>
 
+#include "bench/trendscope/BigProtocol.h"
 #include "tests/support/TestSupport.h"
 #include "tests/trendscope/support/ProtocolText.h"
 #include "trendscope/archive/ArchiveScan.h"
@@ -30,19 +30,10 @@ const testing_support::TempDir& Folder() {
     return dir;
 }
 
-trendscope_test::Stamp StampAt(int second) {
-    return {1 + second / 86400, 3, 2013, second / 3600 % 24, second / 60 % 60, second % 60};
-}
-
 const std::string& BigCsv() {
     static const std::string path = [] {
         const auto file = Folder() / "1010-2013-03-01-00-00-00.csv";
-        std::ofstream out(file, std::ios::binary);
-        out << trendscope_test::ThermoDeskHeader({});
-        for (int i = 0; i < kRows; ++i) {
-            out << trendscope_test::ThermoDeskRow(StampAt(i), 20 + (i % 9000) * 0.1, 15 + (i % 500) * 0.5,
-                                                  0x20, 3, 1 + i % 20);
-        }
+        trendscope_bench::WriteBigProtocol(file, kRows);
         return file.string();
     }();
     return path;
@@ -51,17 +42,7 @@ const std::string& BigCsv() {
 const std::string& Archive() {
     static const std::string path = [] {
         const auto root = Folder() / "archive";
-        for (int i = 0; i < kProtocols; ++i) {
-            const auto folder = root / std::to_string(2000 + i / 1000) / std::to_string(i / 100 % 10);
-            std::filesystem::create_directories(folder);
-            trendscope_test::HeaderTexts texts;
-            texts.detail = "Вал " + std::to_string(i);
-            texts.start = "05.03.2013 / " + std::to_string(10 + i % 10) + ":00:00";
-            std::string bytes = trendscope_test::ThermoDeskHeader(texts);
-            for (int row = 0; row < 20; ++row)
-                bytes += trendscope_test::ThermoDeskRow(StampAt(row * 10), 500, 20);
-            testing_support::WriteFileBytes(folder / ("p" + std::to_string(i) + ".csv"), bytes);
-        }
+        trendscope_bench::WriteArchive(root, kProtocols);
         return root.string();
     }();
     return path;

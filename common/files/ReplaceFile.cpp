@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/files/ReadFile.h"
+
 namespace files {
 namespace {
 
@@ -55,25 +57,6 @@ bool SyncFolder(const std::filesystem::path& folder) {
     return ::close(fd) == 0 && synced;
 }
 
-std::optional<std::string> ReadWhole(const std::filesystem::path& file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (got == 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(fd);
-    return bytes;
-}
-
 }  // namespace
 
 bool ReplaceFile(const std::filesystem::path& file, std::string_view bytes, FileAccess access) {
@@ -89,9 +72,9 @@ bool ReplaceFile(const std::filesystem::path& file, std::string_view bytes, File
 bool KeepBackupOnce(const std::filesystem::path& file, const std::filesystem::path& backup) {
     if (::link(file.c_str(), backup.c_str()) == 0) return SyncFolder(backup.parent_path());
     if (errno == EEXIST) return false;
-    const auto bytes = ReadWhole(file);
-    if (!bytes) return false;
-    const auto temp = WriteSyncedTemp(backup, *bytes, FileAccess::Default);
+    const FileBytes original = ReadFile(file);
+    if (original.status != ReadStatus::Read) return false;
+    const auto temp = WriteSyncedTemp(backup, original.bytes, FileAccess::Default);
     if (!temp) return false;
     // link, unlike rename, never replaces a backup that appeared meanwhile.
     const bool linked = ::link(temp->c_str(), backup.c_str()) == 0;

@@ -17,4 +17,10 @@ int SetLinuxBaudRate(int fd, std::uint32_t bitsPerSecond) {
     return 0;
 }
 
+std::uint32_t LinuxBaudRate(int fd) {
+    struct termios2 settings {};
+    if (ioctl(fd, TCGETS2, &settings) != 0) return 0;
+    return settings.c_ospeed;
+}
+
 }  // namespace serial

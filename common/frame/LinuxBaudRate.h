@@ -8,5 +8,7 @@ namespace serial {
 
 // Returns 0 on success, else errno.
 int SetLinuxBaudRate(int fd, std::uint32_t bitsPerSecond);
+// The output rate set on the terminal; 0 when it cannot be read.
+std::uint32_t LinuxBaudRate(int fd);
 
 }  // namespace serial

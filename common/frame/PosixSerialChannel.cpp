@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -26,6 +27,12 @@ int RemainingMs(Clock::time_point deadline) {
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
+IoResult Busy(std::string_view path) {
+    IoResult result = Failure(EBUSY, path);
+    result.busy = true;
+    return result;
+}
+
 bool NoModemLines(int error) { return error == EINVAL || error == ENOTTY || error == ENOTSUP || error == EIO; }
 
 }  // namespace
@@ -45,7 +52,14 @@ IoResult PosixSerialChannel::Open() {
     Close();
     const std::string path = SystemDevicePath(DeviceName());
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return Failure(errno, path);
+    if (fd < 0) return errno == EBUSY ? Busy(path) : Failure(errno, path);
+    // A second program on the line would take the replies meant for the first. The lock holds against
+    // every program that asks for it (root included); TIOCEXCL also turns away those that do not.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        ::close(fd);
+        return Busy(path);
+    }
+    ::ioctl(fd, TIOCEXCL);
     termios settings{};
     if (::tcgetattr(fd, &settings) != 0) {
         const int error = errno;
@@ -74,6 +88,8 @@ IoResult PosixSerialChannel::Open() {
 
 void PosixSerialChannel::Close() {
     if (fd_ >= 0) {
+        // The exclusive mark outlives this descriptor while another one (the simulator's) stays open.
+        ::ioctl(fd_, TIOCNXCL);
         ::close(fd_);
         fd_ = -1;
     }

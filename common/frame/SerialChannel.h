@@ -22,6 +22,7 @@ struct IoResult {
     IoStatus status = IoStatus::Ok;
     std::size_t count = 0;
     std::string error;  // the system's message when Failed
+    bool busy = false;  // Open: another program holds the port
 
     bool Ok() const { return status == IoStatus::Ok; }
     bool Failed() const { return status == IoStatus::Failed; }
@@ -41,6 +42,7 @@ public:
     std::chrono::milliseconds WriteTimeout() const { return writeTimeout_; }
 
     // 8 data bits, no parity, 1 stop bit, no flow control. Reopening an open channel closes it first.
+    // A port is one program's at a time: one that another program holds fails with `busy` set.
     virtual IoResult Open() = 0;
     virtual void Close() = 0;
     virtual bool IsOpen() const = 0;

@@ -1,9 +1,9 @@
 #include "common/ini/ProfileFile.h"
 
-#include <fstream>
-#include <iterator>
 #include <system_error>
+#include <unordered_map>
 
+#include "common/files/ReadFile.h"
 #include "common/files/ReplaceFile.h"
 #include "common/text/Cp1251.h"
 #include "common/text/Numbers.h"
@@ -43,12 +43,8 @@ Line ParseLine(std::string raw) {
     return line;
 }
 
-// Reads the file in CP1251; a missing or unreadable file is an empty document.
-Document Load(const std::filesystem::path& path) {
+Document Parse(const std::string& bytes) {
     Document doc;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return doc;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::size_t start = 0;
     while (start < bytes.size()) {
         auto end = bytes.find('\n', start);
@@ -66,6 +62,16 @@ Document Load(const std::filesystem::path& path) {
     }
     return doc;
 }
+
+// The file in CP1251; a missing file is an empty document, one that cannot be read is nothing.
+std::optional<Document> LoadForWrite(const std::filesystem::path& path) {
+    const files::FileBytes file = files::ReadFile(path);
+    if (file.status == files::ReadStatus::Unreadable) return std::nullopt;
+    return Parse(file.bytes);
+}
+
+// For reading, a file that cannot be read is as good as empty.
+Document Load(const std::filesystem::path& path) { return LoadForWrite(path).value_or(Document{}); }
 
 bool Save(const std::filesystem::path& path, const Document& doc) {
     std::string bytes;
@@ -122,6 +128,14 @@ Line MakeKeyLine(std::string_view key, std::string_view value) {
 
 }  // namespace
 
+// The parsed file and where each section (the first of its name, in lower case) lies in it.
+struct ProfileDocument {
+    Document doc;
+    std::unordered_map<std::string, SectionRange> sections;
+
+    SectionRange Find(std::string_view section) const;
+};
+
 ProfileFile::ProfileFile(std::filesystem::path path) : path_(std::move(path)) {}
 
 bool ProfileFile::Exists() const {
@@ -129,11 +143,24 @@ bool ProfileFile::Exists() const {
     return std::filesystem::is_regular_file(path_, error);
 }
 
+ProfileSnapshot ProfileFile::Snapshot() const {
+    auto document = std::make_unique<ProfileDocument>();
+    document->doc = Load(path_);
+    const auto& lines = document->doc.lines;
+    SectionRange* open = nullptr;  // the section whose lines are being counted
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].kind != LineKind::Section) continue;
+        if (open) open->last = i;
+        // Only the first section of a name counts, as for every other reader.
+        const auto [entry, added] = document->sections.try_emplace(text::LowerUtf8(lines[i].name));
+        open = added ? &entry->second : nullptr;
+        if (open) *open = {i, i + 1, lines.size()};
+    }
+    return ProfileSnapshot(std::move(document));
+}
+
 std::optional<std::string> ProfileFile::Read(std::string_view section, std::string_view key) const {
-    const Document doc = Load(path_);
-    const std::size_t at = FindKey(doc, FindSection(doc, section), key);
-    if (at == std::string::npos) return std::nullopt;
-    return doc.lines[at].value;
+    return Snapshot().Read(section, key);
 }
 
 std::string ProfileFile::ReadString(std::string_view section, std::string_view key, std::string_view fallback) const {
@@ -141,17 +168,9 @@ std::string ProfileFile::ReadString(std::string_view section, std::string_view k
     return value ? *value : std::string(fallback);
 }
 
-bool ProfileFile::SectionExists(std::string_view section) const {
-    return FindSection(Load(path_), section).first != std::string::npos;
-}
+bool ProfileFile::SectionExists(std::string_view section) const { return Snapshot().SectionExists(section); }
 
-std::vector<std::string> ProfileFile::Sections() const {
-    std::vector<std::string> names;
-    for (const Line& line : Load(path_).lines) {
-        if (line.kind == LineKind::Section) names.push_back(line.name);
-    }
-    return names;
-}
+std::vector<std::string> ProfileFile::Sections() const { return Snapshot().Sections(); }
 
 std::vector<std::string> ProfileFile::Keys(std::string_view section) const {
     std::vector<std::string> keys;
@@ -160,19 +179,52 @@ std::vector<std::string> ProfileFile::Keys(std::string_view section) const {
 }
 
 std::vector<std::pair<std::string, std::string>> ProfileFile::Entries(std::string_view section) const {
-    const Document doc = Load(path_);
-    const SectionRange range = FindSection(doc, section);
+    return Snapshot().Entries(section);
+}
+
+ProfileSnapshot::ProfileSnapshot(std::unique_ptr<const ProfileDocument> document) : document_(std::move(document)) {}
+ProfileSnapshot::~ProfileSnapshot() = default;
+ProfileSnapshot::ProfileSnapshot(ProfileSnapshot&&) noexcept = default;
+ProfileSnapshot& ProfileSnapshot::operator=(ProfileSnapshot&&) noexcept = default;
+
+SectionRange ProfileDocument::Find(std::string_view section) const {
+    const auto found = sections.find(text::LowerUtf8(text::Trim(section)));
+    return found == sections.end() ? SectionRange{} : found->second;
+}
+
+std::optional<std::string> ProfileSnapshot::Read(std::string_view section, std::string_view key) const {
+    const std::size_t at = FindKey(document_->doc, document_->Find(section), key);
+    if (at == std::string::npos) return std::nullopt;
+    return document_->doc.lines[at].value;
+}
+
+bool ProfileSnapshot::SectionExists(std::string_view section) const {
+    return document_->Find(section).first != std::string::npos;
+}
+
+std::vector<std::string> ProfileSnapshot::Sections() const {
+    std::vector<std::string> names;
+    for (const Line& line : document_->doc.lines) {
+        if (line.kind == LineKind::Section) names.push_back(line.name);
+    }
+    return names;
+}
+
+std::vector<std::pair<std::string, std::string>> ProfileSnapshot::Entries(std::string_view section) const {
+    const SectionRange range = document_->Find(section);
     std::vector<std::pair<std::string, std::string>> entries;
     if (range.first == std::string::npos) return entries;
     for (std::size_t i = range.first; i < range.last; ++i) {
-        const Line& line = doc.lines[i];
+        const Line& line = document_->doc.lines[i];
         if (line.kind == LineKind::Key) entries.emplace_back(line.name, line.value);
     }
     return entries;
 }
 
 bool ProfileFile::Write(std::string_view section, std::string_view key, std::string_view value) {
-    Document doc = Load(path_);
+    auto loaded = LoadForWrite(path_);
+    if (!loaded) return false;
+    Document& doc = *loaded;
     const SectionRange range = FindSection(doc, section);
     const std::size_t at = FindKey(doc, range, key);
     if (at != std::string::npos) {
@@ -192,7 +244,9 @@ bool ProfileFile::Write(std::string_view section, std::string_view key, std::str
 }
 
 bool ProfileFile::EraseSection(std::string_view section) {
-    Document doc = Load(path_);
+    auto loaded = LoadForWrite(path_);
+    if (!loaded) return false;
+    Document& doc = *loaded;
     const SectionRange range = FindSection(doc, section);
     if (range.first == std::string::npos) return true;
     doc.lines.erase(doc.lines.begin() + static_cast<std::ptrdiff_t>(range.header),
@@ -201,7 +255,9 @@ bool ProfileFile::EraseSection(std::string_view section) {
 }
 
 bool ProfileFile::EraseKey(std::string_view section, std::string_view key) {
-    Document doc = Load(path_);
+    auto loaded = LoadForWrite(path_);
+    if (!loaded) return false;
+    Document& doc = *loaded;
     const std::size_t at = FindKey(doc, FindSection(doc, section), key);
     if (at == std::string::npos) return true;
     doc.lines.erase(doc.lines.begin() + static_cast<std::ptrdiff_t>(at));

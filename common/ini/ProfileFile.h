@@ -7,6 +7,7 @@
 // Not synchronised: callers that share one file across threads serialise their calls.
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,28 @@
 namespace ini {
 
 inline constexpr std::size_t kMaxValueLength = 2047;
+
+struct ProfileDocument;
+
+// The file as it was when the snapshot was taken, parsed once and indexed, read by exactly the rules of
+// ProfileFile: for reading many keys at once (a whole plant) in time that grows with the file, not
+// with its square. Read-only; any thread.
+class ProfileSnapshot final {
+public:
+    ~ProfileSnapshot();
+    ProfileSnapshot(ProfileSnapshot&&) noexcept;
+    ProfileSnapshot& operator=(ProfileSnapshot&&) noexcept;
+
+    std::optional<std::string> Read(std::string_view section, std::string_view key) const;
+    bool SectionExists(std::string_view section) const;
+    std::vector<std::string> Sections() const;
+    std::vector<std::pair<std::string, std::string>> Entries(std::string_view section) const;
+
+private:
+    friend class ProfileFile;
+    explicit ProfileSnapshot(std::unique_ptr<const ProfileDocument> document);
+    std::unique_ptr<const ProfileDocument> document_;
+};
 
 class ProfileFile final {
 public:
@@ -31,8 +54,11 @@ public:
     // Keys of the section in file order (the first section of that name).
     std::vector<std::string> Keys(std::string_view section) const;
     std::vector<std::pair<std::string, std::string>> Entries(std::string_view section) const;
+    // The whole file read once (a file that cannot be read is empty, as for Read).
+    ProfileSnapshot Snapshot() const;
 
-    // Each returns false when the file could not be written.
+    // Each returns false when the file could not be written, or when it exists but could not be read:
+    // rewriting it from nothing would wipe every other key, so it is left as it is.
     bool Write(std::string_view section, std::string_view key, std::string_view value);
     bool EraseSection(std::string_view section);
     bool EraseKey(std::string_view section, std::string_view key);

@@ -118,6 +118,9 @@ void Run(Plant& plant, const std::vector<std::string_view>& words, CommandOutcom
     } else if (command == "status") {
         Expect(words, 1, "status");
         outcome.lines = StatusLines(plant);
+    } else if (command == "line") {
+        Expect(words, 1, "line");
+        outcome.lineRate = true;
     } else if (command == "quit") {
         Expect(words, 1, "quit");
         outcome.quit = true;

@@ -1,7 +1,7 @@
 #pragma once
 // The run-time commands read from stdin, one per line, each answered by "ok" or "error: <reason>":
 //   fault ADDR|line FAULT   unplug SECONDS   error ADDR N   start ADDR P S   stop ADDR   temp ADDR T
-//   program SPEC (as --program)   status   quit
+//   program SPEC (as --program)   status   line   quit
 // ADDR may be ADDR.ZONE where a zone matters. Thread-safe as far as the Plant is.
 
 #include <chrono>
@@ -18,6 +18,7 @@ struct CommandOutcome {
     std::vector<std::string> lines;  // to print, the last being "ok" or "error: ..."
     bool quit = false;
     std::optional<std::chrono::milliseconds> unplugFor;
+    bool lineRate = false;  // "line": the rate the client set on the line is printed before "ok"
 };
 
 // A blank line gives an outcome without lines.

@@ -16,7 +16,6 @@
 #include "plantsim/app/InputLines.h"
 #include "plantsim/app/PhysicsClock.h"
 #include "plantsim/app/PlantRecord.h"
-#include "plantsim/pty/PtyLine.h"
 
 namespace plantsim {
 namespace {
@@ -71,8 +70,8 @@ std::int64_t UnixMs() {
 
 class Simulator final {
 public:
-    Simulator(Plant& plant, const SimulatorSettings& settings)
-        : plant_(plant), settings_(settings), line_(plant, settings.link, settings.timing), physics_(settings.speed, Clock::now()),
+    Simulator(Plant& plant, const SimulatorSettings& settings, SimulatedLink& link)
+        : plant_(plant), settings_(settings), line_(link), physics_(settings.speed, Clock::now()),
           start_(Clock::now()), script_(settings.script) {}
 
     int Run() {
@@ -89,7 +88,7 @@ public:
         }
         // Replies emulating a fast line are due within a millisecond or two; the default slack is noticeable.
         ::prctl(PR_SET_TIMERSLACK, 1UL);
-        Print("ready " + line_.Link().string());
+        Print("ready " + line_.Where());
         if (settings_.statusInterval.count() > 0) nextStatus_ = Clock::now() + settings_.statusInterval;
         if (record_) nextRecord_ = Clock::now();
         while (!done_) Turn();
@@ -119,9 +118,10 @@ private:
             Record({RecordEventLine(UnixMs(), "command " + command + " -> " + Execute(now, command).lines.back())});
         }
         if (watch[2].revents != 0) line_.OnReadable(now);
-        const PtyLine::Event event = line_.OnTime(now);
+        const LinkEvent event = line_.OnTime(now);
+        for (const auto& text : event.lines) Print(text);
         if (event.reconnected) {
-            Print("ready " + line_.Link().string());
+            Print("ready " + line_.Where());
             Record({RecordEventLine(UnixMs(), "line back")});
         }
         if (!event.error.empty()) std::fprintf(stderr, "plantsim: %s\n", event.error.c_str());
@@ -139,11 +139,13 @@ private:
 
     // One console command, from stdin or the script.
     CommandOutcome Execute(Clock::time_point now, std::string_view command) {
-        CommandOutcome outcome = ExecuteCommand(plant_, command);
+        auto linkOutcome = line_.Command(command);
+        CommandOutcome outcome = linkOutcome ? std::move(*linkOutcome) : ExecuteCommand(plant_, command);
         if (outcome.unplugFor) {
             line_.Unplug(now + *outcome.unplugFor);
             Record({RecordEventLine(UnixMs(), "line unplugged")});
         }
+        if (outcome.lineRate) outcome.lines.insert(outcome.lines.begin(), "line rate=" + std::to_string(line_.BaudRate()));
         if (outcome.quit) done_ = true;
         return outcome;
     }
@@ -174,7 +176,7 @@ private:
     Plant& plant_;
     const SimulatorSettings& settings_;
     SignalWatch signals_;
-    PtyLine line_;
+    SimulatedLink& line_;
     PhysicsClock physics_;
     InputLines input_;
     std::optional<Clock::time_point> nextStatus_;
@@ -188,6 +190,8 @@ private:
 
 }  // namespace
 
-int RunSimulator(Plant& plant, const SimulatorSettings& settings) { return Simulator(plant, settings).Run(); }
+int RunSimulator(Plant& plant, const SimulatorSettings& settings, SimulatedLink& link) {
+    return Simulator(plant, settings, link).Run();
+}
 
 }  // namespace plantsim

@@ -12,7 +12,9 @@
 
 #include "common/version/Version.h"
 #include "plantsim/app/PlantSetup.h"
+#include "plantsim/app/PtyLink.h"
 #include "plantsim/app/Simulator.h"
+#include "plantsim/opcua/OpcUaServerLink.h"
 
 namespace {
 
@@ -34,8 +36,17 @@ int main(int argc, char** argv) {
     std::string scriptFile;
     std::string recordFile;
     unsigned recordMs = 250;
-    app.add_option("--link", link, "symlink through which clients reach the line (the pty slave)")->required();
-    app.add_option("--protocol", protocol, "dorvi (direct commands) or register")->check(CLI::IsMember({"dorvi", "register"}));
+    std::string endpoint = "opc.tcp://127.0.0.1:4840";
+    std::vector<std::string> systems;
+    bool traceWrites = false;
+    app.add_option("--link", link, "symlink through which clients reach the line (the pty slave)");
+    app.add_option("--protocol", protocol, "dorvi (direct commands), register, or opcua (register controllers behind an OPC UA server)")
+        ->check(CLI::IsMember({"dorvi", "register", "opcua"}));
+    app.add_option("--endpoint", endpoint, "opcua: the server's endpoint (default opc.tcp://127.0.0.1:4840)");
+    app.add_option("--system", systems, "opcua: OPC system name of the next controller, in order; repeatable "
+                                        "(default System for the first, SystemN for the n-th)")
+        ->allow_extra_args(false);
+    app.add_flag("--trace-writes", traceWrites, "opcua: print every write a client makes");
     app.add_option("--controller", controllerSpecs,
                    "ADDR[:key=value,...], keys type, version, zones, sections, programs, steps, temp, start=P/S, error, "
                    "fault, encoding; repeatable (default: one controller at 0x01)")
@@ -59,6 +70,11 @@ int main(int argc, char** argv) {
         return app.exit(e) == 0 ? 0 : kBadArguments;
     }
 
+    const bool opcua = protocol == "opcua";
+    if (!opcua && link.empty()) {
+        std::fprintf(stderr, "plantsim: --link is required\n");
+        return kBadArguments;
+    }
     std::error_code ignored;
     const auto linkStatus = std::filesystem::symlink_status(link, ignored);
     if (std::filesystem::exists(linkStatus) && !std::filesystem::is_symlink(linkStatus)) {
@@ -66,8 +82,9 @@ int main(int argc, char** argv) {
         return kBadArguments;
     }
 
-    const auto lineProtocol = protocol == "register" ? plantsim::LineProtocol::Register : plantsim::LineProtocol::Direct;
+    const auto lineProtocol = protocol == "dorvi" ? plantsim::LineProtocol::Direct : plantsim::LineProtocol::Register;
     plantsim::Plant plant(lineProtocol);
+    std::vector<plantsim::opcua::OpcSystem> opcSystems;
     try {
         std::vector<plantsim::ControllerSetup> controllers;
         for (const auto& spec : controllerSpecs) controllers.push_back(plantsim::ParseControllerSpec(spec));
@@ -75,17 +92,16 @@ int main(int argc, char** argv) {
         std::vector<plantsim::ProgramSetup> programs;
         for (const auto& spec : programSpecs) programs.push_back(plantsim::ParseProgramSpec(spec));
         plantsim::BuildPlant(plant, controllers, programs);
+        for (std::size_t i = 0; opcua && i < controllers.size(); ++i) {
+            const std::string fallback = i == 0 ? "System" : "System" + std::to_string(i + 1);
+            opcSystems.push_back({i < systems.size() ? systems[i] : fallback, controllers[i].address});
+        }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "plantsim: %s\n", error.what());
         return kBadArguments;
     }
 
     plantsim::SimulatorSettings settings;
-    settings.link = link;
-    settings.timing.baud = baud;
-    const double turnaround = turnaroundMs >= 0.0 ? turnaroundMs : (baud > 0 ? 2.0 : 0.0);
-    settings.timing.turnaround = std::chrono::microseconds(static_cast<long long>(turnaround * 1000.0));
-    settings.timing.late = std::chrono::milliseconds(static_cast<long long>(lateMs));
     settings.speed = speed;
     settings.statusInterval = std::chrono::milliseconds(static_cast<long long>(statusSeconds * 1000.0));
     settings.record = recordFile;
@@ -99,5 +115,27 @@ int main(int argc, char** argv) {
             return kBadArguments;
         }
     }
-    return plantsim::RunSimulator(plant, settings);
+    if (opcua) {
+        std::unique_ptr<plantsim::opcua::OpcTagSpace> tags;
+        try {
+            tags = std::make_unique<plantsim::opcua::OpcTagSpace>(plant, opcSystems);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "plantsim: %s\n", error.what());
+            return kBadArguments;
+        }
+        plantsim::opcua::OpcUaServerSettings server;
+        server.endpoint = endpoint;
+        server.script = plantsim::opcua::ServerScriptOf(std::filesystem::read_symlink("/proc/self/exe"));
+        server.pkiFolder = plantsim::opcua::ServerPkiFolder();
+        server.traceWrites = traceWrites;
+        plantsim::opcua::OpcUaServerLink serverLink(*tags, server);
+        return plantsim::RunSimulator(plant, settings, serverLink);
+    }
+    plantsim::LineTiming timing;
+    timing.baud = baud;
+    const double turnaround = turnaroundMs >= 0.0 ? turnaroundMs : (baud > 0 ? 2.0 : 0.0);
+    timing.turnaround = std::chrono::microseconds(static_cast<long long>(turnaround * 1000.0));
+    timing.late = std::chrono::milliseconds(static_cast<long long>(lateMs));
+    plantsim::PtyLink ptyLink(plant, link, timing);
+    return plantsim::RunSimulator(plant, settings, ptyLink);
 }

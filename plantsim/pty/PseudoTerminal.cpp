@@ -1,11 +1,12 @@
 #include "plantsim/pty/PseudoTerminal.h"
 
+#include "common/frame/LinuxBaudRate.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <stdexcept>
-#include <sys/file.h>
 #include <system_error>
 #include <termios.h>
 #include <unistd.h>
@@ -14,18 +15,6 @@ namespace plantsim {
 namespace {
 
 std::runtime_error SystemError(const std::string& what) { return std::runtime_error(what + ": " + std::strerror(errno)); }
-
-// Another simulator still serves the line behind this link: it holds an exclusive lock on its slave.
-// A link whose pseudo-terminal is gone, or now belongs to someone else, is stale and may be taken.
-void RefuseLinkInUse(const std::filesystem::path& link) {
-    std::error_code error;
-    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(link, error))) return;
-    const int fd = ::open(link.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return;
-    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    ::close(fd);
-    if (held) throw std::runtime_error(link.string() + " is in use by another plantsim");
-}
 
 void PointLinkAt(const std::filesystem::path& link, const std::string& target) {
     std::error_code error;
@@ -60,15 +49,12 @@ PseudoTerminal::PseudoTerminal(std::filesystem::path link) : link_(std::move(lin
         slavePath_ = name;
         heldSlave_ = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
         if (heldSlave_ < 0) throw SystemError(slavePath_);
-        // Marks the line as served, for a second simulator pointed at the same link.
-        if (::flock(heldSlave_, LOCK_EX | LOCK_NB) != 0) throw SystemError(slavePath_);
         // Raw from the start, so that a client that does not set its own modes gets no echo or line editing.
         termios raw{};
         if (::tcgetattr(heldSlave_, &raw) != 0) throw SystemError("tcgetattr");
         ::cfmakeraw(&raw);
         raw.c_cflag |= CLOCAL | CREAD;
         if (::tcsetattr(heldSlave_, TCSANOW, &raw) != 0) throw SystemError("tcsetattr");
-        RefuseLinkInUse(link_);
         PointLinkAt(link_, slavePath_);
     } catch (...) {
         Release();
@@ -84,6 +70,8 @@ PseudoTerminal::~PseudoTerminal() {
     }
     Release();
 }
+
+std::uint32_t PseudoTerminal::BaudRate() const { return serial::LinuxBaudRate(heldSlave_); }
 
 void PseudoTerminal::Release() {
     if (heldSlave_ >= 0) ::close(heldSlave_);

@@ -4,6 +4,7 @@
 // descriptor open itself, so the master never reports a hang-up while no client is connected.
 // Not thread-safe; one thread owns it.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -11,9 +12,9 @@ namespace plantsim {
 
 class PseudoTerminal final {
 public:
-    // Creates the pseudo-terminal in raw mode and points `link` at its slave (atomically; a stale
-    // symlink is replaced). Throws std::runtime_error when `link` is something other than a symlink,
-    // when another simulator still serves the line behind it, or when the system refuses.
+    // Creates the pseudo-terminal in raw mode and points `link` at its slave (atomically; an existing
+    // symlink is replaced: see LinkClaim for a link that another simulator serves). Throws
+    // std::runtime_error when `link` is something other than a symlink or when the system refuses.
     explicit PseudoTerminal(std::filesystem::path link);
     // Removes the symlink (if it still points here) and closes both sides: clients see the device vanish.
     ~PseudoTerminal();
@@ -24,6 +25,8 @@ public:
     int MasterFd() const { return master_; }
     const std::string& SlavePath() const { return slavePath_; }
     const std::filesystem::path& Link() const { return link_; }
+    // The bit rate the client set on its end of the line; 0 when it cannot be read.
+    std::uint32_t BaudRate() const;
 
 private:
     void Release();

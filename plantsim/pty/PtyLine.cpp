@@ -9,6 +9,7 @@ PtyLine::PtyLine(Plant& plant, std::filesystem::path link, LineTiming timing)
     : plant_(plant), link_(std::move(link)), timing_(timing) {}
 
 void PtyLine::Connect() {
+    if (!claim_) claim_.emplace(link_);
     terminal_.reset();
     terminal_ = std::make_unique<PseudoTerminal>(link_);
     backAt_.reset();

@@ -15,6 +15,7 @@
 #include "plantsim/model/Plant.h"
 #include "plantsim/model/RequestStream.h"
 #include "plantsim/pty/LineTiming.h"
+#include "plantsim/pty/LinkClaim.h"
 #include "plantsim/pty/PseudoTerminal.h"
 
 namespace plantsim {
@@ -29,12 +30,15 @@ public:
     PtyLine(const PtyLine&) = delete;
     PtyLine& operator=(const PtyLine&) = delete;
 
-    // Creates the pseudo-terminal and the link; throws std::runtime_error when it cannot.
+    // Creates the pseudo-terminal and the link; throws std::runtime_error when it cannot, or when another
+    // simulator serves the same link (claimed at the first call, for the line's whole life).
     void Connect();
     // Cable pulled: the pseudo-terminal and the link go away, replies not yet sent are lost, and a new
     // pseudo-terminal appears at the same link at `backAt`.
     void Unplug(Clock::time_point backAt);
     const std::filesystem::path& Link() const { return link_; }
+    // The bit rate the client set on the line; 0 while unplugged.
+    std::uint32_t BaudRate() const { return terminal_ ? terminal_->BaudRate() : 0; }
 
     // The descriptor to poll for input, -1 while unplugged.
     int Fd() const { return terminal_ ? terminal_->MasterFd() : -1; }
@@ -55,6 +59,7 @@ private:
     Plant& plant_;
     std::filesystem::path link_;
     LineTiming timing_;
+    std::optional<LinkClaim> claim_;
     std::unique_ptr<PseudoTerminal> terminal_;
     RequestStream stream_;
     Clock::time_point lastInput_{};

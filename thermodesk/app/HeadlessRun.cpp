@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 
@@ -14,7 +15,9 @@
 #include "thermodesk/console/mainwindow/MainConsole.h"
 #include "thermodesk/kernel/CKernel.h"
 #include "thermodesk/kernel/LogTimer.h"
+#include "thermodesk/kernel/OpcStartUp.h"
 #include "thermodesk/kernel/SleepHook.h"
+#include "thermodesk/opc/bridge/BridgeSetup.h"
 
 namespace thermodesk {
 namespace {
@@ -58,12 +61,29 @@ int RunHeadless(const HeadlessOptions& options) {
     setup.settingsFile = settingsFile;
     setup.channel = std::make_unique<serial::PosixSerialChannel>();
     setup.log = &log;
+    setup.interrupt = &SignalPipe::Raised();
+    // The OPC client finds no tag file (on the polling thread): the same message, then the end.
+    std::atomic<bool> tagFileMissing{false};
+    setup.opc = opc::bridge::BridgeOpcSetup(QCoreApplication::applicationFilePath().toStdString(), setup.settingsFile,
+                                            [&tagFileMissing] {
+                                                std::fprintf(stderr, "%s\n", kSettingsMissingText);
+                                                tagFileMissing.store(true);
+                                                QMetaObject::invokeMethod(qApp, &QCoreApplication::quit,
+                                                                          Qt::QueuedConnection);
+                                            });
     auto kernel = std::make_unique<CKernel>(std::move(setup));
+    // Ended while starting: nothing was loaded whole, so nothing is saved.
+    if (kernel->Interrupted()) return 0;
     if (kernel->SettingsMissing()) {
         std::fprintf(stderr, "%s\n", files::SettingsMissingText(settingsFile).c_str());
         return 1;
     }
+    if (const std::string failure = kernel->StartFailureText(); !failure.empty()) {
+        std::fprintf(stderr, "%s\n", failure.c_str());
+        return 1;
+    }
     kernel->WriteLog(kStartMessage);
+    StartOpcMode(*kernel);
 
     QTimer watchdog;
     QObject::connect(&watchdog, &QTimer::timeout, [&kernel] {
@@ -89,7 +109,7 @@ int RunHeadless(const HeadlessOptions& options) {
     kernel->SaveDevices();
     kernel->WriteLog(kEndMessage);
     kernel.reset();
-    return 0;
+    return tagFileMissing.load() ? 1 : 0;
 }
 
 }  // namespace thermodesk

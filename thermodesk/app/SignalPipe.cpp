@@ -8,8 +8,11 @@ namespace thermodesk {
 namespace {
 
 int pipeEnds[2] = {-1, -1};
+std::atomic<bool> raised{false};  // lock-free, so the handler may set it
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 extern "C" void WriteSignalToPipe(int signal) {
+    raised.store(true);
     const int saved = errno;
     const unsigned char byte = static_cast<unsigned char>(signal);
     [[maybe_unused]] const ssize_t written = ::write(pipeEnds[1], &byte, 1);
@@ -33,6 +36,8 @@ SignalPipe::SignalPipe(std::initializer_list<int> signalNumbers, std::function<v
         if (::sigaction(s, &action, nullptr) == 0) previous_.emplace_back(s, found);
     }
 }
+
+const std::atomic<bool>& SignalPipe::Raised() { return raised; }
 
 SignalPipe::~SignalPipe() {
     for (const auto& [s, found] : previous_) ::sigaction(s, &found, nullptr);

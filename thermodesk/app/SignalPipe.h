@@ -5,6 +5,7 @@
 // Threads: create and use on the thread that runs the event loop; one instance per process.
 
 #include <QSocketNotifier>
+#include <atomic>
 #include <csignal>
 #include <functional>
 #include <initializer_list>
@@ -19,6 +20,10 @@ public:
     ~SignalPipe();  // restores the actions found at construction
     SignalPipe(const SignalPipe&) = delete;
     SignalPipe& operator=(const SignalPipe&) = delete;
+
+    // Set from the moment one of the signals arrives, before the event loop hears of it: work that
+    // runs before the loop (the start-up) watches it.
+    static const std::atomic<bool>& Raised();
 
 private:
     void Drain();

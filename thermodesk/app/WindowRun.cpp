@@ -7,6 +7,7 @@
 #include "common/frame/PosixSerialChannel.h"
 #include "thermodesk/app/LogindSleepWatcher.h"
 #include "thermodesk/app/SignalPipe.h"
+#include "thermodesk/opc/bridge/BridgeSetup.h"
 #include "thermodesk/ui/mainwindow/PortList.h"
 #include "thermodesk/ui/mainwindow/TMainForm.h"
 
@@ -27,7 +28,17 @@ int RunWindow(const WindowOptions& options) {
     setup.startInTray = options.startInTray;
     setup.portList = BuildPortList();
     MessageBoxPrompts prompts;
+    // The OPC client finds no tag file (on the polling thread): the settings message, then the end.
+    TMainForm* shown = nullptr;
+    setup.opc = opc::bridge::BridgeOpcSetup(
+        QCoreApplication::applicationFilePath().toStdString(), setup.settingsFile, [&prompts, &shown] {
+            QMetaObject::invokeMethod(qApp, [&prompts, &shown] {
+                prompts.ShowError(shown, QString::fromUtf8(kSettingsMissingCaption), QString::fromUtf8(kSettingsMissingText));
+                if (shown) shown->EndSession();
+            }, Qt::QueuedConnection);
+        });
     TMainForm form(std::move(setup), prompts);
+    shown = &form;
     if (form.Console().SettingsMissing()) {
         prompts.ShowError(nullptr, QString::fromUtf8(kSettingsMissingCaption), QString::fromUtf8(kSettingsMissingText));
         return 1;

@@ -26,11 +26,20 @@ CKernel::CKernel(KernelSetup setup)
     // Long enough for the exchange in progress to end by its time-outs.
     restartWait_ = channel.ReadTimeout() + channel.WriteTimeout() + std::chrono::milliseconds(500);
 
-    LoadedPlant plant = LoadDevices(devicesFile_, log_, *setup.wallClock);
+    // Before the plant: a port that another program holds ends this one before it touches anything.
+    // Any other failure to open is left to the drivers, which reopen the port.
+    if (settings_.protocol != ProtocolKind::Opc && port_.OpenPort().busy) {
+        portBusy_ = true;
+        return;
+    }
+    LoadedPlant plant = LoadDevices(devicesFile_, log_, *setup.wallClock, setup.interrupt);
+    if (plant.interrupted) {
+        interrupted_ = true;
+        return;
+    }
     for (auto& group : plant.groups) groups_.Append(std::move(group));
     for (auto& device : plant.devices) devices_.Append(std::move(device));
 
-    if (settings_.protocol != ProtocolKind::Opc) port_.ReopenPort();
     if (settings_.protocol != ProtocolKind::Dorvi) {
         for (const auto& device : devices_.Snapshot()) {
             device->HoldUnit.store(2);
@@ -48,7 +57,6 @@ CKernel::CKernel(KernelSetup setup)
 
 CKernel::~CKernel() {
     StopPolling();
-    retiredThreads_.clear();
     for (int i = devices_.Count() - 1; i >= 0; --i) {
         // Whoever still holds the device keeps an object whose protocol is already closed.
         if (const auto device = devices_.At(i); device && *device) (*device)->Protocol().Close();
@@ -131,15 +139,28 @@ bool CKernel::ReopenPort() {
     return opened;
 }
 
+std::string CKernel::StartFailureText() const {
+    if (settingsMissing_) return kSettingsMissingText;
+    if (portBusy_) return PortBusyText(settings_.portName);
+    return {};
+}
+
 void CKernel::StartPolling() {
-    if (thread_ || settingsMissing_) return;
+    if (thread_ || settingsMissing_ || portBusy_ || interrupted_) return;
     CThread::Pass pass = opcDriver_ ? opcDriver_->ThreadPass() : [this](std::stop_token stop) {
         return pass_ ? pass_->Run(stop) : PassOutcome::Idle;
     };
     thread_ = std::make_unique<CThread>(std::move(pass), heartbeat_, portLease_, idlePause_);
 }
 
-void CKernel::StopPolling() { thread_.reset(); }
+void CKernel::StopPolling() {
+    // Threads set aside by RestartPolling may still be inside an exchange: all of them end before the
+    // port may be touched. Asked together, they wind down side by side.
+    if (thread_) thread_->RequestStop();
+    for (const auto& old : retiredThreads_) old->RequestStop();
+    thread_.reset();
+    retiredThreads_.clear();
+}
 
 void CKernel::RestartPolling() {
     if (thread_) {
@@ -198,9 +219,7 @@ void CKernel::SetRemote(RemoteAccess remote) {
 
 void CKernel::SampleGraphs() {
     for (int i = devices_.Count() - 1; i >= 0; --i) {
-        const auto device = devices_.At(i);
-        if (!device || !(*device)->Answering()) continue;
-        (*device)->Graph().SampleGraph((*device)->State());
+        if (const auto device = devices_.At(i); device && *device) (*device)->SampleGraph();
     }
 }
 

@@ -43,6 +43,7 @@ struct KernelSetup {
     const timekeeping::WallClock* wallClock = &timekeeping::SystemWall();  // dates the protocols
     std::chrono::milliseconds idlePause{50};            // pause after a pass with nothing to do
     opc::OpcSetup opc;                                  // OPC mode: the transport, the program's place
+    const std::atomic<bool>* interrupt = nullptr;       // set by a signal: calls the start-up off
 };
 
 struct LinkStatistics {
@@ -52,8 +53,9 @@ struct LinkStatistics {
 
 class CKernel final : private PassHost {
 public:
-    // Reads the settings and the plant, opens the port (serial protocols) and starts polling. When the
-    // settings file does not exist it stops there: no device, no thread (see SettingsMissing).
+    // Reads the settings, opens the port (serial protocols), reads the plant and starts polling. When the
+    // settings file does not exist or the port is another program's it stops there: no device, no
+    // thread (see StartFailureText).
     explicit CKernel(KernelSetup setup);
     // Stops and waits for the polling thread, closes open protocols without an end line, releases the
     // plant, closes the port. Stop the logging timer first.
@@ -63,6 +65,15 @@ public:
 
     // The settings file was missing: the caller shows kSettingsMissingText and ends the program.
     bool SettingsMissing() const { return settingsMissing_; }
+    // KernelSetup::interrupt came while the plant was loading: nothing was kept and polling did not
+    // start; the caller ends the program without saving.
+    bool Interrupted() const { return interrupted_; }
+    // Another program holds the serial port: nothing was loaded and polling did not start; the caller
+    // shows StartFailureText and ends the program (two programs on one line steal each other's replies).
+    bool PortBusy() const { return portBusy_; }
+    // Why the kernel did not start, as the operator reads it (on stderr, or in a message box captioned
+    // kStartFailureCaption), the end of the program included; empty when it started.
+    std::string StartFailureText() const;
     // Kernel thread; other threads take the remote values through Remote().
     const Settings& GetSettings() const { return settings_; }
     int Attempts() const override { return settings_.attempts; }
@@ -92,14 +103,18 @@ public:
     // Any thread.
     void WriteLog(std::string_view message);
 
-    // Stops polling, closes and reopens the port, polls again; true when the port opened.
+    // Stops polling (waiting for every thread, see StopPolling), closes and reopens the port, polls
+    // again; true when the port opened.
     bool ReopenPort();
     void StartPolling();
-    // Asks the thread to stop and waits for it (each exchange is bounded by the port's time-outs).
+    // Asks the polling thread and any thread set aside by RestartPolling to stop and waits for all of
+    // them (each exchange is bounded by the port's time-outs). Afterwards no thread holds the port, so
+    // its settings may change.
     void StopPolling();
     // The watchdog's remedy: asks the thread to stop, waits a bounded time, starts a new one. A thread
     // that has not ended by then is kept aside until it does; the new one waits for the port until then.
     void RestartPolling();
+    // While false, no thread uses the port.
     bool Polling() const { return thread_ != nullptr; }
 
     // The program settings dialog's changes at run time. Polling stops before the port or the driver
@@ -166,6 +181,8 @@ private:
     mutable std::mutex remoteMutex_;  // settings_.remHost, remUser, remPass
     LockedString alertText_;
     bool settingsMissing_ = false;
+    bool portBusy_ = false;
+    bool interrupted_ = false;
     std::chrono::milliseconds restartWait_{0};
     std::atomic<bool> heartbeat_{false};
     const NothingSelected nothingSelected_;

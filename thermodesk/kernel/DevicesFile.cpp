@@ -4,7 +4,6 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
-#include <set>
 #include <string>
 #include <system_error>
 
@@ -37,21 +36,19 @@ std::optional<float> FloatKey(const SectionValues& values, std::string_view key)
     return static_cast<float>(std::clamp(*value, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
 }
 
+// Devices.set parsed once: every section and key of a load is answered from the same snapshot.
 class PlantReader {
 public:
-    PlantReader(const std::filesystem::path& file, ErrorLog& log) : file_(file), log_(log) {
-        for (const auto& name : file_.Sections()) sections_.insert(text::LowerUtf8(name));
-    }
+    PlantReader(const std::filesystem::path& file, ErrorLog& log) : snapshot_(ini::ProfileFile(file).Snapshot()), log_(log) {}
 
-    bool Has(const std::string& section) const { return sections_.count(text::LowerUtf8(section)) != 0; }
+    bool Has(const std::string& section) const { return snapshot_.SectionExists(section); }
     SectionValues Values(const std::string& section) const {
-        return SectionValues(file_, section, kDevicesFileName, log_);
+        return SectionValues(snapshot_.Entries(section), section, kDevicesFileName, log_);
     }
 
 private:
-    ini::ProfileFile file_;
+    ini::ProfileSnapshot snapshot_;
     ErrorLog& log_;
-    std::set<std::string> sections_;
 };
 
 void ReadGroupSection(const SectionValues& v, CGroup& group) {
@@ -149,19 +146,28 @@ void WriteDevice(ProfileText& out, const std::string& section, const CDevice& de
 
 }  // namespace
 
-LoadedPlant LoadDevices(const std::filesystem::path& file, ErrorLog& log, const timekeeping::WallClock& clock) {
+LoadedPlant LoadDevices(const std::filesystem::path& file, ErrorLog& log, const timekeeping::WallClock& clock,
+                        const std::atomic<bool>* interrupt) {
     LoadedPlant plant;
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error)) {
         plant.groups.push_back(std::make_shared<CGroup>());
         return plant;
     }
+    const auto interrupted = [&] {
+        if (!interrupt || !interrupt->load()) return false;
+        plant = LoadedPlant{};
+        plant.interrupted = true;
+        return true;
+    };
     const PlantReader reader(file, log);
+    if (interrupted()) return plant;
     for (std::size_t g = 0; reader.Has(GroupSection(g)); ++g) {
         auto group = std::make_shared<CGroup>();
         ReadGroupSection(reader.Values(GroupSection(g)), *group);
         plant.groups.push_back(group);
         for (std::size_t d = 0; reader.Has(ZoneSection(g, d)); ++d) {
+            if (interrupted()) return plant;
             auto zone = CDevice::MakeWorkZone(group, clock);
             ReadDeviceSection(reader.Values(ZoneSection(g, d)), *group, *zone);
             zone->HeatSection.store(0);

@@ -4,6 +4,7 @@
 // number ends its level. Saving keeps the file read at start as Devices.bak, once.
 // Threads: the user-interface thread (load at start, save after changes and at close).
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -23,12 +24,16 @@ struct LoadedPlant {
     std::vector<std::shared_ptr<CGroup>> groups;
     // Work zones each followed by its sections, in file order.
     std::vector<std::shared_ptr<CDevice>> devices;
+    bool interrupted = false;  // the load was called off: nothing above
 };
 
 // Groups and devices of the file, linked to each other (a group's Devices, a zone's Sections). A file
 // that does not exist gives one group with its defaults and no device. `clock` dates the protocols.
+// The file is parsed once, so the time grows with its size. Once `interrupt` is set (by a signal
+// handler, say) the load stops within a work zone and returns nothing, never half a plant.
 LoadedPlant LoadDevices(const std::filesystem::path& file, ErrorLog& log,
-                        const timekeeping::WallClock& clock = timekeeping::SystemWall());
+                        const timekeeping::WallClock& clock = timekeeping::SystemWall(),
+                        const std::atomic<bool>* interrupt = nullptr);
 
 // The order in which the plant is written: the console's tree order.
 struct TreeOrder {

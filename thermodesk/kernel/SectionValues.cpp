@@ -5,9 +5,10 @@
 
 namespace thermodesk {
 
-SectionValues::SectionValues(const ini::ProfileFile& file, std::string section, std::string fileLabel, ErrorLog& log)
-    : section_(std::move(section)), fileLabel_(std::move(fileLabel)), log_(log) {
-    for (auto& [name, value] : file.Entries(section_)) entries_.emplace_back(text::LowerUtf8(name), std::move(value));
+SectionValues::SectionValues(std::vector<std::pair<std::string, std::string>> entries, std::string section,
+                             std::string fileLabel, ErrorLog& log)
+    : section_(std::move(section)), fileLabel_(std::move(fileLabel)), log_(log), entries_(std::move(entries)) {
+    for (auto& entry : entries_) entry.first = text::LowerUtf8(entry.first);
 }
 
 std::optional<std::string> SectionValues::Text(std::string_view key) const {

@@ -9,15 +9,16 @@
 #include <utility>
 #include <vector>
 
-#include "common/ini/ProfileFile.h"
 #include "thermodesk/log/ErrorLog.h"
 
 namespace thermodesk {
 
 class SectionValues final {
 public:
-    // `fileLabel` names the file in the reports ("Devices.set").
-    SectionValues(const ini::ProfileFile& file, std::string section, std::string fileLabel, ErrorLog& log);
+    // The `entries` of `section` as the profile file lists them; `fileLabel` names the file in the
+    // reports ("Devices.set").
+    SectionValues(std::vector<std::pair<std::string, std::string>> entries, std::string section, std::string fileLabel,
+                  ErrorLog& log);
 
     // The trimmed text, nothing when the key is missing.
     std::optional<std::string> Text(std::string_view key) const;

@@ -22,8 +22,12 @@ ProtocolKind ProtocolFromText(std::string_view value) {
     return ProtocolKind::Dorvi;
 }
 
+std::string PortBusyText(std::string_view portName) {
+    return "COM-порт " + std::string(portName) + " занят другой программой.\nПрограмма будет завершена.";
+}
+
 Settings LoadSettings(const ini::ProfileFile& file, ErrorLog& log) {
-    const SectionValues system(file, "System", file.Path().filename().string(), log);
+    const SectionValues system(file.Entries("System"), "System", file.Path().filename().string(), log);
     Settings s;
     s.portName = PortNameFromIni(system.Text("CommPort").value_or("1"));
     s.baudRate = BaudRateFromIni(system.IntegerOr<long long>("BaudRate", 0, kIntMin, kIntMax));

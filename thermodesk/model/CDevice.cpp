@@ -61,14 +61,19 @@ void CDevice::LogProtocolTick() {
     protocol_.LogTick(input, [this] { return ProtocolHeaderOf(*this); });
 }
 
+void CDevice::SampleGraph() {
+    std::lock_guard lock(linkMutex_);
+    if (Answering()) graph_.SampleGraph(State());
+}
+
 void CDevice::ResetForNoAnswer() {
     {
         std::lock_guard lock(linkMutex_);
         SetState(CState{});
         protocol_.CloseNoAnswer();
+        graph_.ResetDeviceHistory();
     }
     queue_.Clear();
-    graph_.ResetDeviceHistory();
 }
 
 }  // namespace thermodesk

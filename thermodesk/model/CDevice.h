@@ -95,9 +95,12 @@ public:
     // live state and, should a file open, the header texts of that moment. Nothing while it does not
     // answer.
     void LogProtocolTick();
+    // The graph timer's tick (timer thread): an answering device adds its live state to its graph.
+    void SampleGraph();
     // The link credit fell to 0 (polling thread): state cleared, open protocol ended with its no-answer
-    // row, queue cleared, device history reset. Never overlaps a logging tick of this device, so a tick
-    // holding the state from before cannot open a new protocol after the no-answer row.
+    // row, queue cleared, device history reset. Never overlaps a logging tick or a graph sample of this
+    // device, so neither can land the state from before after the reset (a new protocol after the
+    // no-answer row, a stale or zero sample in the emptied history).
     void ResetForNoAnswer();
 
     // Settings (Devices.set) and console fields.
@@ -136,7 +139,7 @@ private:
     CCommandQueue queue_;
     CGraph graph_;
     CSequence<std::shared_ptr<CDevice>> sections_;
-    std::mutex linkMutex_;  // a logging tick against the no-answer reset
+    std::mutex linkMutex_;  // a logging tick or a graph sample against the no-answer reset
     CProtocol protocol_;
 };
 

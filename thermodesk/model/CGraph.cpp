@@ -1,8 +1,15 @@
 #include "thermodesk/model/CGraph.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace thermodesk {
+
+std::int32_t NextSampleCount(std::int32_t count) {
+    constexpr std::int32_t kRewind = 2'000'000'000;
+    static_assert(kRewind % 100 == 0 && std::numeric_limits<std::int32_t>::max() - kRewind > 2 * kHistoryCapacity);
+    return count < std::numeric_limits<std::int32_t>::max() ? count + 1 : count - (kRewind - 1);
+}
 
 float CGraph::GraphMin() const {
     std::lock_guard lock(mutex_);
@@ -51,12 +58,12 @@ void CGraph::SampleGraph(const CState& state) {
     if (deviceRate_ == 0) return;
     if (tick_ % deviceRate_ == 0) {
         deviceHistory_.PushFront(state);
-        ++deviceCount_;
+        deviceCount_ = NextSampleCount(deviceCount_);
     }
     if (groupRate_ == 0) return;
     if (tick_ % groupRate_ == 0) {
         groupHistory_.PushFront(state);
-        ++groupCount_;
+        groupCount_ = NextSampleCount(groupCount_);
     }
     ++tick_;
 }
@@ -89,7 +96,7 @@ HistoryView CGraph::GroupHistory(std::size_t maxSamples) const {
     return View(groupHistory_, groupCount_, maxSamples);
 }
 
-HistoryView CGraph::View(const StateHistory& history, int count, std::size_t maxSamples) {
+HistoryView CGraph::View(const StateHistory& history, std::int32_t count, std::size_t maxSamples) {
     HistoryView view;
     view.count = count;
     const std::size_t n = std::min(history.Size(), maxSamples);

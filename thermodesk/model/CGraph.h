@@ -13,7 +13,14 @@
 
 namespace thermodesk {
 
-// A consistent copy of one history: the samples ever added since its reset, and the newest samples.
+// The sample counter after one more sample. The drawing anchors its grid lines to the counter modulo
+// 100 and counts back from it one column per sample; so instead of overflowing (after 2^31 samples,
+// 248 days at the fastest speed) it steps back by a multiple of 100 to a value still far above the
+// history's length.
+std::int32_t NextSampleCount(std::int32_t count);
+
+// A consistent copy of one history: the samples ever added since its reset (see NextSampleCount), and
+// the newest samples.
 struct HistoryView {
     int count = 0;
     std::vector<CState> samples;  // newest first
@@ -48,7 +55,7 @@ public:
     HistoryView GroupHistory(std::size_t maxSamples = kHistoryCapacity) const;
 
 private:
-    static HistoryView View(const StateHistory& history, int count, std::size_t maxSamples);
+    static HistoryView View(const StateHistory& history, std::int32_t count, std::size_t maxSamples);
 
     mutable std::mutex mutex_;
     float graphMin_ = 0;
@@ -56,8 +63,8 @@ private:
     std::uint32_t deviceRate_ = 0;
     std::uint32_t groupRate_ = 0;
     std::uint32_t tick_ = 0;
-    int deviceCount_ = 0;
-    int groupCount_ = 0;
+    std::int32_t deviceCount_ = 0;
+    std::int32_t groupCount_ = 0;
     StateHistory deviceHistory_;
     StateHistory groupHistory_;
 };

@@ -6,12 +6,13 @@ namespace thermodesk {
 
 std::optional<CState> StateHistory::At(std::size_t i) const {
     if (i >= size_) return std::nullopt;
-    return Unpack(ring_[(newest_ + i) % kHistoryCapacity]);
+    return Unpack((*ring_)[(newest_ + i) % kHistoryCapacity]);
 }
 
 void StateHistory::PushFront(const CState& state) {
+    if (!ring_) ring_ = std::make_unique<std::array<Packed, kHistoryCapacity>>();
     newest_ = (newest_ + kHistoryCapacity - 1) % kHistoryCapacity;
-    ring_[newest_] = Pack(state);
+    (*ring_)[newest_] = Pack(state);
     if (size_ < kHistoryCapacity) ++size_;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 // A capped history of live states, newest first: adding a sample beyond the cap drops the oldest.
-// Storage is fixed at construction (a ring of packed 15-byte samples), so adding never allocates.
+// Storage (a ring of packed 15-byte samples) comes with the first sample and stays, so only that one
+// allocates; a device that never answers, or a plant being loaded, costs no history memory.
 // Not synchronised on its own; CGraph guards its two histories.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "thermodesk/model/CState.h"
@@ -33,7 +35,7 @@ private:
     static Packed Pack(const CState& state);
     static CState Unpack(const Packed& packed);
 
-    std::array<Packed, kHistoryCapacity> ring_{};
+    std::unique_ptr<std::array<Packed, kHistoryCapacity>> ring_;
     std::size_t newest_ = 0;
     std::size_t size_ = 0;
 };

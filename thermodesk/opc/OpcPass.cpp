@@ -110,7 +110,8 @@ bool OpcPass::QueueRoutine(std::stop_token stop) {
 bool OpcPass::Carry(CDevice& device, const CCommand& command) {
     const std::string system = OpcSystemOf(device);
     std::uint16_t owner = 0;
-    if (!ReadU16(Tag(system, kSystemTag), owner)) return false;
+    // From the device: a claim seen a second late is no claim at all.
+    if (!ReadU16(Tag(system, kSystemTag), owner, true)) return false;
     const bool mayCommand = MayCommand(device, system, owner);
 
     bool success = true;

@@ -13,7 +13,8 @@
 // counted per device from the moment its value was first seen (a tick shared by all devices and added up
 // anew on every command made 20 s pass in a few); the program shown through 0x52 is remembered per
 // controller and forgotten whenever a write of it fails or another command wrote it, so a step read never
-// stores another program's step.
+// stores another program's step; the owner tag is read from the device, not from the group's cache, which
+// may be a second old.
 //
 // Threads: the polling thread only; the station id may be set from another thread.
 

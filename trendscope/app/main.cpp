@@ -1,97 +1,98 @@
-// TrendScope's entry point. The command-line modes run without a display; the windows come later.
+// TrendScope's entry point: the archive viewer's window, or a mode for scripts that needs no display.
 
-#include <QCommandLineParser>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 
+#include "common/desktop/Display.h"
+#include "common/files/SettingsLocation.h"
+#include "common/version/Version.h"
+#include "trendscope/app/CommandLine.h"
+#include "trendscope/app/DefaultSettings.h"
+#include "trendscope/app/WindowStart.h"
 #include "trendscope/cli/ExportModes.h"
 #include "trendscope/settings/ViewerSettings.h"
+#include "trendscope/ui/PlotExport.h"
 
 namespace {
 
-constexpr int kExitUsage = 2;
+constexpr char kNoDisplayText[] =
+    "trendscope: no display for the window (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+    "Without a window: trendscope --list DIR, --records FILE or --plot FILE... --png OUT.png; see trendscope --help";
 
-std::string LocalPath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
+QStringList Arguments(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments.append(QFile::decodeName(argv[i]));
+    return arguments;
 }
 
-// SearchDeep of the settings file beside the program, when there is one: it is optional here.
-int SearchDeepFromSettings() {
-    const auto program = std::filesystem::path(LocalPath(QCoreApplication::applicationFilePath()));
-    const ini::ProfileFile file(trendscope::SettingsPathFor(program));
-    const auto settings = trendscope::LoadSettings(file);
-    return settings ? settings->SearchDeep : trendscope::kDefaultSearchDeep;
+// The settings file by the suite's one rule (--ini, beside the executable, the user's file).
+files::SettingsLocation SettingsFile(const trendscope::CommandLine& line) {
+    return files::LocateSettings(files::LookupForThisProcess("trendscope", line.settingsFile.value_or("")));
 }
 
-int UsageError(const QCommandLineParser& parser, const QString& message) {
-    std::cerr << "trendscope: " << message.toStdString() << "\n\n" << parser.helpText().toStdString();
-    return kExitUsage;
+// The settings file is optional in the modes without a window: its defaults stand in.
+trendscope::ViewerSettings SettingsOrDefaults(const trendscope::CommandLine& line) {
+    const ini::ProfileFile file(SettingsFile(line).file);
+    return trendscope::LoadSettings(file).value_or(trendscope::ViewerSettings{});
+}
+
+int RunPlot(trendscope::CommandLine& line, int argc, char* argv[]) {
+    // Drawn without a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const trendscope::ViewerSettings settings = SettingsOrDefaults(line);
+    line.plot.FontSize = settings.FontSize;
+    line.plot.MaxTitleLines = settings.MaxTitleLines;
+    line.plot.Margins = settings.PrintMargins;
+    return trendscope::ui::RunPlotMode(line.plot, std::cerr);
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName("trendscope");
+    QCoreApplication::setApplicationName(QStringLiteral("trendscope"));
+    QCoreApplication::setApplicationVersion(QString::fromStdString(version::FileVersion()));
     std::ios::sync_with_stdio(false);
+    trendscope::CommandLine line = trendscope::ParseCommandLine(Arguments(argc, argv));
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        "TrendScope, the archive viewer of furnace process protocols.\n"
-        "Command-line modes (output UTF-8, exit 0 on success, 1 for a folder or file that cannot be read):\n"
-        "  --list DIR      archive rows newest first: start, group : device, detail (tab-separated)\n"
-        "  --records FILE  one line per record: time, a tab, the value");
-    const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption list("list", "List the protocols found under <DIR>.", "DIR");
-    const QCommandLineOption noSubfolders("no-subfolders", "With --list: do not descend into subfolders.");
-    const QCommandLineOption detail("detail",
-                                    "With --list: only details matching <MASK> (* and ?, any case).", "MASK");
-    const QCommandLineOption operation("operation", "With --list: only operations matching <MASK>.", "MASK");
-    const QCommandLineOption filterOr("or", "With --list: a protocol passes when either mask matches.");
-    const QCommandLineOption records("records", "Print the records of the protocol <FILE>.", "FILE");
-    const QCommandLineOption aux("aux", "With --records: the auxiliary temperature column.");
-    const QCommandLineOption relative("relative", "With --records: time as days since the first record.");
-    parser.addOptions({list, noSubfolders, detail, operation, filterOr, records, aux, relative});
-
-    if (!parser.parse(QCoreApplication::arguments())) return UsageError(parser, parser.errorText());
-    if (parser.isSet(help)) {
-        std::cout << parser.helpText().toStdString();
-        return trendscope::kExitOk;
+    using Mode = trendscope::CommandLine::Mode;
+    switch (line.mode) {
+        case Mode::Usage:
+            std::cerr << "trendscope: " << line.usageError << "\n\n" << line.helpText;
+            return trendscope::kExitUsage;
+        case Mode::Help:
+            std::cout << line.helpText;
+            return trendscope::kExitOk;
+        case Mode::Version:
+            std::cout << "trendscope " << version::FileVersion() << '\n';
+            return trendscope::kExitOk;
+        case Mode::List: {
+            QCoreApplication app(argc, argv);
+            line.list.SearchDeep = SettingsOrDefaults(line).SearchDeep;
+            return trendscope::RunListMode(line.list, std::cout, std::cerr);
+        }
+        case Mode::Records: {
+            QCoreApplication app(argc, argv);
+            return trendscope::RunRecordsMode(line.records, std::cout, std::cerr);
+        }
+        case Mode::Plot:
+            return RunPlot(line, argc, argv);
+        case Mode::Window:
+            break;
     }
-    if (!parser.positionalArguments().isEmpty()) {
-        return UsageError(parser, "unexpected argument " + parser.positionalArguments().first());
+    if (!desktop::DisplayAvailable()) {
+        std::cerr << kNoDisplayText << std::endl;
+        return trendscope::kExitUsage;
     }
-    const bool listMode = parser.isSet(list);
-    const bool recordsMode = parser.isSet(records);
-    if (listMode && recordsMode) return UsageError(parser, "--list and --records exclude each other");
-    if (!listMode && (parser.isSet(noSubfolders) || parser.isSet(detail) || parser.isSet(operation) ||
-                      parser.isSet(filterOr))) {
-        return UsageError(parser, "--no-subfolders, --detail, --operation and --or go with --list");
-    }
-    if (!recordsMode && (parser.isSet(aux) || parser.isSet(relative))) {
-        return UsageError(parser, "--aux and --relative go with --records");
-    }
-
-    if (listMode) {
-        trendscope::ListOptions options;
-        options.Folder = LocalPath(parser.value(list));
-        options.BrowseSubFolders = !parser.isSet(noSubfolders);
-        options.DetailMask = parser.value(detail).toStdString();
-        options.OperationMask = parser.value(operation).toStdString();
-        options.FilterOr = parser.isSet(filterOr);
-        options.SearchDeep = SearchDeepFromSettings();
-        return trendscope::RunListMode(options, std::cout, std::cerr);
-    }
-    if (recordsMode) {
-        trendscope::RecordsOptions options;
-        options.File = LocalPath(parser.value(records));
-        options.Auxiliary = parser.isSet(aux);
-        options.Relative = parser.isSet(relative);
-        return trendscope::RunRecordsMode(options, std::cout, std::cerr);
-    }
-    std::cout << parser.helpText().toStdString();
-    return trendscope::kExitOk;
+    QApplication app(argc, argv);
+    const files::SettingsLocation settings = SettingsFile(line);
+    if (files::EnsureSettingsFile(settings, trendscope::kDefaultSettingsText) == files::DefaultSettings::Created)
+        std::cerr << "trendscope: made the settings file " << settings.file.string() << '\n';
+    return trendscope::RunWindow(app, settings.file);
 }

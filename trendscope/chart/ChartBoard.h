@@ -104,6 +104,7 @@ public:
     bool OnOneSheet();
     bool PreviousPage() { return paging_.PreviousPage(); }
     bool NextPage() { return paging_.NextPage(); }
+    void ShowPage(int page) { paging_.SetPage(page); }
 
     // Only in relative time and for a drawn protocol: 2.5 % of the visible span left (-1) or right (+1).
     bool ShiftSeries(CProtocol& protocol, int direction);

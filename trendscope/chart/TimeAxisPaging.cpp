@@ -62,6 +62,10 @@ bool TimeAxisPaging::NextPage() {
     return true;
 }
 
+void TimeAxisPaging::SetPage(int page) {
+    page_ = std::clamp(page, 1, PageCount());
+}
+
 std::string TimeAxisPaging::PageText() const {
     return std::to_string(page_) + " / " + std::to_string(PageCount());
 }

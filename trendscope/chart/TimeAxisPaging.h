@@ -37,6 +37,8 @@ public:
     bool ZoomOut();
     bool PreviousPage();
     bool NextPage();
+    // Any page, kept in 1 .. PageCount() (printing walks the pages).
+    void SetPage(int page);
 
     // "page / pages".
     std::string PageText() const;

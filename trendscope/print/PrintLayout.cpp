@@ -20,6 +20,18 @@ PrintRect PrintRectangle(const PrinterGeometry& printer, const PrintMarginsMm& m
             Truncate(printer.PageHeight - margins.Bottom * printer.PixelsPerMmY)};
 }
 
+PaperSheet PaperSheetOf(const PrinterGeometry& printer, const PrintMarginsMm& margins) {
+    PaperSheet paper;
+    paper.dotsPerInchX = printer.PixelsPerMmX / 0.04;
+    paper.dotsPerInchY = printer.PixelsPerMmY / 0.04;
+    if (paper.dotsPerInchX > 0) paper.widthInches = (printer.PageWidth + 2.0 * printer.OffsetX) / paper.dotsPerInchX;
+    if (paper.dotsPerInchY > 0) paper.heightInches = (printer.PageHeight + 2.0 * printer.OffsetY) / paper.dotsPerInchY;
+    const PrintRect inside = PrintRectangle(printer, margins);
+    paper.chart = {inside.left + printer.OffsetX, inside.top + printer.OffsetY, inside.right + printer.OffsetX,
+                   inside.bottom + printer.OffsetY};
+    return paper;
+}
+
 int OffsetMm(int offsetDots, double pixelsPerMm) {
     return pixelsPerMm > 0 ? Truncate(offsetDots / pixelsPerMm) : 0;
 }

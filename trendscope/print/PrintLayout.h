@@ -20,6 +20,18 @@ struct PrintRect {
 // In printer dots from the printable area's corner, each value truncated.
 PrintRect PrintRectangle(const PrinterGeometry& printer, const PrintMarginsMm& margins);
 
+// The whole sheet of paper in inches, and the chart's place on it in printer dots from the paper's
+// corner: the printable area lies the unprintable offsets in from the edges (on both sides), and the
+// chart lies inside it as PrintRectangle puts it. For a PDF of the same sheets a printer would print.
+struct PaperSheet {
+    double widthInches = 0;
+    double heightInches = 0;
+    double dotsPerInchX = 0;
+    double dotsPerInchY = 0;
+    PrintRect chart;
+};
+PaperSheet PaperSheetOf(const PrinterGeometry& printer, const PrintMarginsMm& margins);
+
 // The whole millimetres of an unprintable offset.
 int OffsetMm(int offsetDots, double pixelsPerMm);
 // A stored margin as the dialog shows it, and the stored margin of a shown value.

@@ -51,6 +51,8 @@ public:
     // OK / Cancel.
     virtual bool Confirm(const std::string& text, const std::string& caption) = 0;
     virtual std::optional<std::uint32_t> ChooseColor(std::uint32_t initial) = 0;  // 0xRRGGBB
+    // Where "Сохранить PDF…" writes; nothing when cancelled.
+    virtual std::optional<std::string> ChoosePdfFile(const std::string& start) = 0;
 };
 
 // How often a read or scan lets the window run: every `interval`, the clock looked at every

@@ -58,6 +58,19 @@ TEST(PosixSerialChannel, RegularFileIsNoPort) {
     EXPECT_TRUE(channel.Open().Failed());
 }
 
+TEST_F(PtyChannelTest, APortIsOneOwnersAtATime) {
+    serial::PosixSerialChannel second;
+    second.SetDeviceName(pty.SlavePath());
+    const auto refused = second.Open();
+    EXPECT_TRUE(refused.Failed());
+    EXPECT_TRUE(refused.busy);
+    EXPECT_NE(refused.error.find(pty.SlavePath()), std::string::npos);
+    EXPECT_FALSE(second.IsOpen());
+    EXPECT_TRUE(channel.Open().Ok()) << "the owner may reopen its own port";
+    channel.Close();
+    EXPECT_TRUE(second.Open().Ok()) << "a closed port is free again";
+}
+
 TEST_F(PtyChannelTest, ModemLinesAndUnusualRatesDoNotFailOnAPseudoTerminal) {
     EXPECT_TRUE(channel.SetDtr(true).Ok());
     EXPECT_TRUE(channel.SetRts(true).Ok());

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "common/text/Cp1251.h"
 #include "tests/support/TestSupport.h"
 
@@ -82,6 +87,18 @@ TEST_F(ProfileFileTest, OverLongValuesAreCutAt2047Characters) {
     EXPECT_EQ(text::Utf8ToCp1251(*profile.Read("S", "c")).size(), ini::kMaxValueLength);
 }
 
+TEST_F(ProfileFileTest, OnlyTheFirstSectionOfANameCountsAndASnapshotReadsAlike) {
+    Disk("[Зона]\r\nk = 1\r\n[ЗОНА]\r\nk=2\r\nj=3\r\n[Other]\r\nj=4\r\n");
+    const ini::ProfileSnapshot snapshot = profile.Snapshot();
+    Disk("");  // the snapshot keeps what the file held when it was taken
+    EXPECT_EQ(snapshot.Read("зона", "K"), "1");
+    EXPECT_EQ(snapshot.Read("Зона", "j"), std::nullopt);
+    EXPECT_TRUE(snapshot.SectionExists(" зона "));
+    EXPECT_FALSE(snapshot.SectionExists("Missing"));
+    EXPECT_EQ(snapshot.Entries("ЗОНА"), (std::vector<std::pair<std::string, std::string>>{{"k", "1"}}));
+    EXPECT_EQ(snapshot.Sections(), (std::vector<std::string>{"Зона", "ЗОНА", "Other"}));
+}
+
 TEST_F(ProfileFileTest, GarbageLinesAreIgnored) {
     Disk("no section line\n=value without key\n[\n[S\nk=v\n\x01\x02garbage\n]]]\n");
     EXPECT_EQ(profile.Read("S", "k"), "v");
@@ -94,6 +111,34 @@ TEST_F(ProfileFileTest, MissingFileReadsEmptyAndWriteCreatesIt) {
     ASSERT_TRUE(profile.Write("System", "CommPort", "1"));
     EXPECT_TRUE(profile.Exists());
     EXPECT_EQ(profile.Sections(), std::vector<std::string>{"System"});
+}
+
+// Runs `body` in a child that may not read files it does not own (root gives that right up).
+int RunWithoutReadRights(const std::function<int()>& body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(125);
+        ::_exit(body());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(ProfileFileTest, AFileThatCannotBeReadIsNeverRewrittenFromNothing) {
+    Disk("[System]\r\nCommPort=3\r\nProtocol=taviropc\r\n");
+    const std::string before = ReadFileBytes(file);
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0), 0);
+    const int refused = RunWithoutReadRights([&] {
+        const bool wrote = profile.Write("System", "ReadOnly", "0");
+        const bool erasedKey = profile.EraseKey("System", "CommPort");
+        const bool erasedSection = profile.EraseSection("System");
+        return !wrote && !erasedKey && !erasedSection ? 0 : 1;
+    });
+    EXPECT_EQ(refused, 0) << "every write must report that it did not happen";
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    EXPECT_EQ(ReadFileBytes(file), before);
 }
 
 TEST_F(ProfileFileTest, WriteIntoAnUnwritableFolderFails) {

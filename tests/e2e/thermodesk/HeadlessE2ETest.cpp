@@ -191,6 +191,32 @@ TEST_F(HeadlessRun, PulledCableLogsEachFaultOnceAndPollingResumesUnknownTypeNeve
     EXPECT_GE(faults, 1) << "the pulled cable went unnoticed";
 }
 
+TEST_F(HeadlessRun, ASecondInstanceOnTheSamePortEndsWithTheMessageAndTouchesNothing) {
+    StartPlant({"0x01"});
+    WriteSettings();
+    WriteCp1251(dir / "Devices.set", "[Group0]\n[Group0_Device0]\nAddress=1\n");
+    expectedDevices = 1;
+    StartThermoDesk();
+    ASSERT_TRUE(StatusWhere([](StatusBlock& b) { return b["0x01 зона"].credit == 3; }));
+    const std::string logBefore = testing_support::ReadFileBytes(dir / "error.log");
+    const std::string plantBefore = testing_support::ReadFileBytes(dir / "Devices.set");
+
+    ChildProcess second({BinDir() + "/thermodesk", "--headless", "--ini", (dir / "td.ini").string()}, dir.Path(),
+                        dir / "second.err");
+    const auto code = second.WaitExit(10s);
+    ASSERT_TRUE(code) << "the second instance kept running";
+    EXPECT_EQ(*code, 1);
+    EXPECT_EQ(testing_support::ReadFileBytes(dir / "second.err"),
+              "COM-порт " + link.string() + " занят другой программой.\nПрограмма будет завершена.\n");
+    EXPECT_EQ(testing_support::ReadFileBytes(dir / "error.log"), logBefore);
+    EXPECT_EQ(testing_support::ReadFileBytes(dir / "Devices.set"), plantBefore);
+    EXPECT_FALSE(std::filesystem::exists(dir / "Devices.bak"));
+
+    const auto still = StatusWhere([](StatusBlock& b) { return b["0x01 зона"].credit == 3; });
+    EXPECT_TRUE(still) << "the first instance lost its line";
+    EXPECT_EQ(EndThermoDesk(), 0);
+}
+
 TEST_F(HeadlessRun, MissingSettingsFileEndsWithTheMessage) {
     thermodesk = std::make_unique<ChildProcess>(
         std::vector<std::string>{BinDir() + "/thermodesk", "--headless", "--ini", (dir / "none.ini").string()}, dir.Path(),

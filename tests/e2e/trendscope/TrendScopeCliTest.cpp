@@ -1,5 +1,7 @@
 // The trendscope executable's command-line modes, run as a script would run them.
 
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -44,9 +46,10 @@ protected:
 
     Result Run(const std::string& arguments, const std::filesystem::path& executable = {}) {
         const auto out = dir / "stdout.txt", err = dir / "stderr.txt";
-        const std::string command = Quote((executable.empty() ? program : executable).string()) + " " +
-                                    arguments + " >" + Quote(out.string()) + " 2>" + Quote(err.string()) +
-                                    " </dev/null";
+        // Without any display: the modes must not need one.
+        const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
+                                    Quote((executable.empty() ? program : executable).string()) + " " + arguments +
+                                    " >" + Quote(out.string()) + " 2>" + Quote(err.string()) + " </dev/null";
         const int status = std::system(command.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFileBytes(out), ReadFileBytes(err)};
     }
@@ -123,11 +126,19 @@ TEST_F(TrendScopeCliTest, BadInputEndsWithAMessage) {
     EXPECT_EQ(Run("--bogus").code, 2);
 }
 
-TEST_F(TrendScopeCliTest, WithoutAModeItPrintsItsUsage) {
-    const Result usage = Run("");
+TEST_F(TrendScopeCliTest, HelpAndVersion) {
+    const Result usage = Run("--help");
     EXPECT_EQ(usage.code, 0);
     EXPECT_NE(usage.out.find("--list <DIR>"), std::string::npos);
     EXPECT_NE(usage.out.find("--records <FILE>"), std::string::npos);
+    EXPECT_NE(usage.out.find("--plot <FILE>"), std::string::npos);
+    EXPECT_NE(usage.out.find("--ini <FILE>"), std::string::npos);
+    const Result version = Run("--version");
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out.rfind("trendscope ", 0), 0u);
+    EXPECT_EQ(Run("--plot a.csv").code, 2);  // neither --png nor --pdf
+    EXPECT_EQ(Run("--plot a.csv --png a.png --size 10x10").code, 2);
+    EXPECT_EQ(Run("--list . --plot a.csv --png a.png").code, 2);
 }
 
 TEST_F(TrendScopeCliTest, SettingsFileBesideTheProgramIsUsedWhenPresent) {
@@ -142,6 +153,103 @@ TEST_F(TrendScopeCliTest, SettingsFileBesideTheProgramIsUsedWhenPresent) {
     const Result shallow = Run("--list " + archive, copy);
     EXPECT_EQ(shallow.code, 0);
     EXPECT_EQ(shallow.out, "");
+}
+
+// The plot of a crafted protocol, looked at pixel by pixel: the axis lines found in the picture, the
+// curve where the chart rules put it (the whole time range across the axis, 0 to NiceMaximum upward).
+class TrendScopePlotTest : public TrendScopeCliTest {
+protected:
+    // 100 rows a minute apart: 0, 10, ..., 490 in the first 50, then 500.
+    std::string Ramp() {
+        std::string bytes = trendscope_test::ThermoDeskHeader({});
+        for (int i = 0; i < 100; ++i)
+            bytes += trendscope_test::ThermoDeskRow(Stamp{5, 3, 2013, 10 + i / 60, i % 60, 0}, i < 50 ? 10 * i : 500, 20);
+        WriteFileBytes(dir / "ramp.csv", bytes);
+        return Quote((dir / "ramp.csv").string());
+    }
+};
+
+bool Dark(const QImage& image, int x, int y) {
+    const QColor c = image.pixelColor(x, y);
+    return c.red() + c.green() + c.blue() < 3 * 100;
+}
+
+// The longest run of dark pixels along a column or a row.
+struct Run1D {
+    int at = 0, from = 0, to = -1;
+    int Length() const { return to - from + 1; }
+};
+
+Run1D LongestRun(const QImage& image, bool vertical) {
+    Run1D best;
+    const int lines = vertical ? image.width() : image.height();
+    const int length = vertical ? image.height() : image.width();
+    for (int line = 0; line < lines; ++line) {
+        int start = -1;
+        for (int i = 0; i <= length; ++i) {
+            const bool dark = i < length && (vertical ? Dark(image, line, i) : Dark(image, i, line));
+            if (dark && start < 0) start = i;
+            if (!dark && start >= 0) {
+                if (i - start > best.Length()) best = {line, start, i - 1};
+                start = -1;
+            }
+        }
+    }
+    return best;
+}
+
+// Whether a dark pixel lies within `tolerance` rows of y in column x.
+bool CurveNear(const QImage& image, int x, double y, int tolerance) {
+    for (int row = static_cast<int>(y) - tolerance; row <= static_cast<int>(y) + tolerance; ++row) {
+        if (row >= 0 && row < image.height() && Dark(image, x, row)) return true;
+    }
+    return false;
+}
+
+TEST_F(TrendScopePlotTest, ThePngShowsTheCurveWhereTheChartRulesPutIt) {
+    const auto png = dir / "ramp.png";
+    const Result result = Run("--plot " + Ramp() + " --png " + Quote(png.string()) + " --size 1000x700");
+    ASSERT_EQ(result.code, 0) << result.err;
+    QImage image(QString::fromStdString(png.string()));
+    ASSERT_EQ(image.size(), QSize(1000, 700));
+    const Run1D valueAxis = LongestRun(image, true);  // the left axis line
+    const Run1D timeAxis = LongestRun(image, false);  // the bottom axis line
+    ASSERT_GT(valueAxis.Length(), 300);
+    ASSERT_GT(timeAxis.Length(), 500);
+    const int left = valueAxis.at, top = valueAxis.from, bottom = timeAxis.at, right = timeAxis.to;
+    const double height = bottom - top;
+    // Largest value 500 → NiceMaximum 600 on top; the time from the first row (left) to the last (right).
+    auto y = [&](double value) { return bottom - value / 600 * height; };
+    auto x = [&](double minute) { return left + minute / 99 * (right - left); };
+    for (const double minute : {10.0, 24.5, 40.0}) {  // the ramp: 10 per minute
+        EXPECT_TRUE(CurveNear(image, static_cast<int>(x(minute)), y(10 * minute), 3)) << minute;
+    }
+    for (const double minute : {60.0, 80.0, 98.5}) {  // the flat top, to the newest row at the right edge
+        EXPECT_TRUE(CurveNear(image, static_cast<int>(x(minute)), y(500), 3)) << minute;
+        EXPECT_FALSE(CurveNear(image, static_cast<int>(x(minute)), y(500) + 30, 5)) << minute;
+        EXPECT_FALSE(CurveNear(image, static_cast<int>(x(minute)), y(500) - 30, 5)) << minute;
+    }
+    EXPECT_TRUE(CurveNear(image, right - 1, y(500), 3));
+}
+
+TEST_F(TrendScopePlotTest, APdfSheetWithoutADisplay) {
+    const auto pdf = dir / "ramp.pdf";
+    const Result result =
+        Run("--plot " + Ramp() + " " + Data("old-layout.txt") + " --pdf " + Quote(pdf.string()) + " --column 1");
+    ASSERT_EQ(result.code, 0) << result.err;
+    const std::string command = "pdfinfo " + Quote(pdf.string()) + " > " + Quote((dir / "info.txt").string());
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string text = ReadFileBytes(dir / "info.txt");
+    EXPECT_NE(text.find("Pages:           1\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Page size:       842 x 595 pts (A4)"), std::string::npos) << text;  // landscape
+}
+
+TEST_F(TrendScopePlotTest, NothingToDrawIsAnError) {
+    WriteFileBytes(dir / "one.csv", trendscope_test::ThermoDeskHeader({}) + trendscope_test::ThermoDeskRow({}, 5, 5));
+    const Result result = Run("--plot " + Quote((dir / "one.csv").string()) + " --png " + Quote((dir / "x.png").string()));
+    EXPECT_EQ(result.code, 1);
+    EXPECT_NE(result.err.find("nothing to draw"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir / "x.png"));
 }
 
 }  // namespace

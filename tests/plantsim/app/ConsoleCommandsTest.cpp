@@ -45,10 +45,12 @@ TEST_F(ConsoleCommandsTest, CommandsActOnThePlantAndSayOk) {
     EXPECT_TRUE(Ask(plant, 0x10, {0x00}, 3));
 }
 
-TEST_F(ConsoleCommandsTest, UnplugAndQuitAreHandedToTheLoop) {
+TEST_F(ConsoleCommandsTest, UnplugLineRateAndQuitAreHandedToTheLoop) {
     const auto unplug = ExecuteCommand(plant, "unplug 1.5");
     EXPECT_EQ(unplug.unplugFor, 1500ms);
     EXPECT_EQ(unplug.lines, std::vector<std::string>{"ok"});
+    EXPECT_TRUE(ExecuteCommand(plant, "line").lineRate);
+    EXPECT_EQ(Answer("line 1"), "error: usage: line");
     EXPECT_TRUE(ExecuteCommand(plant, "quit").quit);
     EXPECT_TRUE(ExecuteCommand(plant, "   ").lines.empty());
 }

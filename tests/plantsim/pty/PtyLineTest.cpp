@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "common/frame/LinkFrame.h"
 #include "common/frame/PosixSerialChannel.h"
@@ -61,13 +64,35 @@ std::string ErrorOf(const std::filesystem::path& link) {
 
 TEST_F(PtyLineTest, ALinkServedByAnotherSimulatorIsRefusedAStaleOneTaken) {
     {
-        PseudoTerminal first(link);
-        EXPECT_EQ(ErrorOf(link), link.string() + " is in use by another plantsim");
-        EXPECT_EQ(std::filesystem::read_symlink(link), first.SlavePath()) << "the first keeps its line";
+        PtyLine first(plant, link, {});
+        first.Connect();
+        PtyLine second(plant, dir / "sub" / ".." / "line", {});
+        try {
+            second.Connect();
+            ADD_FAILURE() << "a second simulator took the link over";
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(std::string(error.what()), (dir / "sub" / ".." / "line").string() + " is in use by another plantsim");
+        }
+        EXPECT_TRUE(std::filesystem::exists(link)) << "the first keeps its line";
+        first.Unplug(t0 + 1h);
+        EXPECT_THROW(second.Connect(), std::runtime_error) << "a pulled cable still holds the link";
+        PtyLine other(plant, dir / "other", {});
+        EXPECT_NO_THROW(other.Connect());
     }
     std::filesystem::create_symlink(dir / "gone", link);  // left behind by a killed simulator
-    PseudoTerminal next(link);
-    EXPECT_EQ(std::filesystem::read_symlink(link), next.SlavePath());
+    PtyLine next(plant, link, {});
+    next.Connect();
+    EXPECT_NE(std::filesystem::read_symlink(link), dir / "gone");
+}
+
+TEST_F(PtyLineTest, AClientMayLockThePortForItself) {
+    PtyLine line(plant, link, {});
+    line.Connect();
+    // Whether a second client is refused is the clients' affair; the simulator holds no lock of theirs.
+    const int fd = ::open(link.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    ::close(fd);
 }
 
 TEST_F(PtyLineTest, ErrorsNameTheLinkGiven) {

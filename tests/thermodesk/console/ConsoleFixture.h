@@ -63,6 +63,7 @@ public:
 class ConsoleFixture : public ::testing::Test {
 protected:
     testing_support::TempDir dir;
+    testing_support::CurrentDirGuard cwd{dir.Path()};  // protocol folders are relative to it
     kernel_testing::RecordingLog log;
     plantsim::Plant plant{plantsim::LineProtocol::Direct};
     RecordingHost host;

@@ -248,8 +248,8 @@ TEST_F(MainConsoleTest, TreeEditingSavesAndMovesTheSelection) {
     host.answerYes = true;
     const int icons = host.Count("icons");
     console->DeleteSelected();
-    EXPECT_EQ(host.events.back(), "icons");
-    EXPECT_EQ(host.Count("icons"), icons + 1);
+    EXPECT_EQ(host.events.back(), "icons") << "rebuilt after the delete (a refresh may rebuild them too)";
+    EXPECT_GT(host.Count("icons"), icons);
     ASSERT_EQ(Root(0).children.size(), 2u);
     EXPECT_EQ(console->Selected(), Root(0).children[1].get());
     EXPECT_EQ(console->Kernel()->Devices().Count(), 3);
@@ -258,6 +258,27 @@ TEST_F(MainConsoleTest, TreeEditingSavesAndMovesTheSelection) {
     EXPECT_EQ(console->Tree().GroupCount(), 3);
     EXPECT_NE(ReadUtf8(dir / "Devices.set").find("[Group2]\r\nCaption=Группа устройств\r\nExpanded=1"),
               std::string::npos);
+}
+
+TEST_F(MainConsoleTest, WhatTheDialogsAskOfTheWindow) {
+    WriteFiles();
+    Open();
+    Click(Zone(0, 0));
+    console->ProgramRowChosen(3);
+    console->StepCellChosen(5, 1);
+    console->ProgramGridsToFirstRow();
+    EXPECT_EQ(console->Grids().programs.row, 1);
+    EXPECT_EQ(console->Grids().steps.row, 1);
+    EXPECT_EQ(console->SelectedProgram(), 1) << "the polling thread reads the shown program's steps";
+
+    console->MoveSelected(true);  // the zone is first already: nothing
+    console->MoveSelected(false);
+    std::filesystem::remove(dir / "Devices.set");
+    ASSERT_TRUE(console->SaveDevices());
+    EXPECT_NE(ReadUtf8(dir / "Devices.set").find("[Group0_Device1]\r\nCaption=Зона 1 (%T)"), std::string::npos);
+
+    console->RerunFormCreate();
+    EXPECT_EQ(log.Count("Запуск приложения."), 2);
 }
 
 TEST_F(MainConsoleTest, RefreshShowsLiveTreeTextsAndReportsIconChanges) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/frame/PosixSerialChannel.h"
 #include "plantsim/model/InProcessChannel.h"
 #include "tests/thermodesk/kernel/KernelTestSupport.h"
 #include "thermodesk/link/CComm.h"
@@ -69,16 +70,57 @@ TEST_F(CKernelTest, MissingSettingsFileStopsBeforeAnything) {
     WritePlant();
     auto kernel = MakeKernel();
     EXPECT_TRUE(kernel->SettingsMissing());
+    EXPECT_EQ(kernel->StartFailureText(), "Не найден файл конфигурации.\nПрограмма будет завершена.");
     EXPECT_EQ(kernel->Groups().Count(), 0);
     EXPECT_EQ(kernel->Devices().Count(), 0);
     EXPECT_FALSE(kernel->Polling());
     EXPECT_FALSE(cable->IsOpen());
 }
 
+TEST_F(CKernelTest, APortThatAnotherProgramHoldsStopsBeforeThePlantAndSaysWhy) {
+    testing_support::PtyPair line;
+    serial::PosixSerialChannel firstProgram;
+    firstProgram.SetDeviceName(line.SlavePath());
+    ASSERT_TRUE(firstProgram.Open().Ok());
+    WriteSettings({"CommPort=" + line.SlavePath()});
+    WritePlant();
+    KernelSetup setup;
+    setup.settingsFile = dir / "thermodesk.ini";
+    setup.devicesFile = dir / "Devices.set";
+    setup.channel = std::make_unique<serial::PosixSerialChannel>();
+    setup.log = &log;
+    CKernel kernel(std::move(setup));
+    EXPECT_TRUE(kernel.PortBusy());
+    EXPECT_EQ(kernel.StartFailureText(),
+              "COM-порт " + line.SlavePath() + " занят другой программой.\nПрограмма будет завершена.");
+    EXPECT_EQ(kernel.Devices().Count(), 0);
+    EXPECT_FALSE(kernel.Polling());
+    EXPECT_TRUE(log.Messages().empty());
+}
+
+TEST_F(CKernelTest, AnInterruptDuringTheLoadEndsTheStartUpWithNothingKept) {
+    WriteSettings();
+    WritePlant();
+    const std::atomic<bool> interrupt{true};
+    KernelSetup setup;
+    setup.settingsFile = dir / "thermodesk.ini";
+    setup.devicesFile = dir / "Devices.set";
+    setup.channel = std::make_unique<plantsim::InProcessChannel>(plant);
+    setup.log = &log;
+    setup.interrupt = &interrupt;
+    CKernel kernel(std::move(setup));
+    EXPECT_TRUE(kernel.Interrupted());
+    EXPECT_EQ(kernel.StartFailureText(), "");
+    EXPECT_EQ(kernel.Groups().Count(), 0);
+    EXPECT_EQ(kernel.Devices().Count(), 0);
+    EXPECT_FALSE(kernel.Polling());
+}
+
 TEST_F(CKernelTest, WithoutDevicesFileOneDefaultGroupAndAnIdleThread) {
     WriteSettings();
     auto kernel = MakeKernel();
     EXPECT_FALSE(kernel->SettingsMissing());
+    EXPECT_EQ(kernel->StartFailureText(), "");
     ASSERT_EQ(kernel->Groups().Count(), 1);
     EXPECT_EQ((*kernel->Groups().At(0))->Caption.Get(), "Группа устройств");
     EXPECT_TRUE(kernel->Polling());

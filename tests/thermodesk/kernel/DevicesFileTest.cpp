@@ -239,6 +239,15 @@ TEST_F(DevicesFileTest, AFullDiskAtTheFirstSaveKeepsThePlantAndItsBackup) {
     }
 }
 
+TEST_F(DevicesFileTest, AnInterruptedLoadKeepsNothing) {
+    WriteCp1251Lines(file, {"[Group0]", "[Group0_Device0]", "Address=1", "[Group0_Device0_Heater0]"});
+    const std::atomic<bool> interrupt{true};
+    const LoadedPlant plant = LoadDevices(file, log, timekeeping::SystemWall(), &interrupt);
+    EXPECT_TRUE(plant.interrupted);
+    EXPECT_TRUE(plant.groups.empty());
+    EXPECT_TRUE(plant.devices.empty());
+}
+
 TEST_F(DevicesFileTest, SaveIntoAFolderThatCannotBeWrittenFails) {
     EXPECT_FALSE(SaveDevices(dir / "no-such-folder" / "Devices.set", TreeOrder{}));
 }

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using thermodesk::CGraph;
 using thermodesk::CState;
+using thermodesk::kHistoryCapacity;
+using thermodesk::NextSampleCount;
 
 CState At(float temperature) {
     CState s;
@@ -90,6 +94,16 @@ TEST(CGraph, ResetsEmptyOneHistoryEach) {
     g.ResetGroupHistory();
     EXPECT_EQ(g.GroupHistory().count, 0);
     EXPECT_TRUE(g.GroupHistory().samples.empty());
+}
+
+TEST(CGraph, SampleCountersStepBackInsteadOfOverflowingAndKeepTheirGrid) {
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    const std::pair<std::int32_t, std::int32_t> cases[] = {{0, 1}, {99, 100}, {kMax - 1, kMax}};
+    for (const auto& [count, next] : cases) EXPECT_EQ(NextSampleCount(count), next) << count;
+    const std::int32_t wrapped = NextSampleCount(kMax);
+    EXPECT_EQ(wrapped % 100, (static_cast<std::int64_t>(kMax) + 1) % 100) << "grid lines keep their columns";
+    EXPECT_GT(wrapped - static_cast<std::int32_t>(kHistoryCapacity), 0) << "every drawn column keeps a positive counter";
+    EXPECT_EQ(NextSampleCount(wrapped), wrapped + 1);
 }
 
 }  // namespace

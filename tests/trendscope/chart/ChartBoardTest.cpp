@@ -305,6 +305,15 @@ protected:
             bytes += trendscope_test::ThermoDeskRow(Stamp{5, 3, 2013, 10 + rows / 60, rows % 60, 0}, 100 + rows, 0);
         std::ofstream(file, std::ios::binary | std::ios::app) << bytes << unfinished;
     }
+    // The file with its header, `count` rows and `tail`, drawn by a board that holds back unfinished lines.
+    CProtocol& Draw(int count, const std::string& tail) {
+        WriteFileBytes(file, trendscope_test::ThermoDeskHeader({}));
+        AppendRows(count, tail);
+        CProtocol& protocol = archive.Add(ReadProtocolHeader(file.string()));
+        board.SetHoldBackUnfinishedLine(true);
+        EXPECT_EQ(board.AddChart(protocol), AddChartResult::Added);
+        return protocol;
+    }
     void SetModifiedSecondsAgo(int seconds) {
         const timespec times[2] = {{std::time(nullptr) - seconds, 0}, {std::time(nullptr) - seconds, 0}};
         ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
@@ -312,11 +321,8 @@ protected:
 };
 
 TEST_F(GrowingProtocolTest, NewCompleteRowsAreAppendedAndAnUnfinishedOneWaits) {
-    WriteFileBytes(file, trendscope_test::ThermoDeskHeader({}));
-    AppendRows(20, "05.03.2013 10:20:00 ; 0120,5");  // a row its writer has not finished
-    CProtocol& p = archive.Add(ReadProtocolHeader(file.string()));
-    board.SetHoldBackUnfinishedLine(true);
-    ASSERT_EQ(board.AddChart(p), AddChartResult::Added);
+    CProtocol& p = Draw(20, "05.03.2013 10:20:00 ; 0120,5");  // a row its writer has not finished
+    ASSERT_TRUE(p.IsDrawn());
     const CurvePoints& points = *p.Chart->Points;
     EXPECT_EQ(points.Size(), 20u);
     EXPECT_TRUE(board.ReadNewRows().empty());
@@ -336,11 +342,8 @@ TEST_F(GrowingProtocolTest, NewCompleteRowsAreAppendedAndAnUnfinishedOneWaits) {
 }
 
 TEST_F(GrowingProtocolTest, AnUnfinishedLastLineIsTakenOnceTheFileHasRested) {
-    WriteFileBytes(file, trendscope_test::ThermoDeskHeader({}));
-    AppendRows(3, "05.03.2013 10:03:00 ; 0200,00000 ; 0000,00000;;\"\"");  // no line end after the last row
-    CProtocol& p = archive.Add(ReadProtocolHeader(file.string()));
-    board.SetHoldBackUnfinishedLine(true);
-    ASSERT_EQ(board.AddChart(p), AddChartResult::Added);
+    CProtocol& p = Draw(3, "05.03.2013 10:03:00 ; 0200,00000 ; 0000,00000;;\"\"");  // no line end after it
+    ASSERT_TRUE(p.IsDrawn());
     EXPECT_EQ(p.Chart->Points->Size(), 3u);
     SetModifiedSecondsAgo(kRestSeconds + 1);
     EXPECT_EQ(board.ReadNewRows().size(), 1u);
@@ -349,11 +352,8 @@ TEST_F(GrowingProtocolTest, AnUnfinishedLastLineIsTakenOnceTheFileHasRested) {
 }
 
 TEST_F(GrowingProtocolTest, AFinishedProtocolIsNotReadAgain) {
-    WriteFileBytes(file, trendscope_test::ThermoDeskHeader({}));
-    AppendRows(4);
-    std::ofstream(file, std::ios::binary | std::ios::app) << trendscope_test::SleepMarker() << "\r\n";
-    CProtocol& p = archive.Add(ReadProtocolHeader(file.string()));
-    ASSERT_EQ(board.AddChart(p), AddChartResult::Added);
+    CProtocol& p = Draw(4, trendscope_test::SleepMarker() + "\r\n");
+    ASSERT_TRUE(p.IsDrawn());
     EXPECT_FALSE(board.AnyMayGrow());
     AppendRows(2);
     EXPECT_TRUE(board.ReadNewRows().empty());

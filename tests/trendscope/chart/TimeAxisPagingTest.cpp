@@ -70,6 +70,10 @@ TEST(TimeAxisPaging, PagesAndTheirWindows) {
     EXPECT_DOUBLE_EQ(window.to, 120);
     paging.SetPageSize(5);  // fewer pages: the current page becomes the last one
     EXPECT_EQ(paging.PageText(), "2 / 2");
+    paging.SetPage(7);  // kept in range
+    EXPECT_EQ(paging.PageText(), "2 / 2");
+    paging.SetPage(0);
+    EXPECT_EQ(paging.PageText(), "1 / 2");
     paging.ShowAll(10);
     EXPECT_EQ(paging.PageText(), "1 / 1");
 }

@@ -36,4 +36,17 @@ TEST(PrintLayout, PagesOfAPrintRun) {
     EXPECT_EQ(PrintSequence(PageRange::All, 0, 0, 1, 2, 2, false), (std::vector<int>{1, 2}));
 }
 
+TEST(PrintLayout, TheStandInPrinterSheetIsA4LandscapeForAPdf) {
+    PrintMarginsMm margins;
+    margins.Left = 10;
+    const PaperSheet paper = PaperSheetOf(PrinterGeometry{}, margins);
+    EXPECT_DOUBLE_EQ(paper.dotsPerInchX, 600);
+    EXPECT_NEAR(paper.widthInches * 25.4, 297, 0.1);
+    EXPECT_NEAR(paper.heightInches * 25.4, 210, 0.1);
+    EXPECT_EQ(paper.chart.left, 118 + 240);  // the offset, then the margin
+    EXPECT_EQ(paper.chart.top, 100);
+    EXPECT_EQ(paper.chart.right, 118 + 6779);
+    EXPECT_EQ(paper.chart.bottom, 100 + 4760);
+}
+
 }  // namespace

@@ -1,4 +1,5 @@
 #include "trendscope/viewer/FolderRules.h"
+#include "trendscope/viewer/Hints.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,13 @@ TEST(FolderRules, TheFolderAtStart) {
     EXPECT_EQ(ProtocolDirAtStart(app, "file/sub/", *fallback), *fallback);  // cannot be created
     EXPECT_FALSE(DefaultProtocolDir(app + "/file"));
     EXPECT_EQ(MissingFolderMessage("x/"), "Директория x/ не существует. Каталог протоколов не изменен.");
+}
+
+TEST(Hints, TooltipBeforeTheBarStatusAfterIt) {
+    EXPECT_EQ(SplitHint("Печать|Напечатать графики").tooltip, "Печать");
+    EXPECT_EQ(SplitHint("Печать|Напечатать графики").status, "Напечатать графики");
+    EXPECT_EQ(SplitHint("Фильтр протоколов").status, "Фильтр протоколов");
+    EXPECT_EQ(SplitHint("Фильтр протоколов").tooltip, "Фильтр протоколов");
 }
 
 }  // namespace

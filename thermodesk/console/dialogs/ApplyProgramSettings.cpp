@@ -37,13 +37,7 @@ void ApplyProgramSettings(const ProgramSettings& choice, CKernel& kernel, Progra
 }
 
 SaveOutcome SaveSystemSettings(CKernel& kernel, ProgramSettingsHost& host) {
-    const serial::SerialChannel& channel = kernel.Port().Channel();
-    const CKernel::RemoteAccess remote = kernel.Remote();
-    const WindowMetrics window = host.Window();
-    return SaveSystemSettings(host.SettingsFile(),
-                              {channel.DeviceName(), channel.BaudRate(), kernel.Protocol(), remote.host, remote.user,
-                               remote.password, host.ReadOnlyMode(), window.outerWidth, window.outerHeight,
-                               window.topPanelHeight});
+    return SaveSystemSettings(host.SettingsFile(), CurrentProgramSettings(kernel, host), host.Window());
 }
 
 }  // namespace thermodesk::dialogs

@@ -3,13 +3,9 @@
 
 #include <filesystem>
 
-namespace thermodesk::dialogs {
+#include "thermodesk/console/dialogs/ProgramSettings.h"
 
-struct WindowMetrics {
-    int outerWidth = 0;
-    int outerHeight = 0;
-    int topPanelHeight = 0;  // the upper area above the splitter
-};
+namespace thermodesk::dialogs {
 
 class ProgramSettingsHost {
 public:

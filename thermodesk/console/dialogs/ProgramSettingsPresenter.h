@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "thermodesk/link/ProtocolKind.h"
+#include "thermodesk/console/dialogs/ProgramSettings.h"
 
 namespace thermodesk::dialogs {
 
@@ -18,19 +18,6 @@ inline constexpr char kProgramSettingsTitle[] = "Общие настройки";
 inline constexpr char kAllowRunStopText[] = "Разрешить запуск/останов программ";
 inline constexpr std::array<std::uint32_t, 8> kDialogRates = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
 inline constexpr std::array<const char*, 3> kProtocolItems = {"ДОРВИ", "ТАВИР-OPC", "OPC"};
-
-// The running program's settings that the dialog shows.
-struct ProgramSettings {
-    std::string portName;
-    std::uint32_t baudRate = 0;
-    ProtocolKind protocol = ProtocolKind::Dorvi;
-    std::string remoteHost;
-    std::string remoteUser;
-    std::string remotePassword;
-    bool readOnly = true;
-
-    friend bool operator==(const ProgramSettings&, const ProgramSettings&) = default;
-};
 
 struct ProgramSettingsView {
     std::vector<std::string> ports;

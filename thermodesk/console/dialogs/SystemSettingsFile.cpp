@@ -20,7 +20,8 @@ const char* ProtocolText(ProtocolKind protocol) {
 
 bool HoldsPassword(const std::string& password) { return !password.empty() && password != "0"; }
 
-SaveOutcome SaveSystemSettings(const std::filesystem::path& file, const SystemSettingsValues& values) {
+SaveOutcome SaveSystemSettings(const std::filesystem::path& file, const ProgramSettings& values,
+                               const WindowMetrics& window) {
     ini::ProfileFile settings(file);
     if (!settings.Exists()) return SaveOutcome::SettingsMissing;
     if (HoldsPassword(values.remotePassword)) {
@@ -37,9 +38,9 @@ SaveOutcome SaveSystemSettings(const std::filesystem::path& file, const SystemSe
         {"RemUser", values.remoteUser},
         {"RemPass", values.remotePassword},
         {"ReadOnly", values.readOnly ? "1" : "0"},
-        {"WindowCW", std::to_string(values.windowWidth)},
-        {"WindowCH", std::to_string(values.windowHeight)},
-        {"TopPanelH", std::to_string(values.topPanelHeight)},
+        {"WindowCW", std::to_string(window.outerWidth)},
+        {"WindowCH", std::to_string(window.outerHeight)},
+        {"TopPanelH", std::to_string(window.topPanelHeight)},
     };
     for (const auto& [key, value] : keys) {
         if (!settings.Write("System", key, value)) return SaveOutcome::WriteFailed;

@@ -3,26 +3,12 @@
 // A file that holds a remote password is made readable by its owner only before the password goes in
 // (later rewrites of the file keep that). User-interface thread.
 
-#include <cstdint>
 #include <filesystem>
 #include <string>
 
-#include "thermodesk/link/ProtocolKind.h"
+#include "thermodesk/console/dialogs/ProgramSettings.h"
 
 namespace thermodesk::dialogs {
-
-struct SystemSettingsValues {
-    std::string portName;  // "COM3" is written as 3, a device path as it stands
-    std::uint32_t baudRate = 0;
-    ProtocolKind protocol = ProtocolKind::Dorvi;
-    std::string remoteHost;
-    std::string remoteUser;
-    std::string remotePassword;
-    bool readOnly = true;
-    int windowWidth = 0;  // outer size of the main window
-    int windowHeight = 0;
-    int topPanelHeight = 0;
-};
 
 enum class SaveOutcome {
     Written,
@@ -35,6 +21,8 @@ const char* ProtocolText(ProtocolKind protocol);
 // "0", the value of a file without the key, and an empty text stand for no password.
 bool HoldsPassword(const std::string& password);
 
-SaveOutcome SaveSystemSettings(const std::filesystem::path& file, const SystemSettingsValues& values);
+// CommPort: "COM3" is written as 3, a device path as it stands.
+SaveOutcome SaveSystemSettings(const std::filesystem::path& file, const ProgramSettings& settings,
+                               const WindowMetrics& window);
 
 }  // namespace thermodesk::dialogs

@@ -6,6 +6,7 @@
 #include "thermodesk/console/mainwindow/StatusBarTexts.h"
 #include "thermodesk/console/panel/StartStop.h"
 #include "thermodesk/console/panel/StepEditor.h"
+#include "thermodesk/kernel/OpcStartUp.h"
 
 namespace thermodesk {
 namespace {
@@ -19,6 +20,7 @@ KernelSetup MakeKernelSetup(ConsoleSetup& setup) {
     kernel.counter = setup.counter;
     kernel.wallClock = setup.wallClock;
     kernel.idlePause = setup.idlePause;
+    kernel.opc = std::move(setup.opc);
     return kernel;
 }
 
@@ -65,9 +67,25 @@ void MainConsole::StartUp() {
     host_.RebuildTreeIcons();
     RefreshView();
     currentGroup_ = kernel_->Groups().At(0).value_or(nullptr);
+    FormCreate();
+}
 
+void MainConsole::FormCreate() {
     kernel_->WriteLog(kStartMessage);
     LoadHistoryLists();
+    StartOpcMode(*kernel_);
+}
+
+void MainConsole::RerunFormCreate() {
+    if (kernel_) FormCreate();
+}
+
+bool MainConsole::SaveDevices() { return kernel_ && editor_->Save(); }
+
+void MainConsole::ProgramGridsToFirstRow() {
+    grids_.MoveProgram(1);
+    grids_.MoveStep(1);
+    PublishSelection();
 }
 
 std::vector<TreeIcon> MainConsole::TreeIconList() const {
@@ -153,7 +171,7 @@ void MainConsole::FormClose() {
     timers_.Log().SetEnabled(false);
     timers_.Ui().SetEnabled(false);
     timers_.Graph().SetEnabled(false);
-    editor_->Save();
+    SaveDevices();
     kernel_->WriteLog(kEndMessage);
     editor_.reset();
     kernel_.reset();
@@ -255,7 +273,7 @@ void MainConsole::AddGroup() {
     if (!kernel_) return;
     editor_->AddGroup();
     host_.RebuildTreeIcons();
-    editor_->Save();
+    SaveDevices();
     RefreshView();
 }
 
@@ -264,7 +282,7 @@ void MainConsole::AddDevice() {
     if (!kernel_ || !item) return;
     if (TreeItem* added = editor_->AddDevice(*item)) SelectNode(added->handle);
     host_.RebuildTreeIcons();
-    editor_->Save();
+    SaveDevices();
     RefreshView();
 }
 

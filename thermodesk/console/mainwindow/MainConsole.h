@@ -54,6 +54,7 @@ struct ConsoleSetup {
     std::chrono::milliseconds idlePause{50};
     bool startInTray = false;             // "/t"
     std::vector<std::string> portList;    // the serial ports that opened at start-up
+    opc::OpcSetup opc;                    // OPC mode: the transport (see opc::bridge::BridgeOpcSetup)
 };
 
 class MainConsole final : public ConsoleSelection {
@@ -97,6 +98,16 @@ public:
     void SetRemoteHost(std::string host) { remoteHost_ = std::move(host); }
     void SetDialogLauncher(DialogLauncher* dialogs) { dialogs_ = dialogs ? dialogs : &noDialogs_; }
     DialogLauncher& Dialogs() const { return *dialogs_; }
+
+    // --- for the dialogs
+    // Devices.set in the tree's order; false when it could not be written (or there is no kernel).
+    bool SaveDevices();
+    // The controller behind the selected device changed: both grids back on row 1.
+    void ProgramGridsToFirstRow();
+    // FormCreate's work again after a switch of the link (the start line, the history lists).
+    void RerunFormCreate();
+    // "Не найден файл конфигурации." and the end of the program.
+    void SettingsFileMissing();
 
     // --- timers
     // True when the tree's icons were rebuilt.
@@ -159,7 +170,7 @@ private:
     void PublishSelection();
     void SelectAfterRemoval(TreeItem* parent, std::size_t index);
     void WriteWindowSizes();
-    void SettingsFileMissing();
+    void FormCreate();
 
     ConsoleHost& host_;
     const std::filesystem::path settingsFile_;

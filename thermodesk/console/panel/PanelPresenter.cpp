@@ -3,6 +3,7 @@
 #include "common/text/Numbers.h"
 #include "thermodesk/console/panel/PanelTexts.h"
 #include "thermodesk/console/panel/StepCells.h"
+#include "thermodesk/console/tree/TreeStatus.h"
 #include "thermodesk/model/CGroup.h"
 #include "thermodesk/model/DeviceText.h"
 
@@ -116,25 +117,10 @@ void ShowDevicePanel(const CDevice& device, const PanelContext& context, Program
 
 void ShowGroupPanel(const CGroup& group, const PanelContext& context, ProgramGrids& grids, PanelView& view,
                     ActiveProtocol& protocol) {
-    const auto zones = group.Devices().Snapshot();
-    bool allAnswer = true;
-    bool someAnswer = false;
-    bool error = false;
-    bool running = false;
-    for (const auto& zone : zones) {
-        if (!zone->Answering()) {
-            allAnswer = false;
-            continue;
-        }
-        someAnswer = true;
-        const CState state = zone->State();
-        error = error || state.Error != 0;
-        running = running || state.Phase != kPhaseWaiting;
-    }
-
+    const ZonesSummary zones = SummariseZones(group);
     view.workingHint.clear();
     view.secondHint.clear();
-    const bool startable = allAnswer && !error && !running;
+    const bool startable = zones.allAnswer && !zones.error && !zones.running;
     if (!startable) {
         grids.programs.selectionActive = 0;
         grids.steps.selectionActive = 0;
@@ -146,13 +132,13 @@ void ShowGroupPanel(const CGroup& group, const PanelContext& context, ProgramGri
 
     // Start and Stop follow ReadOnlyMode at every refresh, for a group as for a device.
     const bool direct = context.protocol == ProtocolKind::Dorvi;
-    view.startEnabled = !context.readOnly && grids.steps.selectionActive == 1 && allAnswer && !running &&
-                        (!direct || !error);
-    view.stopEnabled = !context.readOnly && someAnswer;
+    view.startEnabled = !context.readOnly && grids.steps.selectionActive == 1 && zones.allAnswer && !zones.running &&
+                        (!direct || !zones.error);
+    view.stopEnabled = !context.readOnly && zones.someAnswer;
 
-    if (error) {
+    if (zones.error) {
         view.alert = kGroupErrorAlert;
-    } else if (!allAnswer || zones.empty()) {
+    } else if (!zones.allAnswer || zones.count == 0) {
         view.alert = kNoAnswerAlert;
     } else {
         view.alert.clear();

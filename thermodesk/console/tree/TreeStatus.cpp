@@ -12,38 +12,40 @@ int DeviceStatus(const CDevice& device) {
     return state.Phase == kPhaseWaiting ? kStatusIdle : kStatusRunning;
 }
 
-GroupState GroupStatus(const CGroup& group) {
-    const auto zones = group.Devices().Snapshot();
-    bool noAnswer = zones.empty();
-    bool someAnswer = false;
-    bool error = false;
-    bool running = false;
-    bool idle = false;
-    for (const auto& zone : zones) {
+ZonesSummary SummariseZones(const CGroup& group) {
+    ZonesSummary zones;
+    for (const auto& zone : group.Devices().Snapshot()) {
+        ++zones.count;
         if (!zone->Answering()) {
-            noAnswer = true;
+            zones.allAnswer = false;
             continue;
         }
-        someAnswer = true;
+        zones.someAnswer = true;
         const CState state = zone->State();
-        error = error || state.Error != 0;
+        zones.error = zones.error || state.Error != 0;
         if (state.Phase == kPhaseWaiting) {
-            idle = true;
+            zones.idle = true;
         } else {
-            running = true;
+            zones.running = true;
         }
     }
+    return zones;
+}
+
+GroupState GroupStatus(const CGroup& group) {
+    const ZonesSummary zones = SummariseZones(group);
+    const bool noAnswer = !zones.allAnswer || zones.count == 0;
     GroupState result;
-    result.running = running;
-    if (running && idle) {
+    result.running = zones.running;
+    if (zones.running && zones.idle) {
         result.status = kStatusMixed;
-    } else if (running) {
+    } else if (zones.running) {
         result.status = kStatusRunning;
-    } else if (idle) {
+    } else if (zones.idle) {
         result.status = kStatusIdle;
     }
-    if (error) result.status = kStatusError;
-    if (noAnswer) result.status = someAnswer ? kStatusError : kStatusNoAnswer;
+    if (zones.error) result.status = kStatusError;
+    if (noAnswer) result.status = zones.someAnswer ? kStatusError : kStatusNoAnswer;
     return result;
 }
 

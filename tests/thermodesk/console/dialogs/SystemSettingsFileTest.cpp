@@ -24,8 +24,9 @@ protected:
 };
 
 TEST_F(SystemSettings, WritesTheDialogsKeysAndKeepsTheOthers) {
-    const SystemSettingsValues values{"COM3", 57600, ProtocolKind::TavirOpc, "host", "user", "0", false, 845, 734, 350};
-    ASSERT_EQ(SaveSystemSettings(file, values), SaveOutcome::Written);
+    const ProgramSettings values{"COM3", 57600, ProtocolKind::TavirOpc, "host", "user", "0", false};
+    const WindowMetrics window{845, 734, 350};
+    ASSERT_EQ(SaveSystemSettings(file, values, window), SaveOutcome::Written);
     const ini::ProfileFile ini(file);
     const auto entries = ini.Entries("System");
     const std::vector<std::pair<std::string, std::string>> expected = {
@@ -37,19 +38,19 @@ TEST_F(SystemSettings, WritesTheDialogsKeysAndKeepsTheOthers) {
     EXPECT_EQ(ini.Keys("Detail"), (std::vector<std::string>{"Вал 12"}));
     EXPECT_EQ(Mode(), fs::perms(0644)) << "no password: the file keeps its mode";
 
-    SystemSettingsValues device = values;
+    ProgramSettings device = values;
     device.portName = "/dev/ttyUSB0";
     device.protocol = ProtocolKind::Opc;
     device.readOnly = true;
-    ASSERT_EQ(SaveSystemSettings(file, device), SaveOutcome::Written);
+    ASSERT_EQ(SaveSystemSettings(file, device, window), SaveOutcome::Written);
     EXPECT_EQ(ini.Read("System", "CommPort"), "/dev/ttyUSB0");
     EXPECT_EQ(ini.Read("System", "Protocol"), "opc");
     EXPECT_EQ(ini.Read("System", "ReadOnly"), "1");
 }
 
 TEST_F(SystemSettings, AFileHoldingAPasswordIsReadableByItsOwnerOnly) {
-    const SystemSettingsValues values{"COM1", 9600, ProtocolKind::Opc, "host", "user", "секрет", true, 0, 0, 0};
-    ASSERT_EQ(SaveSystemSettings(file, values), SaveOutcome::Written);
+    const ProgramSettings values{"COM1", 9600, ProtocolKind::Opc, "host", "user", "секрет", true};
+    ASSERT_EQ(SaveSystemSettings(file, values, {}), SaveOutcome::Written);
     EXPECT_EQ(Mode(), fs::perms(0600));
     EXPECT_EQ(ini::ProfileFile(file).Read("System", "RemPass"), "секрет");
 
@@ -60,7 +61,7 @@ TEST_F(SystemSettings, AFileHoldingAPasswordIsReadableByItsOwnerOnly) {
 
 TEST_F(SystemSettings, AMissingFileIsNotCreated) {
     fs::remove(file);
-    EXPECT_EQ(SaveSystemSettings(file, {}), SaveOutcome::SettingsMissing);
+    EXPECT_EQ(SaveSystemSettings(file, {}, {}), SaveOutcome::SettingsMissing);
     EXPECT_FALSE(fs::exists(file));
 }
 

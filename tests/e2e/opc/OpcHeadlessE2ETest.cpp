@@ -1,0 +1,71 @@
+// thermodesk --headless with Protocol=opc against plantsim --protocol opcua: the tag file written beside
+// the program, a work zone and its heating section identified and read through the bridge, and the
+// process protocols of the run written as in the serial modes; SIGTERM ends it in order.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <csignal>
+
+#include "tests/e2e/opc/OpcPlant.h"
+#include "tests/e2e/thermodesk/ChildProcess.h"
+#include "tests/e2e/thermodesk/E2EFiles.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(OpcHeadlessE2E, PollsThroughTheBridgeAndWritesProtocols) {
+    testing_support::TempDir dir;
+    opc_e2e::OpcPlant plant(dir, {"--system", "Печь 1", "--controller", "0x20:zones=1,sections=1,temp=250,start=1/1",
+                                  "--program", "0x20:1:600/30/10"});
+    ASSERT_TRUE(plant.Ready());
+    e2e::WriteCp1251(dir / "td.ini", "[System]\nProtocol=opc\nRemHost=" + plant.Endpoint() +
+                                         "\nRemUser=0\nRemPass=0\nAttempts=3\nValidity=10\n");
+    e2e::WriteCp1251(dir / "Devices.set",
+                     "[Group0]\nCaption=Печь\nPrtclDir=./протоколы/\nPrtclPer=1\n"
+                     "[Group0_Device0]\nCaption=Зона\nSystemOPC=Печь 1\nWorkZone=1\n"
+                     "[Group0_Device0_Heater0]\nCaption=Секция\nHeatSection=1\n");
+    e2e::ChildProcess thermodesk({e2e::BinDir() + "/thermodesk", "--headless", "--ini", (dir / "td.ini").string(),
+                                  "--status-interval", "1"},
+                                 dir.Path(), dir / "thermodesk.err");
+    bool zone = false;
+    bool section = false;
+    thermodesk.WaitForLine(
+        [&](const std::string& line) {
+            zone = zone || (line.find("зона    кредит=3 T=2") != std::string::npos &&
+                            line.find("фаза=НАГРЕВ") != std::string::npos);
+            section = section || line.find("секц.1  кредит=3 T=2") != std::string::npos;
+            return zone && section;
+        },
+        120s);
+    EXPECT_TRUE(zone);
+    EXPECT_TRUE(section);
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(e2e::BinDir()) / "thermodesk.opc"));
+
+    const auto folder = dir / "протоколы";
+    ASSERT_TRUE(e2e::WaitUntil(
+        [&] {
+            const auto names = e2e::FileNames(folder);
+            if (names.size() != 2) return false;
+            for (const auto& name : names) {
+                if (e2e::ReadCp1251Lines(folder / name).lines.size() < 15) return false;
+            }
+            return true;
+        },
+        60s));
+    const auto names = e2e::FileNames(folder);
+    EXPECT_EQ(names[0].substr(0, 4), "0010");  // address 0 (no address in OPC mode), zone 1, section 0
+    EXPECT_EQ(names[1].substr(0, 4), "0011");
+    EXPECT_NE(e2e::ReadCp1251Lines(folder / names[0]).lines[2].find("Зона"), std::string::npos);
+
+    thermodesk.Signal(SIGTERM);
+    EXPECT_EQ(thermodesk.WaitExit(30s), 0);
+    // node-opcua's warnings stay quiet at the bridge's log level.
+    std::string errors = testing_support::ReadFileBytes(dir / "thermodesk.err");
+    std::transform(errors.begin(), errors.end(), errors.begin(), [](unsigned char c) { return std::tolower(c); });
+    EXPECT_EQ(errors.find("opcua"), std::string::npos) << errors;
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+#include "thermodesk/ui/dialogs/PlantDialog.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+#include "thermodesk/console/dialogs/GraphFields.h"
+
+namespace thermodesk::ui {
+
+void SetDialogFrame(QDialog& dialog) {
+    dialog.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint);
+    QFont small = QApplication::font();
+    small.setPointSize(8);
+    dialog.setFont(small);
+}
+
+QPushButton* NewButton(QWidget* parent, const char* name, const char* text) {
+    auto* button = new QPushButton(QString::fromUtf8(text), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    return button;
+}
+
+QLabel* NewSpeedWarning(QWidget* parent) {
+    auto* warning = new QLabel(QString::fromUtf8(dialogs::kSpeedWarningText), parent);
+    warning->setObjectName(QStringLiteral("Label10"));
+    warning->setStyleSheet(QStringLiteral("color: red"));
+    warning->setWordWrap(true);
+    return warning;
+}
+
+OkCancel NewOkCancel(QDialog& dialog) {
+    OkCancel buttons{NewButton(&dialog, "Button2", "OK"), NewButton(&dialog, "Button3", "Отмена"), new QHBoxLayout};
+    buttons.ok->setDefault(true);
+    buttons.row->addStretch();
+    buttons.row->addWidget(buttons.ok);
+    buttons.row->addWidget(buttons.cancel);
+    QObject::connect(buttons.cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    return buttons;
+}
+
+PlantDialog::PlantDialog(QWidget* parent) : QDialog(parent) { SetDialogFrame(*this); }
+
+void PlantDialog::Button2Click() {
+    if (host_) ApplyOk(*host_);
+    accept();
+}
+
+void PlantDialog::reject() {
+    Cancelled();
+    QDialog::reject();
+}
+
+void PlantDialog::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && !escapeTargets_.contains(QPointer<QWidget>(focusWidget()))) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+}  // namespace thermodesk::ui

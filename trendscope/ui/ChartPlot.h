@@ -1,0 +1,42 @@
+#pragma once
+// The chart on the page sheet (Chart1): one graph per drawn protocol sharing the protocol's points, the
+// time axis in the protocols' date-times with the page of the board, the value axis, the title block
+// and, after every paint, the numbered label boxes of the curves. The same drawing goes to the screen,
+// a printer page, a PDF page or an image. User-interface thread only.
+
+#include <qcustomplot.h>
+
+#include "trendscope/chart/ChartBoard.h"
+
+namespace trendscope::ui {
+
+class ChartPlot final : public QCustomPlot {
+    Q_OBJECT
+public:
+    explicit ChartPlot(ChartBoard& board, QWidget* parent = nullptr);
+
+    // Takes the board's view (curves, axes and page, time format, title) and paints it.
+    void ShowView();
+    // The base font size of the title and the axis labels; the chart scales it to its width.
+    void SetFontSize(float fontSize);
+    // Draws the chart with the board's current page into `target` (device units of the painter's
+    // device, which has `dotsPerInch`), laid out as a chart of that size on the screen would be.
+    void Render(QCPPainter& painter, const QRectF& target, double dotsPerInch);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void SyncView();
+    void ApplyFonts(int chartWidth);
+
+    ChartBoard& board_;
+    float fontSize_ = 12;
+    QCPTextElement* title_ = nullptr;
+    QSharedPointer<QCPAxisTickerDateTime> timeTicker_;
+};
+
+// The pixel size of a font of `points` points on a 96-dot-per-inch screen (at least 1).
+int PixelSizeOf(int points);
+
+}  // namespace trendscope::ui

@@ -1,0 +1,66 @@
+#pragma once
+// What the viewer's own dialogs share: "ОК" and "Отмена" at the right of a row, and Enter in a field
+// moving the focus on instead of closing the dialog.
+
+#include <QDialog>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QKeyEvent>
+#include <QPushButton>
+
+#include <initializer_list>
+#include <utility>
+
+namespace trendscope::ui {
+
+// A button of the dialog that Enter in a field does not press.
+inline QPushButton* DialogButton(QDialog* dialog, const QString& text, const char* name) {
+    auto* button = new QPushButton(text, dialog);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
+    return button;
+}
+
+struct OkCancel {
+    QPushButton* ok;
+    QPushButton* cancel;
+    QHBoxLayout* row;  // the two at its right
+};
+
+// "ОК" accepts the dialog, "Отмена" rejects it.
+inline OkCancel OkCancelButtons(QDialog* dialog, const char* okName, const char* cancelName) {
+    OkCancel buttons{DialogButton(dialog, QStringLiteral("ОК"), okName),
+                     DialogButton(dialog, QStringLiteral("Отмена"), cancelName), new QHBoxLayout};
+    QObject::connect(buttons.ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(buttons.cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    buttons.row->addStretch();
+    buttons.row->addWidget(buttons.ok);
+    buttons.row->addWidget(buttons.cancel);
+    return buttons;
+}
+
+// Enter in a field moves the focus to the one after it.
+class EnterMovesFocus final : public QObject {
+public:
+    EnterMovesFocus(QObject* parent, std::initializer_list<std::pair<QWidget*, QWidget*>> steps) : QObject(parent) {
+        for (const auto& [field, next] : steps) {
+            next_.insert(field, next);
+            field->installEventFilter(this);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+        next_.value(watched)->setFocus();
+        return true;
+    }
+
+private:
+    QHash<QObject*, QWidget*> next_;
+};
+
+}  // namespace trendscope::ui

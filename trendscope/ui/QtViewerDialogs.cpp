@@ -1,0 +1,49 @@
+#include "trendscope/ui/QtViewerDialogs.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace trendscope::ui {
+namespace {
+
+QString Text(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+}  // namespace
+
+std::optional<std::string> QtViewerDialogs::ChooseFolder(const std::string& start) {
+    const QString folder = QFileDialog::getExistingDirectory(owner_, Text(kFolderChooserTitle), Text(start),
+                                                             QFileDialog::ShowDirsOnly);
+    if (folder.isEmpty()) return std::nullopt;
+    return folder.toStdString();
+}
+
+void QtViewerDialogs::ShowMessage(const std::string& text) {
+    QMessageBox::information(owner_, Text(kApplicationTitle), Text(text));
+}
+
+void QtViewerDialogs::ShowError(const std::string& text) {
+    QMessageBox::critical(owner_, Text(kApplicationTitle), Text(text));
+}
+
+bool QtViewerDialogs::Confirm(const std::string& text, const std::string& caption) {
+    return QMessageBox::question(owner_, Text(caption), Text(text), QMessageBox::Ok | QMessageBox::Cancel,
+                                 QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
+std::optional<std::uint32_t> QtViewerDialogs::ChooseColor(std::uint32_t initial) {
+    const QColor color = QColorDialog::getColor(QColor::fromRgb(initial), owner_);
+    if (!color.isValid()) return std::nullopt;
+    return color.rgb() & 0xFFFFFFu;
+}
+
+std::optional<std::string> QtViewerDialogs::ChoosePdfFile(const std::string& start) {
+    const QString path = QFileDialog::getSaveFileName(owner_, QStringLiteral("Сохранить PDF"), Text(start),
+                                                      QStringLiteral("PDF (*.pdf)"));
+    if (path.isEmpty()) return std::nullopt;
+    return path.toStdString();
+}
+
+}  // namespace trendscope::ui
