@@ -1,4 +1,4 @@
-// The archive scan on any text protocol: its header reads without a crash, in at most SearchDeep lines;
+// The archive scan on any text protocol: its header reads without a crash or a hang, whatever SearchDeep;
 // beside two well-formed protocols it lands in a list that stays newest first, and every column
 // click sorts the rows by that column.
 
