@@ -97,11 +97,16 @@ def merge(intervals):
 class Record:
     phases: dict = field(default_factory=dict)  # address -> [(seconds, phase)] of work zone 1
     faults: dict = field(default_factory=dict)  # address or "line" or "cable" -> [(start, end)]
+    kinds: list = field(default_factory=list)  # (start, end, where, kind) of every fault, for reports
     end: float = 0.0
+
+    def faults_during(self, start, end):
+        return ", ".join(f"{where if isinstance(where, str) else hex(where)} {kind} {a:.1f}..{b:.1f}"
+                         for a, b, where, kind in self.kinds if a < end and b > start) or "none"
 
 
 def read_record(path):
-    record, open_since = Record(), {}
+    record, open_since, kind_of = Record(), {}, {}
     for line in path.read_text().splitlines():
         words = line.split()
         at = int(words[0]) / 1000
@@ -112,16 +117,21 @@ def read_record(path):
         elif words[1:3] == ["command", "fault"] and words[-1] == "ok":
             where = "line" if words[3] == "line" else int(words[3], 16)
             if where in open_since:
-                record.faults.setdefault(where, []).append((open_since.pop(where), at))
+                close_fault(record, where, open_since.pop(where), at, kind_of[where])
             if words[4] != "none":
-                open_since[where] = at
+                open_since[where], kind_of[where] = at, words[4]
         elif words[1:3] == ["line", "unplugged"]:
-            open_since["cable"] = at
+            open_since["cable"], kind_of["cable"] = at, "pulled"
         elif words[1:3] == ["line", "back"] and "cable" in open_since:
-            record.faults.setdefault("cable", []).append((open_since.pop("cable"), at))
+            close_fault(record, "cable", open_since.pop("cable"), at, "pulled")
     for where, since in open_since.items():
-        record.faults.setdefault(where, []).append((since, record.end))
+        close_fault(record, where, since, record.end, kind_of[where])
     return record
+
+
+def close_fault(record, where, start, end, kind):
+    record.faults.setdefault(where, []).append((start, end))
+    record.kinds.append((start, end, where, kind))
 
 
 def running(samples, until):
@@ -205,7 +215,8 @@ def check_rows(devices, record, lifetimes, rows, outcome):
             for before, after in zip(inside, inside[1:] + [max(last, inside[-1])]):
                 if after - before > 2:
                     outcome.problem(f"device {device.key}: {after - before - 1} rows lost after {before} "
-                                    f"(answering and running {start:.1f}..{end:.1f})")
+                                    f"(answering and running {start:.1f}..{end:.1f}; faults then: "
+                                    f"{record.faults_during(before - 3, after)})")
 
 
 def read_error_log(path):
@@ -262,7 +273,8 @@ def check_error_log(entries, lifetimes, record, outcome):
 
 def check_resources(lifetimes, devices, outcome):
     """Memory and descriptors stay flat: after a warm-up, RSS grows by less than 1 MB and descriptors vary
-    only by the protocol files open at a time. Returns the largest growth (kB) and the descriptor range."""
+    only by the protocol files open at a time, each counted twice (a logging tick syncs the files through
+    a second descriptor). Returns the largest growth (kB) and the descriptor range."""
     growth, low, high = 0, None, None
     for life in lifetimes:
         settled = [s for s in life.samples if s[0] >= life.start + 10]
@@ -275,6 +287,6 @@ def check_resources(lifetimes, devices, outcome):
         high = max(fds) if high is None else max(high, max(fds))
         if rss[-1] - min(rss[:3]) > 1024:
             outcome.problem(f"run from {life.start:.0f}: RSS grew from {min(rss[:3])} kB to {rss[-1]} kB")
-        if max(fds) - min(fds) > devices:
+        if max(fds) - min(fds) > 2 * devices:
             outcome.problem(f"run from {life.start:.0f}: descriptors ranged {min(fds)}..{max(fds)}")
     return growth, low, high
