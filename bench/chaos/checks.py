@@ -14,7 +14,8 @@ from dataclasses import dataclass, field
 COMEBACK = 10.0
 TAIL = 2.0
 
-HEADER_LABELS = ["Группа", "Устройство", "Деталь", "Операция", "Исполнитель", "Примечание", "Время начала процесса"]
+HEADER_LABELS = ["Группа", "Устройство", "Деталь", "Операция", "Исполнитель", "Примечание",
+                 "Время начала процесса"]
 TITLE = ';;;;"ДАТА   ВРЕМЯ       ТЕМП1.        ТЕМП2.   ПР  СТ    ФАЗА    НА ФАЗЕ   ОШИБКА"'
 STAMP = r"(\d\d)\.(\d\d)\.(\d{4}) (\d\d):(\d\d):(\d\d)"
 TEMPERATURE = r" ; -?\d{3,4},-?\d{4,5}"
@@ -166,7 +167,8 @@ def read_protocol(path, outcome):
         if match:
             rows.append(stamp_seconds(match))
         elif not (number == len(body) - 1 and NO_ANSWER.match(line)):
-            outcome.problem(f"{name}: line {14 + number} is neither a row nor a closing no-answer row: {line!r}")
+            outcome.problem(f"{name}: line {14 + number} is neither a row nor a closing no-answer row: "
+                            f"{line!r}")
     return rows
 
 
@@ -174,7 +176,8 @@ def check_trendscope(trendscope, path, rows, outcome):
     result = subprocess.run([trendscope, "--records", str(path)], capture_output=True, text=True)
     printed = len(result.stdout.splitlines())
     if (rows and (result.returncode != 0 or printed != rows)) or (not rows and result.returncode != 1):
-        outcome.problem(f"{path.name}: TrendScope read {printed} records (exit {result.returncode}), the file has {rows}")
+        outcome.problem(f"{path.name}: TrendScope read {printed} records (exit {result.returncode}), "
+                        f"the file has {rows}")
 
 
 def device_rows(folder, trendscope, outcome):
@@ -199,7 +202,8 @@ def check_rows(devices, record, lifetimes, rows, outcome):
     for device in devices:
         bad = merge(shared + record.faults.get(device.address, []))
         answering = subtract([(0.0, record.end)], bad)
-        windows = intersect(intersect(answering, alive), running(record.phases.get(device.address, []), record.end))
+        runs = running(record.phases.get(device.address, []), record.end)
+        windows = intersect(intersect(answering, alive), runs)
         seen = rows.get(device.key, set())
         for start, end in windows:
             last = int(end - TAIL)
@@ -268,7 +272,8 @@ def check_error_log(entries, lifetimes, record, outcome):
             if life.start + 2 <= cable[0] and cable[1] + 6 <= life.end:
                 count = len(merge([p for p in periods if near(p[0], cable)]))
                 if count != 1:
-                    outcome.problem(f"error.log: {count} fault periods for the cable pulled {cable[0]:.1f}..{cable[1]:.1f}")
+                    outcome.problem(f"error.log: {count} fault periods for the cable pulled "
+                                    f"{cable[0]:.1f}..{cable[1]:.1f}")
 
 
 def check_resources(lifetimes, devices, outcome):

@@ -6,8 +6,8 @@
 
 #include "tests/fuzz/support/FuzzInput.h"
 #include "tests/fuzz/support/ScratchFile.h"
-#include "tests/thermodesk/kernel/KernelTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tests/thermodesk/kernel/KernelTestSupport.h"
 #include "thermodesk/kernel/DevicesFile.h"
 
 namespace {

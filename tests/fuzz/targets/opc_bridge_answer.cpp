@@ -17,7 +17,8 @@ namespace {
 using namespace thermodesk::opc;
 using namespace thermodesk::opc::bridge;
 
-constexpr VarType kTypes[] = {VT_BOOL, VT_I1, VT_UI1, VT_I2, VT_UI2, VT_I4, VT_UI4, VT_I8, VT_UI8, VT_R4, VT_R8, VT_BSTR};
+constexpr VarType kTypes[] = {VT_BOOL, VT_I1, VT_UI1, VT_I2, VT_UI2, VT_I4,
+                              VT_UI4,  VT_I8, VT_UI8, VT_R4, VT_R8,  VT_BSTR};
 
 // Bits as a value of `type` holds them: the payload's width, a Boolean as 0 or 0xFFFF.
 std::uint64_t Canonical(VarType type, std::uint64_t bits) {
@@ -62,7 +63,8 @@ void CheckRoundTrip(fuzzing::FuzzInput& input) {
     FUZZ_REQUIRE(parsed && parsed->id == 7 && parsed->ok);
     const auto back = DecodeValue(parsed->body);
     FUZZ_REQUIRE(back.has_value());
-    FUZZ_REQUIRE_DETAIL(SameValue(value, *back), parsed->body.dump(-1, ' ', false, Json::error_handler_t::replace));
+    FUZZ_REQUIRE_DETAIL(SameValue(value, *back),
+                        parsed->body.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
 void CheckAnswer(std::string_view line) {

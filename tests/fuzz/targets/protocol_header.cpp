@@ -25,7 +25,8 @@ const std::filesystem::path& ArchiveFolder() {
     static const std::filesystem::path folder = [] {
         const auto dir = fuzzing::ScratchDir() / "archive";
         std::filesystem::create_directories(dir);
-        fuzzing::WriteScratchFile("archive/1010-2013-03-05-14-07-09.csv", Header("05.03.2013 / 14:07:09", "Вал 12"));
+        fuzzing::WriteScratchFile("archive/1010-2013-03-05-14-07-09.csv",
+                                  Header("05.03.2013 / 14:07:09", "Вал 12"));
         fuzzing::WriteScratchFile("archive/old.txt", Header("01.02.2001 / 01:02:03", "Ось"));
         return dir;
     }();
