@@ -34,7 +34,8 @@ fi
 # The profile-file readers read the whole file again for every lookup: their inputs stay short.
 extra_flags() {
   case "$1" in
-    profile_ini | devices_set | opc_tag_file) echo "-max_len=1024" ;;
+    profile_ini | opc_tag_file) echo "-max_len=1024" ;;
+    devices_set) echo "-max_len=512" ;;  # every device also allocates its program cache
   esac
 }
 
@@ -55,14 +56,17 @@ for target in "${targets[@]}"; do
   mkdir -p "$corpus" "$findings" "$(dirname "$log")"
   found_before=$(find "$findings" -type f | wc -l)
   # New units go into the first folder, so the committed seeds stay as they are.
-  "$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
-    -print_final_stats=1 -artifact_prefix="$findings/" -runs="${FUZZ_RUNS:--1}" $(extra_flags "$target") "$corpus" "$root/tests/fuzz/corpus/$target" \
-    >"$log" 2>&1 || true
+  "$binary" -max_total_time="$seconds" -runs="${FUZZ_RUNS:--1}" -timeout=10 -rss_limit_mb=2048 \
+    -malloc_limit_mb=1024 -print_final_stats=1 -artifact_prefix="$findings/" $(extra_flags "$target") \
+    "$corpus" "$root/tests/fuzz/corpus/$target" >"$log" 2>&1 || true
   found=$(( $(find "$findings" -type f | wc -l) - found_before ))
   executions=$(last_stat 'stat::number_of_executed_units' "$log")
   printf '%-18s %12s %8s %8s %8s %9s\n' "$target" "$executions" "$(last_stat cov "$log")" \
     "$(last_stat ft "$log")" "$(find "$corpus" -type f | wc -l)" "$found"
-  if [ "$found" -gt 0 ]; then
+  if [ "$executions" -eq 0 ]; then
+    status=1
+    echo "    the target did not run, see $log" >&2
+  elif [ "$found" -gt 0 ]; then
     status=1
     grep -m 3 -E 'fuzz property failed|ERROR: (AddressSanitizer|libFuzzer|LeakSanitizer)|runtime error' "$log" | sed 's/^/    /' || true
     echo "    see $log and $findings" >&2

@@ -45,28 +45,33 @@ def sample(pid):
 def start_plantsim(bins, work, plan, env):
     script = work / "plant.script"
     script.write_text("".join(f"{at:.2f} {command}\n" for at, command in plan.script))
-    log = open(work / "plantsim.log", "w")
-    process = subprocess.Popen(
-        [bins / "plantsim", "--link", work / "line", "--protocol", plan.protocol, "--speed", str(SPEED),
-         "--baud", "115200", "--status-interval", "0", "--script", script, "--record", work / "plant.record",
-         *plan.controller_args],
-        stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT, env=env, start_new_session=True)
-    if not wait_for(lambda: (work / "line").exists() or process.poll() is not None, 10) or process.poll() is not None:
+    with open(work / "plantsim.log", "w") as log:
+        process = subprocess.Popen(
+            [bins / "plantsim", "--link", work / "line", "--protocol", plan.protocol, "--speed", str(SPEED),
+             "--baud", "115200", "--status-interval", "0", "--script", script,
+             "--record", work / "plant.record", *plan.controller_args],
+            stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT, env=env, start_new_session=True)
+    wait_for(lambda: (work / "line").exists() or process.poll() is not None, 10)
+    if not (work / "line").exists() or process.poll() is not None:
         sys.exit(f"chaos: plantsim did not come up, see {work / 'plantsim.log'}")
     return process
 
 
 def run_thermodesk(bins, work, seconds, rng, env):
-    """Starts, kills and restarts ThermoDesk until `seconds` have passed; the last run ends with SIGTERM."""
+    """Starts, kills and restarts ThermoDesk until `seconds` have passed. A run started in the last third
+    lives to the end, so that memory and descriptors are watched over a long stretch, and ends with
+    SIGTERM."""
     lifetimes, end, number = [], time.time() + seconds, 0
+    calm_from = end - seconds / 3
     while time.time() < end - 2:
         number += 1
-        log = open(work / f"thermodesk-{number}.log", "w")
+        log = work / f"thermodesk-{number}.log"
         started = time.time()
-        process = subprocess.Popen([bins / "thermodesk", "--headless", "--ini", work / "thermodesk.ini",
-                                    "--status-interval", "0"],
-                                   cwd=work, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT, env=env)
-        stop_at = min(started + rng.uniform(*LIFETIME), end)
+        with open(log, "w") as output:
+            command = [bins / "thermodesk", "--headless", "--ini", work / "thermodesk.ini", "--status-interval", "0"]
+            process = subprocess.Popen(
+                command, cwd=work, stdin=subprocess.DEVNULL, stdout=output, stderr=subprocess.STDOUT, env=env)
+        stop_at = min(started + rng.uniform(*LIFETIME), end) if started < calm_from else end
         life = checks.Lifetime(started, stop_at, killed=stop_at < end)
         while time.time() < stop_at and process.poll() is None:
             measured = sample(process.pid)
@@ -74,7 +79,7 @@ def run_thermodesk(bins, work, seconds, rng, env):
                 life.samples.append((time.time(), *measured))
             time.sleep(min(1.0, max(0.0, stop_at - time.time())))
         if process.poll() is not None:
-            sys.exit(f"chaos: ThermoDesk ended by itself ({process.returncode}), see {log.name}")
+            sys.exit(f"chaos: ThermoDesk ended by itself ({process.returncode}), see {log}")
         process.send_signal(signal.SIGKILL if life.killed else signal.SIGTERM)
         process.wait()
         life.end = time.time()
@@ -124,7 +129,8 @@ def check_protocol(work, bins):
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("minutes", type=float)
-    parser.add_argument("--bin", type=Path, required=True, help="folder with plantsim, thermodesk and trendscope")
+    parser.add_argument("--bin", type=Path, required=True,
+                        help="folder with plantsim, thermodesk and trendscope")
     parser.add_argument("--work", type=Path, required=True)
     parser.add_argument("--seed", type=int, default=None)
     args = parser.parse_args()
@@ -132,8 +138,8 @@ def main():
     rng = random.Random(seed)
     totals, flatness = [0, 0, 0, 0], []
     for protocol in ("dorvi", "register"):
-        faults, kills, outcome, (growth, low, high) = run_protocol(protocol, args.minutes * 30, args.bin.resolve(),
-                                                                    args.work.resolve(), rng)
+        faults, kills, outcome, (growth, low, high) = run_protocol(
+            protocol, args.minutes * 30, args.bin.resolve(), args.work.resolve(), rng)
         for problem in outcome.problems:
             print(f"chaos [{protocol}]: {problem}")
         for i, value in enumerate((faults, kills, outcome.rows_checked, len(outcome.problems))):

@@ -14,7 +14,8 @@ from dataclasses import dataclass, field
 COMEBACK = 10.0
 TAIL = 2.0
 
-HEADER_LABELS = ["Группа", "Устройство", "Деталь", "Операция", "Исполнитель", "Примечание", "Время начала процесса"]
+HEADER_LABELS = ["Группа", "Устройство", "Деталь", "Операция", "Исполнитель", "Примечание",
+                 "Время начала процесса"]
 TITLE = ';;;;"ДАТА   ВРЕМЯ       ТЕМП1.        ТЕМП2.   ПР  СТ    ФАЗА    НА ФАЗЕ   ОШИБКА"'
 STAMP = r"(\d\d)\.(\d\d)\.(\d{4}) (\d\d):(\d\d):(\d\d)"
 TEMPERATURE = r" ; -?\d{3,4},-?\d{4,5}"
@@ -97,11 +98,16 @@ def merge(intervals):
 class Record:
     phases: dict = field(default_factory=dict)  # address -> [(seconds, phase)] of work zone 1
     faults: dict = field(default_factory=dict)  # address or "line" or "cable" -> [(start, end)]
+    kinds: list = field(default_factory=list)  # (start, end, where, kind) of every fault, for reports
     end: float = 0.0
+
+    def faults_during(self, start, end):
+        return ", ".join(f"{where if isinstance(where, str) else hex(where)} {kind} {a:.1f}..{b:.1f}"
+                         for a, b, where, kind in self.kinds if a < end and b > start) or "none"
 
 
 def read_record(path):
-    record, open_since = Record(), {}
+    record, open_since, kind_of = Record(), {}, {}
     for line in path.read_text().splitlines():
         words = line.split()
         at = int(words[0]) / 1000
@@ -112,16 +118,21 @@ def read_record(path):
         elif words[1:3] == ["command", "fault"] and words[-1] == "ok":
             where = "line" if words[3] == "line" else int(words[3], 16)
             if where in open_since:
-                record.faults.setdefault(where, []).append((open_since.pop(where), at))
+                close_fault(record, where, open_since.pop(where), at, kind_of[where])
             if words[4] != "none":
-                open_since[where] = at
+                open_since[where], kind_of[where] = at, words[4]
         elif words[1:3] == ["line", "unplugged"]:
-            open_since["cable"] = at
+            open_since["cable"], kind_of["cable"] = at, "pulled"
         elif words[1:3] == ["line", "back"] and "cable" in open_since:
-            record.faults.setdefault("cable", []).append((open_since.pop("cable"), at))
+            close_fault(record, "cable", open_since.pop("cable"), at, "pulled")
     for where, since in open_since.items():
-        record.faults.setdefault(where, []).append((since, record.end))
+        close_fault(record, where, since, record.end, kind_of[where])
     return record
+
+
+def close_fault(record, where, start, end, kind):
+    record.faults.setdefault(where, []).append((start, end))
+    record.kinds.append((start, end, where, kind))
 
 
 def running(samples, until):
@@ -156,7 +167,8 @@ def read_protocol(path, outcome):
         if match:
             rows.append(stamp_seconds(match))
         elif not (number == len(body) - 1 and NO_ANSWER.match(line)):
-            outcome.problem(f"{name}: line {14 + number} is neither a row nor a closing no-answer row: {line!r}")
+            outcome.problem(f"{name}: line {14 + number} is neither a row nor a closing no-answer row: "
+                            f"{line!r}")
     return rows
 
 
@@ -164,7 +176,8 @@ def check_trendscope(trendscope, path, rows, outcome):
     result = subprocess.run([trendscope, "--records", str(path)], capture_output=True, text=True)
     printed = len(result.stdout.splitlines())
     if (rows and (result.returncode != 0 or printed != rows)) or (not rows and result.returncode != 1):
-        outcome.problem(f"{path.name}: TrendScope read {printed} records (exit {result.returncode}), the file has {rows}")
+        outcome.problem(f"{path.name}: TrendScope read {printed} records (exit {result.returncode}), "
+                        f"the file has {rows}")
 
 
 def device_rows(folder, trendscope, outcome):
@@ -189,7 +202,8 @@ def check_rows(devices, record, lifetimes, rows, outcome):
     for device in devices:
         bad = merge(shared + record.faults.get(device.address, []))
         answering = subtract([(0.0, record.end)], bad)
-        windows = intersect(intersect(answering, alive), running(record.phases.get(device.address, []), record.end))
+        runs = running(record.phases.get(device.address, []), record.end)
+        windows = intersect(intersect(answering, alive), runs)
         seen = rows.get(device.key, set())
         for start, end in windows:
             last = int(end - TAIL)
@@ -205,7 +219,8 @@ def check_rows(devices, record, lifetimes, rows, outcome):
             for before, after in zip(inside, inside[1:] + [max(last, inside[-1])]):
                 if after - before > 2:
                     outcome.problem(f"device {device.key}: {after - before - 1} rows lost after {before} "
-                                    f"(answering and running {start:.1f}..{end:.1f})")
+                                    f"(answering and running {start:.1f}..{end:.1f}; faults then: "
+                                    f"{record.faults_during(before - 3, after)})")
 
 
 def read_error_log(path):
@@ -257,12 +272,14 @@ def check_error_log(entries, lifetimes, record, outcome):
             if life.start + 2 <= cable[0] and cable[1] + 6 <= life.end:
                 count = len(merge([p for p in periods if near(p[0], cable)]))
                 if count != 1:
-                    outcome.problem(f"error.log: {count} fault periods for the cable pulled {cable[0]:.1f}..{cable[1]:.1f}")
+                    outcome.problem(f"error.log: {count} fault periods for the cable pulled "
+                                    f"{cable[0]:.1f}..{cable[1]:.1f}")
 
 
 def check_resources(lifetimes, devices, outcome):
     """Memory and descriptors stay flat: after a warm-up, RSS grows by less than 1 MB and descriptors vary
-    only by the protocol files open at a time. Returns the largest growth (kB) and the descriptor range."""
+    only by the protocol files open at a time, each counted twice (a logging tick syncs the files through
+    a second descriptor). Returns the largest growth (kB) and the descriptor range."""
     growth, low, high = 0, None, None
     for life in lifetimes:
         settled = [s for s in life.samples if s[0] >= life.start + 10]
@@ -275,6 +292,6 @@ def check_resources(lifetimes, devices, outcome):
         high = max(fds) if high is None else max(high, max(fds))
         if rss[-1] - min(rss[:3]) > 1024:
             outcome.problem(f"run from {life.start:.0f}: RSS grew from {min(rss[:3])} kB to {rss[-1]} kB")
-        if max(fds) - min(fds) > devices:
+        if max(fds) - min(fds) > 2 * devices:
             outcome.problem(f"run from {life.start:.0f}: descriptors ranged {min(fds)}..{max(fds)}")
     return growth, low, high

@@ -7,7 +7,8 @@ CONTROLLERS = list(range(0x10, 0x20))
 SECTIONED = CONTROLLERS[:4]  # register plants only: a heating section on these work zones
 
 # Per-controller faults and the line-wide ones, by plantsim's names.
-CONTROLLER_FAULTS = ["silent", "every:2", "every:3", "badcrc", "badlength", "late", "echo", "wrongtype", "wrongversion"]
+CONTROLLER_FAULTS = ["silent", "every:2", "every:3", "badcrc", "badlength", "late", "echo", "wrongtype",
+                     "wrongversion"]
 LINE_FAULTS = ["silent", "badcrc", "every:2", "late"]
 
 
@@ -93,8 +94,9 @@ def add_faults(plan, seconds, rng):
 
 
 def settings_text(link, protocol):
-    return ("[System]\nCommPort={}\nBaudRate=19200\nByteTime=100\nAttempts=3\nValidity=10\nProtocol={}\nReadOnly=1\n"
-            .format(link, "taviropc" if protocol == "register" else "dorvi"))
+    kind = "taviropc" if protocol == "register" else "dorvi"
+    return (f"[System]\nCommPort={link}\nBaudRate=19200\nByteTime=100\nAttempts=3\nValidity=10\n"
+            f"Protocol={kind}\nReadOnly=1\n")
 
 
 def devices_text(plan):

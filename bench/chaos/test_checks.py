@@ -20,7 +20,8 @@ def record(lines):
 
 def running_record(seconds, events=()):
     """Controller 0x10 running from T0 for `seconds`, with the given event lines."""
-    zone = [(T0 + i * 0.25, "zone 0x10.1 phase=32 program=1 step=1 requests=1 replies=1") for i in range(seconds * 4)]
+    line = "zone 0x10.1 phase=32 program=1 step=1 requests=1 replies=1"
+    zone = [(T0 + i * 0.25, line) for i in range(seconds * 4)]
     return record(sorted(zone + list(events)))
 
 
@@ -33,9 +34,8 @@ def row(at):
 
 
 def protocol_text(rows, header=None):
-    header = header or (["", ';;;;"Группа: Печь"', ';;;;"Устройство: Зона"', ';;;;"Деталь: "', ';;;;"Операция: "',
-                         ';;;;"Исполнитель: "', ';;;;"Примечание: "', ';;;;"Время начала процесса: x"', "",
-                         ';;;;"' + "-" * 64 + '"', "", checks.TITLE, ""])
+    labels = [f';;;;"{label}: x"' for label in checks.HEADER_LABELS]
+    header = header or ([""] + labels + ["", ';;;;"' + "-" * 64 + '"', "", checks.TITLE, ""])
     return "\r\n".join(header + [row(at) for at in rows]) + "\r\n"
 
 
@@ -45,7 +45,8 @@ class RowsTest(unittest.TestCase):
     def problems(self, rows, events=()):
         outcome = checks.Outcome()
         life = checks.Lifetime(T0, T0 + 30, killed=True)
-        checks.check_rows([self.device], running_record(30, events), [life], {self.device.key: set(rows)}, outcome)
+        rows_of = {self.device.key: set(rows)}
+        checks.check_rows([self.device], running_record(30, events), [life], rows_of, outcome)
         return outcome
 
     def test_cases(self):
@@ -95,14 +96,15 @@ class ErrorLogTest(unittest.TestCase):
 
     def test_cases(self):
         start = (T0, checks.START)
-        fault, restore = (T0 + 10, "Ошибка чтения из COM-порта."), (T0 + 15, "Восстановление чтения из COM-порта.")
+        fault = (T0 + 10, "Ошибка чтения из COM-порта.")
+        restore = (T0 + 15, "Восстановление чтения из COM-порта.")
         cases = [
             ("one pair for the pulled cable", [start, fault, restore], T0 + 30, False, 0),
             ("no fault line for it", [start], T0 + 30, False, 1),
             ("never restored", [start, fault], T0 + 30, False, 2),
             ("killed while the cable was out", [start, fault], T0 + 12, True, 0),
-            ("a fault while the cable was in", [start, fault, restore, (T0 + 25, fault[1]), (T0 + 26, restore[1])],
-             T0 + 30, False, 1),
+            ("a fault while the cable was in",
+             [start, fault, restore, (T0 + 25, fault[1]), (T0 + 26, restore[1])], T0 + 30, False, 1),
         ]
         for name, messages, end, killed, expected in cases:
             with self.subTest(name):
@@ -111,10 +113,12 @@ class ErrorLogTest(unittest.TestCase):
 
 class ResourcesTest(unittest.TestCase):
     def test_growth_and_descriptors(self):
-        for name, rss_step, fds, expected in [("flat", 0, 20, 0), ("growing", 100, 20, 1), ("leaking descriptors", 0, None, 1)]:
+        cases = [("flat", 0, 20, 0), ("growing", 100, 20, 1), ("leaking descriptors", 0, None, 1)]
+        for name, rss_step, fds, expected in cases:
             with self.subTest(name):
                 life = checks.Lifetime(T0, T0 + 40, True)
-                life.samples = [(T0 + i, 10000 + rss_step * i, fds if fds is not None else 10 + i) for i in range(40)]
+                life.samples = [(T0 + i, 10000 + rss_step * i, 10 + i if fds is None else fds)
+                                for i in range(40)]
                 outcome = checks.Outcome()
                 checks.check_resources([life], 4, outcome)
                 self.assertEqual(len(outcome.problems), expected, outcome.problems)

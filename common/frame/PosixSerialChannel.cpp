@@ -4,7 +4,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -54,8 +53,12 @@ IoResult PosixSerialChannel::Open() {
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return errno == EBUSY ? Busy(path) : Failure(errno, path);
     // A second program on the line would take the replies meant for the first. The lock holds against
-    // every program that asks for it (root included); TIOCEXCL also turns away those that do not.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    // every program that asks for it (root included); TIOCEXCL also turns away those that do not. A
+    // record lock, not flock: a simulator marks the line it serves with flock on the same device.
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_OFD_SETLK, &whole) != 0 && (errno == EAGAIN || errno == EACCES)) {
         ::close(fd);
         return Busy(path);
     }

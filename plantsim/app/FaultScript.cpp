@@ -19,13 +19,17 @@ std::vector<ScriptedCommand> ParseScript(std::string_view text) {
         if (line.empty() || line.front() == '#') continue;
         const std::size_t blank = line.find_first_of(" \t");
         const auto seconds = text::ParseDecimal(line.substr(0, blank));
-        const std::string_view command = blank == std::string_view::npos ? std::string_view() : text::Trim(line.substr(blank));
+        const std::string_view command =
+            blank == std::string_view::npos ? std::string_view() : text::Trim(line.substr(blank));
         if (!seconds || *seconds < 0.0 || *seconds > 1.0e7 || command.empty()) {
-            throw std::invalid_argument("script line " + std::to_string(number) + ": expected SECONDS COMMAND");
+            throw std::invalid_argument("script line " + std::to_string(number) +
+                                        ": expected SECONDS COMMAND");
         }
-        commands.push_back({std::chrono::milliseconds(std::llround(*seconds * 1000.0)), std::string(command)});
+        commands.push_back(
+            {std::chrono::milliseconds(std::llround(*seconds * 1000.0)), std::string(command)});
     }
-    std::stable_sort(commands.begin(), commands.end(), [](const auto& a, const auto& b) { return a.at < b.at; });
+    std::stable_sort(commands.begin(), commands.end(),
+                     [](const auto& a, const auto& b) { return a.at < b.at; });
     return commands;
 }
 
@@ -36,7 +40,8 @@ std::optional<std::chrono::milliseconds> ScriptPlayer::NextDue() const {
 
 std::vector<std::string> ScriptPlayer::TakeDue(std::chrono::milliseconds elapsed) {
     std::vector<std::string> due;
-    for (; next_ < commands_.size() && commands_[next_].at <= elapsed; ++next_) due.push_back(commands_[next_].command);
+    for (; next_ < commands_.size() && commands_[next_].at <= elapsed; ++next_)
+        due.push_back(commands_[next_].command);
     return due;
 }
 

@@ -24,7 +24,7 @@ struct ScriptedCommand {
 std::vector<ScriptedCommand> ParseScript(std::string_view text);
 
 class ScriptPlayer final {
-public:
+  public:
     explicit ScriptPlayer(std::vector<ScriptedCommand> commands = {}) : commands_(std::move(commands)) {}
 
     // When the next command falls due, measured from the start; nothing once all have been handed out.
@@ -32,7 +32,7 @@ public:
     // The commands due at `elapsed` or earlier that were not handed out before, in order.
     std::vector<std::string> TakeDue(std::chrono::milliseconds elapsed);
 
-private:
+  private:
     std::vector<ScriptedCommand> commands_;
     std::size_t next_ = 0;
 };

@@ -6,12 +6,14 @@
 
 namespace plantsim {
 
-std::vector<std::string> RecordZoneLines(std::int64_t unixMs, const std::vector<Plant::ControllerStatus>& zones) {
+std::vector<std::string> RecordZoneLines(std::int64_t unixMs,
+                                         const std::vector<Plant::ControllerStatus>& zones) {
     std::vector<std::string> lines;
     for (const auto& z : zones) {
-        lines.push_back(text::Format("%lld zone 0x%02X.%d phase=%d program=%d step=%d requests=%llu replies=%llu",
-                                     static_cast<long long>(unixMs), z.address, z.zone, z.phase, z.program, z.step,
-                                     static_cast<unsigned long long>(z.requests), static_cast<unsigned long long>(z.replies)));
+        lines.push_back(text::Format(
+            "%lld zone 0x%02X.%d phase=%d program=%d step=%d requests=%llu replies=%llu",
+            static_cast<long long>(unixMs), z.address, z.zone, z.phase, z.program, z.step,
+            static_cast<unsigned long long>(z.requests), static_cast<unsigned long long>(z.replies)));
     }
     return lines;
 }
@@ -24,7 +26,9 @@ PlantRecord::PlantRecord(const std::filesystem::path& file) : file_(std::fopen(f
     if (file_ == nullptr) throw std::runtime_error("cannot write the record " + file.string());
 }
 
-PlantRecord::~PlantRecord() { std::fclose(file_); }
+PlantRecord::~PlantRecord() {
+    std::fclose(file_);
+}
 
 void PlantRecord::Write(const std::vector<std::string>& lines) {
     for (const auto& line : lines) {

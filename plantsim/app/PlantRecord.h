@@ -19,11 +19,12 @@
 
 namespace plantsim {
 
-std::vector<std::string> RecordZoneLines(std::int64_t unixMs, const std::vector<Plant::ControllerStatus>& zones);
+std::vector<std::string> RecordZoneLines(std::int64_t unixMs,
+                                         const std::vector<Plant::ControllerStatus>& zones);
 std::string RecordEventLine(std::int64_t unixMs, std::string_view event);
 
 class PlantRecord final {
-public:
+  public:
     // Creates or empties the file; throws std::runtime_error when it cannot.
     explicit PlantRecord(const std::filesystem::path& file);
     ~PlantRecord();
@@ -32,7 +33,7 @@ public:
 
     void Write(const std::vector<std::string>& lines);
 
-private:
+  private:
     std::FILE* file_ = nullptr;
 };
 

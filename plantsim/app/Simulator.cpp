@@ -65,7 +65,8 @@ std::optional<Clock::time_point> Sooner(std::optional<Clock::time_point> a, std:
 }
 
 std::int64_t UnixMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count();
 }
 
 class Simulator final {
@@ -99,8 +100,8 @@ private:
     void Turn() {
         pollfd watch[3] = {{signals_.Fd(), POLLIN, 0}, {stdinOpen_ ? STDIN_FILENO : -1, POLLIN, 0}, {line_.Fd(), POLLIN, 0}};
         const auto scriptDue = script_.NextDue();
-        const auto deadline = Sooner(Sooner(line_.NextDeadline(), nextStatus_),
-                                     Sooner(nextRecord_, scriptDue ? std::optional(start_ + *scriptDue) : std::nullopt));
+        const auto nextScript = scriptDue ? std::optional(start_ + *scriptDue) : std::nullopt;
+        const auto deadline = Sooner(Sooner(line_.NextDeadline(), nextStatus_), Sooner(nextRecord_, nextScript));
         const timespec timeout = deadline ? Until(deadline, Clock::now()) : timespec{};
         if (::ppoll(watch, 3, deadline ? &timeout : nullptr, nullptr) < 0 && errno != EINTR) {
             std::fprintf(stderr, "plantsim: poll failed\n");
@@ -114,8 +115,10 @@ private:
             return;
         }
         if (watch[1].revents != 0) ReadCommands(now);
-        for (const auto& command : script_.TakeDue(std::chrono::duration_cast<std::chrono::milliseconds>(now - start_))) {
-            Record({RecordEventLine(UnixMs(), "command " + command + " -> " + Execute(now, command).lines.back())});
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - start_);
+        for (const auto& command : script_.TakeDue(elapsed)) {
+            const std::string answer = Execute(now, command).lines.back();
+            Record({RecordEventLine(UnixMs(), "command " + command + " -> " + answer)});
         }
         if (watch[2].revents != 0) line_.OnReadable(now);
         const LinkEvent event = line_.OnTime(now);

@@ -61,7 +61,8 @@ int main(int argc, char** argv) {
     app.add_option("--script", scriptFile, "run console commands at their times: lines \"SECONDS COMMAND\"")
         ->check(CLI::ExistingFile);
     app.add_option("--record", recordFile, "write what each controller did, and every event, to this file");
-    app.add_option("--record-interval", recordMs, "milliseconds between the record's zone lines (default 250)")
+    app.add_option("--record-interval", recordMs,
+                   "milliseconds between the record's zone lines (default 250)")
         ->check(CLI::Range(10U, 60000U));
     try {
         app.parse(argc, argv);

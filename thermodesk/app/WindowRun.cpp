@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <csignal>
+#include <cstdio>
 
 #include "common/desktop/SingleInstance.h"
 #include "common/frame/PosixSerialChannel.h"
@@ -12,7 +13,10 @@
 #include "thermodesk/app/StderrConsole.h"
 #include "thermodesk/opc/bridge/BridgeSetup.h"
 #include "thermodesk/ui/mainwindow/PortList.h"
+#include "thermodesk/ui/dialogs/ConsoleDialogs.h"
+#include "thermodesk/ui/graph/LiveGraphPainter.h"
 #include "thermodesk/ui/mainwindow/TMainForm.h"
+#include "thermodesk/ui/panel/StatusPanel.h"
 
 namespace thermodesk {
 
@@ -60,10 +64,20 @@ int RunWindow(const WindowOptions& options) {
     TMainForm form(std::move(setup), prompts);
     shown = &form;
     if (form.Console().SettingsMissing()) return settingsMissing();
+    if (const std::string failure = form.Console().StartFailureText(); !failure.empty()) {
+        std::fprintf(stderr, "%s\n", failure.c_str());
+        prompts.ShowError(nullptr, QString::fromUtf8(kStartFailureCaption), QString::fromStdString(failure));
+        return 1;
+    }
     QObject::connect(&instance, &desktop::SingleInstance::Woken, &form, &TMainForm::RestoreFromTray);
     QObject::connect(&form, &TMainForm::Closed, &form, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
     const SignalPipe endSignals({SIGINT, SIGTERM}, [&form](int) { form.EndSession(); });
     const LogindSleepWatcher sleepWatcher([&form](bool suspending) { form.PowerBroadcast(suspending); });
+    ui::SystemChoosers choosers;
+    ui::ConsoleDialogs dialogs(&form, form.Console(), choosers);
+    form.SetDialogLauncher(&dialogs);
+    ui::LiveGraphPainter graph(form.Panel().font());
+    form.SetGraphPainter(&graph);
     if (options.created) options.created(form);
     form.show();
     return QApplication::exec();

@@ -1,5 +1,6 @@
 #include "thermodesk/kernel/CKernel.h"
 
+#include "common/files/SettingsLocation.h"
 #include "common/ini/ProfileFile.h"
 #include "thermodesk/link/SerialCarriers.h"
 
@@ -8,6 +9,7 @@ namespace thermodesk {
 CKernel::CKernel(KernelSetup setup)
     : log_(*setup.log),
       counter_(*setup.counter),
+      settingsFile_(setup.settingsFile),
       devicesFile_(std::move(setup.devicesFile)),
       idlePause_(setup.idlePause),
       port_(std::move(setup.channel), *setup.log) {
@@ -46,12 +48,8 @@ CKernel::CKernel(KernelSetup setup)
             device->SpeedUnit.store(2);
         }
     }
-    // Made whatever the protocol, so that the settings dialog can switch to OPC later.
-    if (setup.opc.transport) {
-        opcDriver_ = std::make_unique<opc::OpcDriver>(std::move(setup.opc), static_cast<PassHost&>(*this),
-                                                      settings_.stationId, alertText_,
-                                                      [this](std::string_view line) { log_.WriteLog(line); });
-    }
+    opcSetup_ = std::move(setup.opc);
+    if (settings_.protocol == ProtocolKind::Opc) MakeOpcDriver();
     CreateDriver();
     StartPolling();
 }
@@ -70,6 +68,13 @@ CKernel::~CKernel() {
 void CKernel::CreateDriver() {
     carrier_ = MakeSerialCarrier(settings_.protocol, port_, counter_, alertText_);
     if (carrier_) pass_ = std::make_unique<SerialPass>(port_, *carrier_, static_cast<PassHost&>(*this));
+}
+
+void CKernel::MakeOpcDriver() {
+    if (opcDriver_ || !opcSetup_.transport) return;
+    opcDriver_ = std::make_unique<opc::OpcDriver>(std::move(opcSetup_), static_cast<PassHost&>(*this),
+                                                  settings_.stationId, alertText_,
+                                                  [this](std::string_view line) { log_.WriteLog(line); });
 }
 
 std::shared_ptr<CDevice> CKernel::FindDevice(TreeNodeHandle node) const {
@@ -128,7 +133,11 @@ void CKernel::DeleteGroup(const std::shared_ptr<CGroup>& group) {
 
 bool CKernel::SaveDevices() { return SaveDevices(ModelOrder(groups_)); }
 
-bool CKernel::SaveDevices(const TreeOrder& order) { return thermodesk::SaveDevices(devicesFile_, order); }
+bool CKernel::SaveDevices(const TreeOrder& order) {
+    // A plant that was never loaded must not replace the one on disk.
+    if (!Started()) return false;
+    return thermodesk::SaveDevices(devicesFile_, order);
+}
 
 void CKernel::WriteLog(std::string_view message) { log_.WriteLog(message); }
 
@@ -141,15 +150,15 @@ bool CKernel::ReopenPort() {
 }
 
 std::string CKernel::StartFailureText() const {
-    if (settingsMissing_) return kSettingsMissingText;
+    if (settingsMissing_) return files::SettingsMissingText(settingsFile_);
     if (portBusy_) return PortBusyText(settings_.portName);
     return {};
 }
 
 void CKernel::StartPolling() {
-    if (thread_ || settingsMissing_ || portBusy_ || interrupted_) return;
-    const bool opc = settings_.protocol == ProtocolKind::Opc && opcDriver_;
-    CThread::Pass pass = opc ? opcDriver_->ThreadPass() : [this](std::stop_token stop) {
+    if (thread_ || !Started()) return;
+    opc::OpcDriver* opc = Opc();
+    CThread::Pass pass = opc ? opc->ThreadPass() : [this](std::stop_token stop) {
         return pass_ ? pass_->Run(stop) : PassOutcome::Idle;
     };
     thread_ = std::make_unique<CThread>(std::move(pass), heartbeat_, portLease_, idlePause_);
@@ -199,6 +208,8 @@ void CKernel::ChangeProtocol(ProtocolKind protocol) {
     pass_.reset();
     carrier_.reset();
     CreateDriver();
+    // The OPC thread waits for OpcReady, which the console gives once it has written the tag file.
+    if (protocol == ProtocolKind::Opc) MakeOpcDriver();
     if (protocol == ProtocolKind::Opc) {
         port_.Channel().Close();
     } else if (!port_.Channel().IsOpen()) {
@@ -248,20 +259,18 @@ void CKernel::SetConsoleSelection(const ConsoleSelection* selection) {
 void CKernel::SetResetListener(DeviceResetListener* listener) { resetListener_.store(listener); }
 
 LinkStatistics CKernel::Statistics() const {
-    if (settings_.protocol == ProtocolKind::Opc && opcDriver_) {
-        return {opcDriver_->Commands(), opcDriver_->FailedCommands()};
-    }
+    if (const opc::OpcDriver* opc = Opc()) return {opc->Commands(), opc->FailedCommands()};
     if (!pass_) return {};
     return {pass_->Exchanges(), pass_->FailedExchanges()};
 }
 
 bool CKernel::WriteOpcTagFile() {
-    if (!opcDriver_) return false;
+    opc::OpcDriver* opc = Opc();
+    if (!opc) return false;
     std::vector<std::string> systems;
     for (const auto& device : devices_.Snapshot()) systems.push_back(device->SystemOPC.Get());
     const RemoteAccess remote = Remote();
-    return opcDriver_->WriteTagFile({remote.host, remote.user, remote.password, settings_.deviceWord},
-                                    systems);
+    return opc->WriteTagFile({remote.host, remote.user, remote.password, settings_.deviceWord}, systems);
 }
 
 std::optional<VisibleSteps> CKernel::ShownSteps(const CDevice& device) const {

@@ -97,7 +97,8 @@ public:
     void DeleteWorkZone(const std::shared_ptr<CDevice>& zone);
     void DeleteGroup(const std::shared_ptr<CGroup>& group);
 
-    // Devices.set in the model's order, or in the console's tree order.
+    // Devices.set in the model's order, or in the console's tree order. A kernel that did not start
+    // (StartFailureText, Interrupted) has no plant to save: false, the file stays as it is.
     bool SaveDevices();
     bool SaveDevices(const TreeOrder& order);
     // Any thread.
@@ -154,13 +155,12 @@ public:
     void SetConsoleSelection(const ConsoleSelection* selection);
     void SetResetListener(DeviceResetListener* listener);
 
-    // Any thread.
+    // The kernel's thread: the driver counted changes with the protocol.
     LinkStatistics Statistics() const;
 
-    // The OPC driver when a transport was given (whatever the protocol, for a later switch to OPC), whose
-    // OpcReady lets an OPC polling thread start; none otherwise. WriteOpcTagFile writes the tag file from
-    // the settings and the device list.
-    opc::OpcDriver* Opc() { return opcDriver_.get(); }
+    // OPC mode (with a transport given): the driver, whose OpcReady lets the polling thread start; none
+    // otherwise. WriteOpcTagFile writes the tag file from the settings and the device list.
+    opc::OpcDriver* Opc() const { return settings_.protocol == ProtocolKind::Opc ? opcDriver_.get() : nullptr; }
     bool WriteOpcTagFile();
 
 private:
@@ -170,9 +170,14 @@ private:
     std::uint32_t NowMs() const override { return counter_.NowMs(); }
 
     void CreateDriver();
+    // The settings and the plant were read and the port is ours.
+    bool Started() const { return !settingsMissing_ && !portBusy_ && !interrupted_; }
+    // The OPC driver, made once from the setup's transport when OPC mode first begins.
+    void MakeOpcDriver();
 
     ErrorLog& log_;
     const timekeeping::MillisecondCounter& counter_;
+    const std::filesystem::path settingsFile_;
     const std::filesystem::path devicesFile_;
     const std::chrono::milliseconds idlePause_;
     CSequence<std::shared_ptr<CGroup>> groups_;
@@ -191,6 +196,7 @@ private:
     std::atomic<DeviceResetListener*> resetListener_{nullptr};
     std::unique_ptr<CommandCarrier> carrier_;
     std::unique_ptr<SerialPass> pass_;
+    opc::OpcSetup opcSetup_;  // until MakeOpcDriver takes it
     std::unique_ptr<opc::OpcDriver> opcDriver_;
     PortLease portLease_;
     std::vector<std::unique_ptr<CThread>> retiredThreads_;

@@ -1,6 +1,8 @@
 #include "thermodesk/kernel/DevicesFile.h"
 
+#include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <limits>
 #include <string>
 #include <system_error>
@@ -23,11 +25,15 @@ std::string HeaterSection(std::size_t g, std::size_t d, std::size_t h) {
     return ZoneSection(g, d) + "_Heater" + std::to_string(h);
 }
 
+// Halfway between FLT_MAX and the next power of two: decimals below it round to a finite float. The
+// 15 digits a saved FLT_MAX is written with ("3.40282346638529e+38") lie just above FLT_MAX itself.
+constexpr double kFloatRoundingLimit = 0x1.ffffffp127;
+
 // A decimal key that fits a single-precision field.
 std::optional<float> FloatKey(const SectionValues& values, std::string_view key) {
     const auto value = values.Decimal(key);
-    if (!value || *value < -FLT_MAX || *value > FLT_MAX) return std::nullopt;
-    return static_cast<float>(*value);
+    if (!value || std::fabs(*value) >= kFloatRoundingLimit) return std::nullopt;
+    return static_cast<float>(std::clamp(*value, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
 }
 
 // Devices.set parsed once: every section and key of a load is answered from the same snapshot.

@@ -30,7 +30,9 @@ std::string FuzzInput::Text(std::size_t maxLength) {
     return std::string(AsText(Bytes(Below(static_cast<unsigned>(maxLength + 1)))));
 }
 
-std::string FuzzInput::RestText() { return std::string(AsText(Rest())); }
+std::string FuzzInput::RestText() {
+    return std::string(AsText(Rest()));
+}
 
 void Fail(const char* condition, const char* file, int line, std::string_view detail) {
     std::fprintf(stderr, "fuzz property failed: %s (%s:%d) %.*s\n", condition, file, line,

@@ -13,7 +13,7 @@ namespace fuzzing {
 // Reads the input front to back; once it is used up every read gives zeros or nothing, so a target
 // never needs to test for the end before it reads.
 class FuzzInput final {
-public:
+  public:
     FuzzInput(const std::uint8_t* data, std::size_t size) : bytes_(data, size) {}
 
     bool Empty() const { return bytes_.empty(); }
@@ -30,7 +30,7 @@ public:
     std::span<const std::uint8_t> Rest() { return Bytes(bytes_.size()); }
     std::string RestText();
 
-private:
+  private:
     std::span<const std::uint8_t> bytes_;
 };
 
@@ -44,7 +44,7 @@ inline std::string_view AsText(std::span<const std::uint8_t> bytes) {
 }  // namespace fuzzing
 
 #define FUZZ_REQUIRE(condition) FUZZ_REQUIRE_DETAIL(condition, "")
-#define FUZZ_REQUIRE_DETAIL(condition, detail)                                  \
-    do {                                                                        \
+#define FUZZ_REQUIRE_DETAIL(condition, detail)                                     \
+    do {                                                                           \
         if (!(condition)) ::fuzzing::Fail(#condition, __FILE__, __LINE__, detail); \
     } while (false)

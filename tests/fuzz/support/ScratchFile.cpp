@@ -13,11 +13,12 @@ namespace fuzzing {
 namespace {
 
 class ScratchFolder final {
-public:
+  public:
     ScratchFolder() {
         std::error_code error;
         const std::filesystem::path shm = "/dev/shm";
-        const auto base = std::filesystem::is_directory(shm, error) ? shm : std::filesystem::temp_directory_path();
+        const auto base =
+            std::filesystem::is_directory(shm, error) ? shm : std::filesystem::temp_directory_path();
         path_ = base / ("furnace-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(path_, error);
         if (error) Fail("scratch folder created", __FILE__, __LINE__, path_.string());
@@ -31,7 +32,7 @@ public:
 
     const std::filesystem::path& Path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

@@ -7,7 +7,9 @@
 namespace fuzzing {
 namespace {
 
-serial::IoResult Failure() { return {serial::IoStatus::Failed, 0, "Input/output error"}; }
+serial::IoResult Failure() {
+    return {serial::IoStatus::Failed, 0, "Input/output error"};
+}
 
 }  // namespace
 
@@ -34,7 +36,9 @@ serial::IoResult ScriptedChannel::Read(std::span<std::uint8_t> buffer) {
         default: {
             const auto bytes = input_.Bytes(buffer.size());
             std::copy(bytes.begin(), bytes.end(), buffer.begin());
-            return {bytes.size() == buffer.size() ? serial::IoStatus::Ok : serial::IoStatus::TimedOut, bytes.size(), {}};
+            return {bytes.size() == buffer.size() ? serial::IoStatus::Ok : serial::IoStatus::TimedOut,
+                    bytes.size(),
+                    {}};
         }
     }
 }
@@ -52,7 +56,8 @@ serial::IoResult ScriptedChannel::Reply(std::span<std::uint8_t> buffer, bool ech
     }
     const auto rest = input_.Bytes(payload.size() - echoed);
     std::copy(rest.begin(), rest.end(), payload.begin() + static_cast<std::ptrdiff_t>(echoed));
-    const auto reply = frame::BuildFrame(static_cast<std::uint8_t>(lastRequest_[0] | frame::kReplyBit), payload);
+    const auto reply =
+        frame::BuildFrame(static_cast<std::uint8_t>(lastRequest_[0] | frame::kReplyBit), payload);
     std::copy(reply.begin(), reply.end(), buffer.begin());
     ++wellFormed_;
     return {serial::IoStatus::Ok, reply.size(), {}};

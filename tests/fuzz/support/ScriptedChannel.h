@@ -18,7 +18,7 @@
 namespace fuzzing {
 
 class ScriptedChannel final : public serial::SerialChannel {
-public:
+  public:
     explicit ScriptedChannel(FuzzInput& input) : input_(input) {}
 
     serial::IoResult Open() override;
@@ -34,7 +34,7 @@ public:
     // Reads answered with a well-formed frame (control bytes 2 and 3).
     std::uint64_t WellFormedReplies() const { return wellFormed_; }
 
-private:
+  private:
     serial::IoResult Reply(std::span<std::uint8_t> buffer, bool echo);
 
     FuzzInput& input_;

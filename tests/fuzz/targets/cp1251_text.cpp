@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string lower = text::LowerUtf8(utf8);
     const std::string lowerBytes = text::Utf8ToCp1251(lower);
     FUZZ_REQUIRE(lowerBytes.size() == bytes.size());
-    FUZZ_REQUIRE(std::count(lowerBytes.begin(), lowerBytes.end(), '?') == std::count(bytes.begin(), bytes.end(), '?'));
+    FUZZ_REQUIRE(std::count(lowerBytes.begin(), lowerBytes.end(), '?') ==
+                 std::count(bytes.begin(), bytes.end(), '?'));
     FUZZ_REQUIRE(text::LowerUtf8(lower) == lower);
     FUZZ_REQUIRE(text::EqualsIgnoreCase(utf8, lower));
 

@@ -10,16 +10,12 @@
 #include "tests/fuzz/support/FuzzInput.h"
 #include "tests/fuzz/support/ScratchFile.h"
 #include "tests/support/TestSupport.h"
+#include "tests/thermodesk/kernel/KernelTestSupport.h"
 #include "thermodesk/kernel/DevicesFile.h"
 
 namespace {
 
 using namespace thermodesk;
-
-class SilentLog final : public ErrorLog {
-public:
-    void WriteLog(std::string_view) override {}
-};
 
 TreeOrder OrderOf(const LoadedPlant& plant) {
     CSequence<std::shared_ptr<CGroup>> groups;
@@ -44,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto backup = dir / kDevicesBackupName;
     std::filesystem::remove(backup);
     fuzzing::WriteScratchFile(kDevicesFileName, bytes);
-    SilentLog log;
+    kernel_testing::RecordingLog log;
 
     const LoadedPlant first = LoadDevices(file, log);
     const TreeOrder firstOrder = OrderOf(first);

@@ -24,7 +24,7 @@ using namespace thermodesk;
 
 // Hands out one prepared reply.
 class OneReply final : public serial::SerialChannel {
-public:
+  public:
     explicit OneReply(std::vector<std::uint8_t> reply) : reply_(std::move(reply)) {}
     serial::IoResult Open() override { return {}; }
     void Close() override {}
@@ -34,13 +34,15 @@ public:
         std::copy_n(reply_.begin(), n, buffer.begin());
         return {n == buffer.size() ? serial::IoStatus::Ok : serial::IoStatus::TimedOut, n, {}};
     }
-    serial::IoResult Write(std::span<const std::uint8_t> bytes) override { return {serial::IoStatus::Ok, bytes.size(), {}}; }
+    serial::IoResult Write(std::span<const std::uint8_t> bytes) override {
+        return {serial::IoStatus::Ok, bytes.size(), {}};
+    }
     void PurgeInput() override {}
     void PurgeOutput() override {}
     serial::IoResult SetDtr(bool) override { return {}; }
     serial::IoResult SetRts(bool) override { return {}; }
 
-private:
+  private:
     std::vector<std::uint8_t> reply_;
 };
 
@@ -57,13 +59,14 @@ void CheckRoundTrip(FuzzInput& input) {
     FUZZ_REQUIRE(std::equal(payload.begin(), payload.end(), buffer.begin()));
 
     std::vector<std::uint8_t> changed = built;
-    changed[input.Below(static_cast<unsigned>(changed.size()))] ^= static_cast<std::uint8_t>(input.Byte() | 1u);
+    changed[input.Below(static_cast<unsigned>(changed.size()))] ^=
+        static_cast<std::uint8_t>(input.Byte() | 1u);
     FUZZ_REQUIRE(frame::CheckFrame(changed, replyAddress, payload.size()) != frame::FrameCheck::Ok);
 }
 
 // A fault line must be followed by its restore line before the next fault line of that direction.
 class PairingLog final : public ErrorLog {
-public:
+  public:
     PairingLog() : ErrorLog(fuzzing::ScratchDir() / "error.log") {}
 
     void WriteLog(std::string_view message) override {
@@ -71,8 +74,9 @@ public:
         Track(message, kWriteFaultMessage, kWriteRestoredMessage, writeFaulted_);
     }
 
-private:
-    static void Track(std::string_view message, std::string_view fault, std::string_view restored, bool& faulted) {
+  private:
+    static void Track(std::string_view message, std::string_view fault, std::string_view restored,
+                      bool& faulted) {
         if (message == fault) {
             FUZZ_REQUIRE(!faulted);
             faulted = true;
@@ -115,14 +119,16 @@ void RunPasses(FuzzInput& input) {
     const std::shared_ptr<CDevice> devices[] = {zone, section, other};
     if ((setup & 0x20u) != 0) {
         host.selected = zone.get();
-        host.shown = {static_cast<int>(input.Below(102)), static_cast<int>(input.Below(100)), static_cast<int>(input.Below(101))};
+        host.shown = {static_cast<int>(input.Below(102)), static_cast<int>(input.Below(100)),
+                      static_cast<int>(input.Below(101))};
     }
 
     for (int round = 0; round < 200 && !input.Empty(); ++round) {
         const std::uint8_t control = input.Byte();
         if (control >= 0xF0) {
             // The console's commands: step edits, start and stop, identify.
-            devices[control % 3]->Append(static_cast<std::uint8_t>(input.Below(7)), input.Byte(), input.Byte());
+            devices[control % 3]->Append(static_cast<std::uint8_t>(input.Below(7)), input.Byte(),
+                                         input.Byte());
             continue;
         }
         pass.Run(std::stop_token{});

@@ -17,22 +17,24 @@ namespace {
 using namespace lineprobe;
 
 class Lines final : public ProbeListener {
-public:
-    void OnProgress(int position, int maximum) override { FUZZ_REQUIRE(position >= 0 && position <= maximum); }
+  public:
+    void OnProgress(int position, int maximum) override {
+        FUZZ_REQUIRE(position >= 0 && position <= maximum);
+    }
     void OnLine(const std::string& line) override { lines.push_back(line); }
     std::vector<std::string> lines;
 };
 
 // Every look at the clock moves it on by a few microseconds from the input.
 class InputClock final : public ReplyClock {
-public:
+  public:
     explicit InputClock(fuzzing::FuzzInput& input) : input_(input) {}
     std::chrono::steady_clock::time_point Now() const override {
         now_ += std::chrono::microseconds(input_.Byte());
         return now_;
     }
 
-private:
+  private:
     fuzzing::FuzzInput& input_;
     mutable std::chrono::steady_clock::time_point now_{};
 };

@@ -27,7 +27,9 @@ std::u32string CodePoints(std::string_view utf8) {
     return out.substr(0, trendscope::kMaxMaskCharacters);
 }
 
-std::u32string Prepared(std::string_view utf8) { return CodePoints(text::LowerUtf8(trendscope::TrimControls(utf8))); }
+std::u32string Prepared(std::string_view utf8) {
+    return CodePoints(text::LowerUtf8(trendscope::TrimControls(utf8)));
+}
 
 // The rule itself, as a table over the suffixes of text and mask.
 bool RuleMatches(const std::u32string& text, const std::u32string& mask) {
@@ -58,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string mask = text::Cp1251ToUtf8(maskBytes);
     const std::string typed = text::Cp1251ToUtf8(textBytes);
     const bool matched = trendscope::MatchMask(typed, mask);
-    if (typed.size() <= 512) FUZZ_REQUIRE_DETAIL(matched == RuleMatches(Prepared(typed), Prepared(mask)), mask);
+    if (typed.size() <= 512)
+        FUZZ_REQUIRE_DETAIL(matched == RuleMatches(Prepared(typed), Prepared(mask)), mask);
     return 0;
 }

@@ -22,7 +22,8 @@ using namespace thermodesk::opc;
 // meaning in a profile file or an item path.
 std::string TypedName(fuzzing::FuzzInput& input) {
     std::string bytes = input.Text(12);
-    std::erase_if(bytes, [](char c) { return std::string_view("\r\n\0\\=[];", 9).find(c) != std::string_view::npos; });
+    std::erase_if(
+        bytes, [](char c) { return std::string_view("\r\n\0\\=[];", 9).find(c) != std::string_view::npos; });
     return std::string(text::Trim(text::Cp1251ToUtf8(bytes)));
 }
 

@@ -46,7 +46,8 @@ Frames FeedInPieces(RequestStream& stream, std::span<const std::uint8_t> bytes, 
 bool HidesARequest(const RequestStream::Frame& frame) {
     for (std::size_t at = 1; at + frame::kOverhead < frame.size(); ++at) {
         const std::size_t length = frame[at + 1] + frame::kOverhead;
-        if (at + length <= frame.size() && plantsim::IsRequestFrame(std::span(frame).subspan(at, length))) return true;
+        if (at + length <= frame.size() && plantsim::IsRequestFrame(std::span(frame).subspan(at, length)))
+            return true;
     }
     return false;
 }
@@ -55,7 +56,8 @@ void CheckReply(const std::vector<std::uint8_t>& request, const plantsim::Plant:
     if (reply.bytes.empty()) return;
     FUZZ_REQUIRE(reply.bytes.size() >= frame::kOverhead);
     const auto address = static_cast<std::uint8_t>(request[0] | frame::kReplyBit);
-    FUZZ_REQUIRE(frame::CheckFrame(reply.bytes, address, reply.bytes.size() - frame::kOverhead) == frame::FrameCheck::Ok);
+    FUZZ_REQUIRE(frame::CheckFrame(reply.bytes, address, reply.bytes.size() - frame::kOverhead) ==
+                 frame::FrameCheck::Ok);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "common/text/Numbers.h"
 #include "tests/fuzz/support/FuzzInput.h"
 #include "tests/fuzz/support/ScratchFile.h"
+#include "tests/thermodesk/kernel/KernelTestSupport.h"
 #include "thermodesk/kernel/Settings.h"
 #include "trendscope/settings/ViewerSettings.h"
 
@@ -27,14 +28,11 @@ using Entries = std::vector<std::pair<std::string, std::string>>;
 constexpr std::size_t kSectionsLooked = 8;
 constexpr std::size_t kKeysLooked = 4;
 
-class SilentLog final : public thermodesk::ErrorLog {
-public:
-    void WriteLog(std::string_view) override {}
-};
-
 // A name or value typed into a settings dialog: CP1251 text without line breaks or NUL bytes.
 std::string TypedText(std::string bytes, std::string_view alsoDropped) {
-    std::erase_if(bytes, [&](char c) { return c == '\r' || c == '\n' || c == '\0' || alsoDropped.find(c) != std::string_view::npos; });
+    std::erase_if(bytes, [&](char c) {
+        return c == '\r' || c == '\n' || c == '\0' || alsoDropped.find(c) != std::string_view::npos;
+    });
     return text::Cp1251ToUtf8(bytes);
 }
 
@@ -43,7 +41,8 @@ std::string StoredValue(std::string_view value) {
     return std::string(text::Trim(text::Cp1251ToUtf8(cut)));
 }
 
-std::map<std::string, Entries> Snapshot(const ini::ProfileFile& file, const std::vector<std::string>& sections) {
+std::map<std::string, Entries> Snapshot(const ini::ProfileFile& file,
+                                        const std::vector<std::string>& sections) {
     std::map<std::string, Entries> all;
     for (std::size_t i = 0; i < sections.size() && i < kSectionsLooked; ++i) {
         const std::string key = text::LowerUtf8(sections[i]);
@@ -64,7 +63,7 @@ void CheckLookups(const ini::ProfileFile& file, const std::map<std::string, Entr
 }
 
 void CheckSettingsReaders(const ini::ProfileFile& file) {
-    SilentLog log;
+    kernel_testing::RecordingLog log;
     const thermodesk::Settings desk = thermodesk::LoadSettings(file, log);
     FUZZ_REQUIRE(desk.attempts >= 1 && desk.validity >= 10);
     const auto viewer = trendscope::LoadSettings(file);
@@ -72,8 +71,8 @@ void CheckSettingsReaders(const ini::ProfileFile& file) {
     FUZZ_REQUIRE(viewer->SearchDeep >= 0);
 }
 
-void CheckWrite(ini::ProfileFile& file, const std::map<std::string, Entries>& before, const std::string& section,
-                const std::string& key, const std::string& value) {
+void CheckWrite(ini::ProfileFile& file, const std::map<std::string, Entries>& before,
+                const std::string& section, const std::string& key, const std::string& value) {
     const bool wasUtf8 = file.Snapshot().ReadAsUtf8();
     FUZZ_REQUIRE(file.Write(section, key, value));
     if (wasUtf8 || file.Snapshot().ReadAsUtf8()) return;
@@ -82,8 +81,9 @@ void CheckWrite(ini::ProfileFile& file, const std::map<std::string, Entries>& be
     const std::string sectionKey = text::LowerUtf8(text::Trim(section));
     if (auto found = expected.find(sectionKey); found != expected.end()) {
         Entries& entries = found->second;
-        auto entry = std::find_if(entries.begin(), entries.end(),
-                                  [&](const auto& e) { return text::EqualsIgnoreCase(e.first, text::Trim(key)); });
+        auto entry = std::find_if(entries.begin(), entries.end(), [&](const auto& e) {
+            return text::EqualsIgnoreCase(e.first, text::Trim(key));
+        });
         if (entry != entries.end()) {
             entry->second = StoredValue(value);
         } else {

@@ -1,4 +1,4 @@
-// The archive scan on any text protocol: its header reads without a crash, in at most SearchDeep lines;
+// The archive scan on any text protocol: its header reads without a crash or a hang, whatever SearchDeep;
 // beside two well-formed protocols it lands in a list that stays newest first, and every column
 // click sorts the rows by that column.
 
@@ -25,7 +25,8 @@ const std::filesystem::path& ArchiveFolder() {
     static const std::filesystem::path folder = [] {
         const auto dir = fuzzing::ScratchDir() / "archive";
         std::filesystem::create_directories(dir);
-        fuzzing::WriteScratchFile("archive/1010-2013-03-05-14-07-09.csv", Header("05.03.2013 / 14:07:09", "Вал 12"));
+        fuzzing::WriteScratchFile("archive/1010-2013-03-05-14-07-09.csv",
+                                  Header("05.03.2013 / 14:07:09", "Вал 12"));
         fuzzing::WriteScratchFile("archive/old.txt", Header("01.02.2001 / 01:02:03", "Ось"));
         return dir;
     }();

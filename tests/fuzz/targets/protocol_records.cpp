@@ -2,8 +2,8 @@
 // no crash or hang, every record finite and within the maximum the viewer scales to, relative times
 // measured from the first converted row, and the export mode prints one line per record.
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -17,14 +17,17 @@ namespace {
 
 using namespace trendscope;
 
-std::size_t LineCount(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+std::size_t LineCount(const std::string& text) {
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzzing::FuzzInput input(data, size);
     const std::uint8_t choice = input.Byte();
-    const std::string path = fuzzing::WriteScratchFile("1010-2013-03-05-14-07-09.csv", input.RestText()).string();
+    const std::string path =
+        fuzzing::WriteScratchFile("1010-2013-03-05-14-07-09.csv", input.RestText()).string();
 
     RecordReading reading;
     reading.ValueColumn = choice & 1u;

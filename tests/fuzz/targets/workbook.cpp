@@ -66,7 +66,9 @@ void ForgetFuzzerInChild() {
 
 // Each dying child would otherwise start the symbolizer for a report nobody reads; run with
 // ASAN_OPTIONS=symbolize=1 to read a finding of the viewer's side with names.
-extern "C" const char* __asan_default_options() { return "symbolize=0"; }
+extern "C" const char* __asan_default_options() {
+    return "symbolize=0";
+}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     pthread_atfork(nullptr, nullptr, ForgetFuzzerInChild);
@@ -80,9 +82,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // One child per input; which reader runs depends on the input's length.
     try {
         switch (size % 3) {
-            case 0: ReadColumns(path); break;
-            case 1: ReadHeader(path.string()); break;
-            default: ReadRecords(path.string()); break;
+            case 0:
+                ReadColumns(path);
+                break;
+            case 1:
+                ReadHeader(path.string());
+                break;
+            default:
+                ReadRecords(path.string());
+                break;
         }
     } catch (const WorkbookError&) {
     }

@@ -10,7 +10,8 @@ namespace {
 using namespace std::chrono_literals;
 
 TEST(FaultScriptTest, LinesBecomeCommandsInTheOrderTheyFallDue) {
-    const auto commands = ParseScript("# faults\n\n 12.5  fault 0x10 silent \r\n3 unplug 2\n12.5 fault 0x10 none\n0 status");
+    const auto commands =
+        ParseScript("# faults\n\n 12.5  fault 0x10 silent \r\n3 unplug 2\n12.5 fault 0x10 none\n0 status");
     const std::vector<ScriptedCommand> expected = {
         {0ms, "status"}, {3000ms, "unplug 2"}, {12500ms, "fault 0x10 silent"}, {12500ms, "fault 0x10 none"}};
     EXPECT_EQ(commands, expected);

@@ -13,8 +13,9 @@ TEST(PlantRecordTest, ZoneLinesCarryTimePhaseProgramAndCounters) {
     plant.SetProgram(0x20, 2, 3, {{500, 10, 5.0}});
     plant.Start(0x20, 2, 3, 1);
     EXPECT_EQ(RecordZoneLines(1717000000123, plant.Status()),
-              (std::vector<std::string>{"1717000000123 zone 0x20.1 phase=0 program=1 step=1 requests=0 replies=0",
-                                        "1717000000123 zone 0x20.2 phase=32 program=3 step=1 requests=0 replies=0"}));
+              (std::vector<std::string>{
+                  "1717000000123 zone 0x20.1 phase=0 program=1 step=1 requests=0 replies=0",
+                  "1717000000123 zone 0x20.2 phase=32 program=3 step=1 requests=0 replies=0"}));
     EXPECT_EQ(RecordEventLine(5, "line back"), "5 line back");
 }
 

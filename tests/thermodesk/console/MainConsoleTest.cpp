@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/frame/PosixSerialChannel.h"
+#include "tests/support/TestSupport.h"
 #include "tests/thermodesk/console/ConsoleFixture.h"
 #include "thermodesk/console/tree/TreeStatus.h"
 
@@ -49,6 +51,30 @@ TEST_F(MainConsoleTest, MissingSettingsStopsBeforeTheWindow) {
     Open();
     EXPECT_TRUE(console->SettingsMissing());
     EXPECT_TRUE(log.Messages().empty());
+}
+
+TEST_F(MainConsoleTest, APortThatAnotherProgramHoldsStopsBeforeTheWindowAndKeepsThePlant) {
+    testing_support::PtyPair line;
+    serial::PosixSerialChannel otherProgram;
+    otherProgram.SetDeviceName(line.SlavePath());
+    ASSERT_TRUE(otherProgram.Open().Ok());
+    WriteFiles();
+    kernel_testing::WriteCp1251Lines(Settings(), {"[System]", "CommPort=" + line.SlavePath(), "BaudRate=115200"});
+    const std::string plantFile = testing_support::ReadFileBytes(dir / "Devices.set");
+    thermodesk::ConsoleSetup setup;
+    setup.settingsFile = Settings();
+    setup.devicesFile = dir / "Devices.set";
+    setup.channel = std::make_unique<serial::PosixSerialChannel>();
+    setup.log = &log;
+    console = std::make_unique<MainConsole>(std::move(setup), host, UiTimers{&uiTimer, &indTimer, &watchdogTimer});
+    console->StartUp();
+
+    EXPECT_EQ(console->StartFailureText(),
+              "COM-порт " + line.SlavePath() + " занят другой программой.\nПрограмма будет завершена.");
+    EXPECT_FALSE(uiTimer.on);
+    EXPECT_TRUE(log.Messages().empty());
+    console.reset();
+    EXPECT_EQ(testing_support::ReadFileBytes(dir / "Devices.set"), plantFile);
 }
 
 TEST_F(MainConsoleTest, EveryActivationMinimisesToTheTrayWithSlashTAndSelectsTheFirstNode) {

@@ -70,7 +70,8 @@ TEST_F(CKernelTest, MissingSettingsFileStopsBeforeAnything) {
     WritePlant();
     auto kernel = MakeKernel();
     EXPECT_TRUE(kernel->SettingsMissing());
-    EXPECT_EQ(kernel->StartFailureText(), "Не найден файл конфигурации.\nПрограмма будет завершена.");
+    EXPECT_EQ(kernel->StartFailureText(),
+              "Не найден файл конфигурации.\n" + (dir / "thermodesk.ini").string() + "\nПрограмма будет завершена.");
     EXPECT_EQ(kernel->Groups().Count(), 0);
     EXPECT_EQ(kernel->Devices().Count(), 0);
     EXPECT_FALSE(kernel->Polling());
@@ -96,6 +97,9 @@ TEST_F(CKernelTest, APortThatAnotherProgramHoldsStopsBeforeThePlantAndSaysWhy) {
     EXPECT_EQ(kernel.Devices().Count(), 0);
     EXPECT_FALSE(kernel.Polling());
     EXPECT_TRUE(log.Messages().empty());
+    const std::string plantFile = testing_support::ReadFileBytes(dir / "Devices.set");
+    EXPECT_FALSE(kernel.SaveDevices()) << "a plant never loaded must not replace the file";
+    EXPECT_EQ(testing_support::ReadFileBytes(dir / "Devices.set"), plantFile);
 }
 
 TEST_F(CKernelTest, AnInterruptDuringTheLoadEndsTheStartUpWithNothingKept) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+
 #include "tests/thermodesk/kernel/KernelTestSupport.h"
 
 namespace {
@@ -185,6 +187,20 @@ TEST_F(DevicesFileTest, APlantFileSavedAsUtf8LoadsLikeItsCp1251TwinAndIsSavedInC
     EXPECT_EQ(log.Messages(),
               std::vector<std::string>(2, "Devices.set : файл в кодировке UTF-8, прочитан как UTF-8; программа "
                                           "записывает его в CP1251."));
+}
+
+TEST_F(DevicesFileTest, GraphLimitsAtTheEdgeOfAFloatLoadBackAfterASave) {
+    // FLT_MAX is saved with 15 digits, which read as a number just above it.
+    const LoadedPlant plant = Load({"[Group0]", "GraphMax=3.40282346638529e+38", "[Group0_Device0]",
+                                    "GraphMin=-3.4028234663852886e38", "GraphMax=3.5e38"});
+    EXPECT_EQ(plant.groups.at(0)->GraphMax.load(), FLT_MAX);
+    EXPECT_EQ(plant.devices.at(0)->Graph().GraphMin(), -FLT_MAX);
+    EXPECT_EQ(plant.devices.at(0)->Graph().GraphMax(), FLT_MAX);  // 3.5e38 does not fit: the group's value
+    ASSERT_TRUE(SaveDevices(file, OrderOf(plant)));
+    const LoadedPlant again = LoadDevices(file, log);
+    EXPECT_EQ(again.groups.at(0)->GraphMax.load(), FLT_MAX);
+    EXPECT_EQ(again.devices.at(0)->Graph().GraphMin(), -FLT_MAX);
+    EXPECT_EQ(again.devices.at(0)->Graph().GraphMax(), FLT_MAX);
 }
 
 TEST_F(DevicesFileTest, SavedFileHasEveryKeyInOrderInCp1251) {

@@ -52,7 +52,7 @@ MainConsole::~MainConsole() {
 }
 
 void MainConsole::StartUp() {
-    if (SettingsMissing()) return;
+    if (!StartFailureText().empty()) return;
     if (readOnly_) {
         grids_.steps.editable = false;
         panel_.startEnabled = false;

@@ -67,6 +67,9 @@ public:
     MainConsole& operator=(const MainConsole&) = delete;
 
     bool SettingsMissing() const { return kernel_ && kernel_->SettingsMissing(); }
+    // Why the kernel did not start (settings missing, another program holds the port); empty when it
+    // started. The window shows it and ends without touching the plant's files.
+    std::string StartFailureText() const { return kernel_ ? kernel_->StartFailureText() : std::string{}; }
 
     // The rest of the window's construction and its FormCreate: tree, grids, timers, first refresh,
     // current group, the start line in error.log, the history lists.
@@ -108,6 +111,9 @@ public:
     void RerunFormCreate();
     // "Не найден файл конфигурации." and the end of the program.
     void SettingsFileMissing();
+    // A device's colour changed: the tree's icons drawn again.
+    void RebuildTreeIcons() { host_.RebuildTreeIcons(); }
+    WindowSizes Sizes() const { return host_.Sizes(); }
 
     // --- timers
     // True when the tree's icons were rebuilt.

@@ -10,10 +10,9 @@ constexpr int kSplitterHeight = 3;
 
 }  // namespace
 
-ConsoleDialogs::ConsoleDialogs(QWidget* window, MainConsole& console, ConsoleHost& host, DialogChoosers& choosers)
+ConsoleDialogs::ConsoleDialogs(QWidget* window, MainConsole& console, DialogChoosers& choosers)
     : window_(window),
       console_(console),
-      host_(host),
       units_(window),
       device_(window, choosers, units_),
       group_(window),
@@ -40,39 +39,28 @@ void ConsoleDialogs::ProgramSettings() {
 
 void ConsoleDialogs::About() { about_.exec(); }
 
-void ConsoleDialogs::SaveDevices() {
-    if (CKernel* kernel = console_.Kernel()) kernel->SaveDevices(console_.Tree().Order());
-}
+void ConsoleDialogs::SaveDevices() { console_.SaveDevices(); }
 
-void ConsoleDialogs::RebuildTreeIcons() { host_.RebuildTreeIcons(); }
+void ConsoleDialogs::RebuildTreeIcons() { console_.RebuildTreeIcons(); }
 
-void ConsoleDialogs::ProgramGridsToFirstRow() {
-    console_.Grids().MoveProgram(1);
-    console_.Grids().MoveStep(1);
-}
+void ConsoleDialogs::ProgramGridsToFirstRow() { console_.ProgramGridsToFirstRow(); }
 
 bool ConsoleDialogs::ReadOnlyMode() const { return console_.ReadOnlyMode(); }
 
 void ConsoleDialogs::SetReadOnlyMode(bool readOnly) { console_.SetReadOnlyMode(readOnly); }
 
-void ConsoleDialogs::RerunFormCreate() {
-    if (CKernel* kernel = console_.Kernel()) kernel->WriteLog(kStartMessage);
-    console_.LoadHistoryLists();
-}
+void ConsoleDialogs::RerunFormCreate() { console_.RerunFormCreate(); }
 
 void ConsoleDialogs::SetGridRowCounts() { console_.SetGridRowCounts(); }
 
 dialogs::WindowMetrics ConsoleDialogs::Window() const {
     const QRect outer = window_->frameGeometry();
-    const WindowSizes sizes = host_.Sizes();
+    const WindowSizes sizes = console_.Sizes();
     return {outer.width(), outer.height(), sizes.clientHeight - sizes.lowerAreaHeight - kSplitterHeight};
 }
 
 std::filesystem::path ConsoleDialogs::SettingsFile() const { return console_.SettingsFile(); }
 
-void ConsoleDialogs::SettingsFileMissing() {
-    host_.ShowError(kSettingsMissingCaption, kSettingsMissingText);
-    console_.RequestTermination();
-}
+void ConsoleDialogs::SettingsFileMissing() { console_.SettingsFileMissing(); }
 
 }  // namespace thermodesk::ui

@@ -8,7 +8,6 @@
 
 #include "thermodesk/console/dialogs/PlantEditHost.h"
 #include "thermodesk/console/dialogs/ProgramSettingsHost.h"
-#include "thermodesk/console/mainwindow/ConsoleHost.h"
 #include "thermodesk/console/mainwindow/DialogLauncher.h"
 #include "thermodesk/ui/dialogs/DialogChoosers.h"
 #include "thermodesk/ui/dialogs/TFormDeviceSettings.h"
@@ -27,8 +26,8 @@ class ConsoleDialogs final : public DialogLauncher,
                              private dialogs::PlantEditHost,
                              private dialogs::ProgramSettingsHost {
 public:
-    // `window` owns the dialogs and gives the sizes that the settings file keeps.
-    ConsoleDialogs(QWidget* window, MainConsole& console, ConsoleHost& host, DialogChoosers& choosers);
+    // `window` is the dialogs' parent, whose outer size the settings file keeps; it outlives them.
+    ConsoleDialogs(QWidget* window, MainConsole& console, DialogChoosers& choosers);
 
     bool HasPlantDialogs() const override { return true; }
     bool HasSettingsDialog() const override { return true; }
@@ -61,7 +60,6 @@ private:
 
     QWidget* window_;
     MainConsole& console_;
-    ConsoleHost& host_;
     // In the order the program creates them.
     TfAdvancedSettings units_;
     TFormDeviceSettings device_;

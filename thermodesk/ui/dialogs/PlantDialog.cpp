@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "thermodesk/console/dialogs/GraphFields.h"
+#include "thermodesk/ui/dialogs/FieldEdit.h"
 
 namespace thermodesk::ui {
 
@@ -43,6 +44,8 @@ OkCancel NewOkCancel(QDialog& dialog) {
 }
 
 PlantDialog::PlantDialog(QWidget* parent) : QDialog(parent) { SetDialogFrame(*this); }
+
+void PlantDialog::DetachFields() { qDeleteAll(findChildren<FieldEdit*>()); }
 
 void PlantDialog::Button2Click() {
     if (host_) ApplyOk(*host_);

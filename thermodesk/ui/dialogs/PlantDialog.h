@@ -40,6 +40,10 @@ public:
     void reject() override;
 
 protected:
+    // First thing in a dialog's destructor: its fields stop reacting, so that a field losing the focus
+    // while the widgets go does not reach a presenter that has already gone.
+    void DetachFields();
+
     void SetHost(dialogs::PlantEditHost& host) { host_ = &host; }
     dialogs::PlantEditHost* Host() const { return host_; }
     void Button2Click();

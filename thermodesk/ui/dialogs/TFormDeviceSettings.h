@@ -24,6 +24,7 @@ class TFormDeviceSettings final : public PlantDialog {
     Q_OBJECT
 public:
     TFormDeviceSettings(QWidget* parent, DialogChoosers& choosers, TfAdvancedSettings& units);
+    ~TFormDeviceSettings() override { DetachFields(); }
 
     // FormShow for the selected node's device (none when a group is selected); OK applies through
     // `host`. Prepare alone leaves the showing to the caller.

@@ -18,6 +18,7 @@ class TFormGroupSettings final : public PlantDialog {
     Q_OBJECT
 public:
     explicit TFormGroupSettings(QWidget* parent);
+    ~TFormGroupSettings() override { DetachFields(); }
 
     void Prepare(std::shared_ptr<CGroup> group, dialogs::PlantEditHost& host);
     int Run(std::shared_ptr<CGroup> group, dialogs::PlantEditHost& host);

@@ -26,8 +26,12 @@ void GraphArea::Redraw(GraphSubject subject) {
 }
 
 void GraphArea::paintEvent(QPaintEvent*) {
-    if (image_.size() != size()) {
-        image_ = QImage(size(), QImage::Format_RGB32);
+    // Physical pixels: one sample column per screen pixel whatever the scale of the screen.
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels(qRound(width() * ratio), qRound(height() * ratio));
+    if (image_.size() != pixels || image_.devicePixelRatio() != ratio) {
+        image_ = QImage(pixels, QImage::Format_RGB32);
+        image_.setDevicePixelRatio(ratio);
         image_.fill(QApplication::palette().color(QPalette::Button));
     }
     if (subject_.device || subject_.group) painter_->DrawGraph(image_, subject_);

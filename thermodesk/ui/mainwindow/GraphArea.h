@@ -22,7 +22,8 @@ struct GraphSubject {
 class GraphPainter {
 public:
     virtual ~GraphPainter() = default;
-    // `image` already has the area's size (one pixel per sample column).
+    // `image` already has the area's size in physical pixels (one pixel per sample column) and the
+    // screen's device-pixel ratio.
     virtual void DrawGraph(QImage& image, const GraphSubject& subject) = 0;
 };
 

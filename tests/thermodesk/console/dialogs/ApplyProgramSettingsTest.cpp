@@ -7,7 +7,9 @@
 #include "common/ini/ProfileFile.h"
 #include "plantsim/model/InProcessChannel.h"
 #include "tests/thermodesk/kernel/KernelTestSupport.h"
+#include "tests/thermodesk/opc/SimulatedOpcServer.h"
 #include "thermodesk/kernel/CKernel.h"
+#include "thermodesk/kernel/OpcStartUp.h"
 
 namespace {
 
@@ -50,6 +52,7 @@ private:
 class WindowStandIn final : public ProgramSettingsHost {
 public:
     std::filesystem::path file;
+    CKernel* kernel = nullptr;
     bool readOnly = true;
     int formCreates = 0;
     int gridRowCounts = 0;
@@ -57,11 +60,25 @@ public:
 
     bool ReadOnlyMode() const override { return readOnly; }
     void SetReadOnlyMode(bool on) override { readOnly = on; }
-    void RerunFormCreate() override { ++formCreates; }
+    // As the window's: in OPC mode the tag file, the station id and OpcReady.
+    void RerunFormCreate() override {
+        ++formCreates;
+        StartOpcMode(*kernel, [] { return 7; });
+    }
     void SetGridRowCounts() override { ++gridRowCounts; }
     WindowMetrics Window() const override { return {845, 734, 300}; }
     std::filesystem::path SettingsFile() const override { return file; }
     void SettingsFileMissing() override { ++missingMessages; }
+};
+
+// The simulated OPC server as the transport the kernel owns.
+class ToServer final : public opc::OpcTransport {
+public:
+    explicit ToServer(opc::OpcTransport& server) : server_(server) {}
+    opc::OpcConnection Connect(const opc::OpcServerAddress& address) override { return server_.Connect(address); }
+
+private:
+    opc::OpcTransport& server_;
 };
 
 class ApplySettings : public ::testing::Test {
@@ -69,17 +86,21 @@ protected:
     testing_support::TempDir dir;
     kernel_testing::RecordingLog log;
     plantsim::Plant plant{plantsim::LineProtocol::Register};
+    std::unique_ptr<opc_testing::SimulatedOpcServer> opcServer;
     RecordingChannel* channel = nullptr;
     WindowStandIn window;
     std::unique_ptr<CKernel> kernel;
 
     void SetUp() override {
         plant.AddRegisterController(0x10);
+        plant.SetTemperature(0x10, 1, 250);
+        opcServer = std::make_unique<opc_testing::SimulatedOpcServer>(
+            plant, std::vector<plantsim::opcua::OpcSystem>{{"Furnace1", 0x10}});
         window.file = dir / "thermodesk.ini";
         kernel_testing::WriteCp1251Lines(window.file, {"[System]", "CommPort=/dev/ttyPLANT", "BaudRate=9600",
                                                        "ByteTime=50", "Attempts=3", "Protocol=dorvi"});
         kernel_testing::WriteCp1251Lines(dir / "Devices.set", {"[Group0]", "GraphSpd=60", "[Group0_Device0]",
-                                                               "Address=16", "WorkZone=1", "HoldUnit=1", "SpeedUnit=3",
+                                                               "Address=16", "WorkZone=1", "HoldUnit=1", "SpeedUnit=3", "SystemOPC=Furnace1",
                                                                "[Group0_Device1]", "Address=17", "Enabled=0"});
         auto cable = std::make_unique<RecordingChannel>(plant);
         channel = cable.get();
@@ -89,8 +110,13 @@ protected:
         setup.channel = std::move(cable);
         setup.log = &log;
         setup.idlePause = std::chrono::milliseconds(5);
+        setup.opc.transport = std::make_unique<ToServer>(*opcServer);
+        setup.opc.programFile = dir / "thermodesk";
         kernel = std::make_unique<CKernel>(std::move(setup));
+        window.kernel = kernel.get();
     }
+
+    void TearDown() override { kernel.reset(); }
 
     std::shared_ptr<CDevice> Zone() const { return *kernel->Devices().At(0); }
     std::shared_ptr<CDevice> Disabled() const { return *kernel->Devices().At(1); }
@@ -174,7 +200,7 @@ TEST_F(ApplySettings, StartAndStopPermissionAndTheRemoteLogin) {
     EXPECT_EQ(Ini("ReadOnly"), "1");
 }
 
-TEST_F(ApplySettings, SwitchingToOpcClosesThePortAndSetsMinutesAndBack) {
+TEST_F(ApplySettings, SwitchingToOpcPollsThroughTheServerWithMinutesAndBack) {
     Apply([](ProgramSettings& s) { s.protocol = ProtocolKind::Opc; });
     EXPECT_EQ(kernel->Protocol(), ProtocolKind::Opc);
     EXPECT_FALSE(kernel->Port().Channel().IsOpen());
@@ -182,6 +208,10 @@ TEST_F(ApplySettings, SwitchingToOpcClosesThePortAndSetsMinutesAndBack) {
     EXPECT_EQ(Zone()->HoldUnit.load(), 2);
     EXPECT_EQ(Zone()->SpeedUnit.load(), 2);
     EXPECT_EQ(Ini("Protocol"), "opc");
+    ASSERT_NE(kernel->Opc(), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(dir / "thermodesk.opc")) << "the tag file, written by FormCreate again";
+    EXPECT_TRUE(WaitUntil([&] { return Zone()->Answering() && Zone()->State().Temperature == 250.0f; }))
+        << "the zone answers through the OPC server";
 
     // In OPC mode a new rate is only kept; the port stays closed.
     const std::size_t opens = channel->Opens().size();
@@ -190,10 +220,12 @@ TEST_F(ApplySettings, SwitchingToOpcClosesThePortAndSetsMinutesAndBack) {
     EXPECT_EQ(kernel->Port().Channel().BaudRate(), 115200u);
 
     Apply([](ProgramSettings& s) { s.protocol = ProtocolKind::TavirOpc; });
+    EXPECT_EQ(kernel->Opc(), nullptr);
     EXPECT_TRUE(kernel->Port().Channel().IsOpen());
     EXPECT_EQ(channel->Opens().back(), (std::pair<std::string, std::uint32_t>{"/dev/ttyPLANT", 115200}));
     EXPECT_EQ(window.formCreates, 1);
-    EXPECT_TRUE(WaitUntil([&] { return Zone()->Answering(); }));
+    Zone()->SetLinkCredit(0);
+    EXPECT_TRUE(WaitUntil([&] { return Zone()->Answering(); })) << "through the serial line again";
 }
 
 TEST_F(ApplySettings, AMissingSettingsFileIsReportedAndTheSettingsStayApplied) {

@@ -68,7 +68,7 @@ protected:
         setup.portList = {"/dev/ttyS0", link.string()};
         console = std::make_unique<MainConsole>(std::move(setup), host, UiTimers{&uiTimer, &indTimer, &watchdogTimer});
         console->StartUp();
-        dialogs = std::make_unique<ui::ConsoleDialogs>(&window, *console, host, choosers);
+        dialogs = std::make_unique<ui::ConsoleDialogs>(&window, *console, choosers);
         console->SetDialogLauncher(dialogs.get());
     }
 
@@ -191,7 +191,10 @@ TEST_F(ConsoleDialogsOnPlant, TheRegisterProtocolReplacesTheDirectOneAndTheSimul
     }));
     ASSERT_TRUE(Eventually([&] { return Zone().device->Answering() && Zone().device->State().Temperature == 450.0f; }));
     EXPECT_EQ(Ini("Protocol"), "taviropc");
-    EXPECT_NE(Plantsim("status", "status 0x20.1 "), "");
+    const std::string status = Plantsim("status", "status 0x20.1 ");
+    const auto replies = status.find("replies=");
+    ASSERT_NE(replies, std::string::npos) << status;
+    EXPECT_GT(std::stoull(status.substr(replies + 8)), 0u) << "the controller answered register requests";
     console->RefreshView();
     EXPECT_EQ(console->StatusTexts()[0].rfind(" Подключение: Протокол ТАВИР-OPC (Порт: ", 0), 0u);
 }

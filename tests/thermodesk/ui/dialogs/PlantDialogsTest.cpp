@@ -171,6 +171,17 @@ TEST_F(PlantDialogs, DopolnitelnoOpensTheUnitsDialogForTheDevice) {
     device.reject();
 }
 
+TEST_F(PlantDialogs, ADialogGoesWhileAFieldHasTheFocus) {
+    auto dialog = std::make_unique<ui::TFormDeviceSettings>(nullptr, choosers, units);
+    dialog->Prepare(Zone1(), ProtocolKind::Dorvi, *this);
+    ASSERT_TRUE(ShowActive(*dialog));
+    QLineEdit& max = Child<QLineEdit>(*dialog, "SpinEdit_GraphMax");
+    max.setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return max.hasFocus(); }));
+    dialog.reset();  // the field's leaving must not reach the dialog's parts that have gone
+    EXPECT_EQ(saves, 0);
+}
+
 TEST_F(PlantDialogs, TheGroupDialogTakesANewSpeedAndCaption) {
     group.Prepare(plant.groups[0], *this);
     ASSERT_TRUE(ShowActive(group));
