@@ -10,6 +10,8 @@ root="$(dirname "$here")"
 cd "$root"
 
 jobs="$(nproc 2>/dev/null || echo 2)"
+# Compiler cache hits whatever folder the clone sits in.
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 status=0
 
 run_suite() {  # preset, ctest arguments...

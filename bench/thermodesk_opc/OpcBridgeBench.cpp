@@ -5,10 +5,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/e2e/opc/OpcPlant.h"
 #include "tests/e2e/plantsim/PlantsimProcess.h"
 #include "thermodesk/link/SerialPass.h"
 #include "thermodesk/model/CGroup.h"
@@ -28,18 +25,6 @@ namespace {
 
 using namespace thermodesk;
 using Clock = std::chrono::steady_clock;
-
-int FreeLoopbackPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
 
 class BenchHost final : public PassHost {
 public:
@@ -87,7 +72,7 @@ public:
 
 private:
     World() {
-        const std::string endpoint = "opc.tcp://127.0.0.1:" + std::to_string(FreeLoopbackPort());
+        const std::string endpoint = "opc.tcp://127.0.0.1:" + std::to_string(opc_e2e::FreeLoopbackPort());
         plant_ = std::make_unique<plantsim::e2e::PlantsimProcess>(std::vector<std::string>{
             "--protocol", "opcua", "--endpoint", endpoint, "--system", "Furnace1", "--controller", "0x20:temp=500",
             "--status-interval", "0"});

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "thermodesk/model/ProgramCache.h"
+#include "thermodesk/registers/RegisterValues.h"
 
 namespace thermodesk {
 
@@ -52,6 +53,20 @@ void QueueRoutineCommands(PassHost& host, CDevice& device) {
         }
     }
     device.Append(kReadState, 0, 0);
+}
+
+void StoreStepRead(CDevice& device, std::uint8_t program, std::uint8_t step, float setup, float holdTime, float speed,
+                   std::uint32_t nowMs) {
+    StepRecord record;  // all zero: the controller has no such step
+    if (const auto values = registers::StepFromRegisters(setup, holdTime, speed)) {
+        record.Program = program;
+        record.Step = step;
+        record.Setpoint = values->setpoint;
+        record.Hold = values->hold;
+        record.Rate = values->rate;
+    }
+    device.SetStepRecordAt(program, step, record);
+    device.StampStep(program, step, nowMs);
 }
 
 }  // namespace thermodesk

@@ -5,6 +5,7 @@
 #include <span>
 #include <thread>
 
+#include "thermodesk/link/PassRules.h"
 #include "thermodesk/registers/RegisterMap.h"
 #include "thermodesk/registers/RegisterValues.h"
 
@@ -123,16 +124,7 @@ bool RegisterPass::ReadStep(CDevice& device, std::uint8_t address, std::uint8_t 
     if (!Read(address, kStepSpeed, kWordBytes, Echo::NotRequired)) return false;
     const float speed = ValueFloat();
 
-    StepRecord record;  // all zero: the controller has no such step
-    if (const auto values = StepFromRegisters(setup, holdTime, speed)) {
-        record.Program = program;
-        record.Step = step;
-        record.Setpoint = values->setpoint;
-        record.Hold = values->hold;
-        record.Rate = values->rate;
-    }
-    device.SetStepRecordAt(program, step, record);
-    device.StampStep(program, step, counter_.NowMs());
+    StoreStepRead(device, program, step, setup, holdTime, speed, counter_.NowMs());
     return true;
 }
 

@@ -229,17 +229,8 @@ bool OpcPass::ReadStep(CDevice& device, const std::string& system, std::uint8_t 
         !ReadFloatBits(Tag(system, kStepSpeed), speed, true)) {
         return false;
     }
-    StepRecord record;  // all zero: the controller has no such step
-    if (const auto values = StepFromRegisters(std::bit_cast<float>(setup), std::bit_cast<float>(hold),
-                                              std::bit_cast<float>(speed))) {
-        record.Program = program;
-        record.Step = step;
-        record.Setpoint = values->setpoint;
-        record.Hold = values->hold;
-        record.Rate = values->rate;
-    }
-    device.SetStepRecordAt(program, step, record);
-    device.StampStep(program, step, host_.NowMs());
+    StoreStepRead(device, program, step, std::bit_cast<float>(setup), std::bit_cast<float>(hold),
+                  std::bit_cast<float>(speed), host_.NowMs());
     return true;
 }
 

@@ -118,8 +118,9 @@ TEST(OpcKernelE2E, CommandsOwnershipAndARestartedServer) {
     EXPECT_THAT(Effects(plant, mark), ElementsAre(Write("1C_WRK_StateCode", 0)));
     EXPECT_TRUE(Claimed(plant, mark, Write("1C_WRK_StateCode", 0), Write("1C_WRK_StateCode", 0)));
 
-    // The server stops for three seconds and comes back: reads resume, then commands.
-    ASSERT_TRUE(plant.Command("unplug 3"));
+    // The server stops and comes back: reads resume, then commands. The outage outlasts three
+    // requests' time-outs, so that the zone is seen not to answer however slowly the bridge notices.
+    ASSERT_TRUE(plant.Command("unplug 8"));
     ASSERT_TRUE(e2e::WaitUntil([&] { return !zone->Answering(); }, 60s));
     ASSERT_TRUE(plant.WaitFor([](const std::string& l) { return l.rfind("ready ", 0) == 0; }, 60s));
     const auto back = std::chrono::steady_clock::now();

@@ -31,22 +31,26 @@ bool LogHas(const std::filesystem::path& log, const std::string& message) {
 class WindowProgram : public ::testing::Test {
 protected:
     TempDir dir;
-    std::unique_ptr<ChildProcess> plantsim;
+    std::vector<std::unique_ptr<ChildProcess>> plants;
 
-    void SetUp() override {
-        plantsim = std::make_unique<ChildProcess>(
-            std::vector<std::string>{BinDir() + "/plantsim", "--link", (dir / "link").string(), "--status-interval",
-                                     "0", "--controller", "0x01:temp=300"},
-            dir.Path(), dir / "plantsim.err");
-        ASSERT_TRUE(plantsim->WaitForLine([](const std::string& l) { return l.rfind("ready ", 0) == 0; }, 10s));
+    // A simulated line of its own for each copy: a port is held by one program at a time.
+    std::filesystem::path StartPlant(const std::string& name) {
+        const auto link = dir / name;
+        plants.push_back(std::make_unique<ChildProcess>(
+            std::vector<std::string>{BinDir() + "/plantsim", "--link", link.string(), "--status-interval", "0",
+                                     "--controller", "0x01:temp=300"},
+            dir.Path(), dir / (name + ".err")));
+        EXPECT_TRUE(plants.back()->WaitForLine([](const std::string& l) { return l.rfind("ready ", 0) == 0; }, 10s));
+        return link;
     }
 
     // A copy of the program in `folder`, with its settings file beside it and a one-zone plant there.
     std::string Install(const std::filesystem::path& folder) {
+        const auto link = StartPlant("link-" + folder.filename().string());
         std::filesystem::create_directories(folder);
         const auto program = folder / "thermodesk";
         std::filesystem::copy_file(std::filesystem::path(BinDir()) / "thermodesk", program);
-        e2e::WriteCp1251(folder / "thermodesk.ini", "[System]\nCommPort=" + (dir / "link").string() +
+        e2e::WriteCp1251(folder / "thermodesk.ini", "[System]\nCommPort=" + link.string() +
                                                        "\nBaudRate=115200\nByteTime=100\nReadOnly=0\n");
         e2e::WriteCp1251(folder / "Devices.set", "[Group0]\nCaption=Печь\n[Group0_Device0]\nCaption=Зона (%T)\nAddress=1\n");
         return program.string();
