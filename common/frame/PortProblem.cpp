@@ -15,12 +15,11 @@ std::string_view PortHint(int systemError) {
     }
 }
 
-std::string PortProblemText(const IoResult& failure) {
-    std::string text = "COM-порт " + failure.error;
-    if (const std::string_view hint = PortHint(failure.systemError); !hint.empty()) {
-        text += " (" + std::string(hint) + ")";
-    }
-    return text;
+std::string ReasonWithHint(const IoResult& failure) {
+    const std::string_view hint = PortHint(failure.systemError);
+    return hint.empty() ? failure.error : failure.error + " (" + std::string(hint) + ")";
 }
+
+std::string PortProblemText(const IoResult& failure) { return "COM-порт " + ReasonWithHint(failure); }
 
 }  // namespace serial

@@ -69,9 +69,11 @@ std::optional<Alert> CLineProbe::TakeDialogValues(const PortChoice& choice) {
     state_.RateIndex = choice.rateIndex;
     state_.RtsOn = choice.rtsOn;
     state_.DtrOn = choice.dtrOn;
-    if (state_.PortIndex == 0 || OpenLinePort(channel_, choice).Ok()) return std::nullopt;
+    if (state_.PortIndex == 0) return std::nullopt;
+    const serial::IoResult opened = OpenLinePort(channel_, choice);
+    if (opened.Ok()) return std::nullopt;
     ForgetPort();
-    return Alert{kPortErrorCaption, kPortErrorText};
+    return Alert{kPortErrorCaption, PortErrorText(opened)};
 }
 
 void CLineProbe::StartSearch() {

@@ -52,7 +52,7 @@ int RunConsole(const ConsoleOptions& options, serial::SerialChannel& channel, co
     choice.rtsOn = options.rts;
     choice.dtrOn = options.dtr;
     if (const serial::IoResult opened = OpenLinePort(channel, choice); !opened.Ok()) {
-        err << kPortErrorText << "\n" << opened.error << std::endl;
+        err << PortErrorText(opened) << std::endl;
         return kExitPortError;
     }
     if (!options.search && !options.test) {

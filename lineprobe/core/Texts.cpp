@@ -1,8 +1,13 @@
 #include "lineprobe/core/Texts.h"
 
+#include "common/frame/PortProblem.h"
 #include "common/text/Numbers.h"
 
 namespace lineprobe {
+
+std::string PortErrorText(const serial::IoResult& failure) {
+    return std::string(kPortErrorText) + "\n" + serial::ReasonWithHint(failure);
+}
 
 std::string PortOpenedHint(const std::string& port, std::string_view rate) {
     return "Порт " + port + " открыт на " + std::string(rate) +

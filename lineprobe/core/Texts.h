@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/frame/SerialChannel.h"
+
 namespace lineprobe {
 
 inline constexpr char kApplicationTitle[] = "ДОРВИ - Тест RS-232/485";
@@ -29,6 +31,9 @@ inline constexpr char kOkText[] = "OK";
 
 inline constexpr char kPortErrorText[] = "Ошибка при инициализации COM-порта";
 inline constexpr char kPortErrorCaption[] = "Ошибка !!!";
+// kPortErrorText, then why the port could not be opened: its path, the system's reason and a hint for the
+// usual causes (the window's message and stderr alike).
+std::string PortErrorText(const serial::IoResult& failure);
 
 inline constexpr char kCancelledLine[] = "Прервано оператором";
 inline constexpr char kStatisticsHeading[] = "Статистика ответов:";

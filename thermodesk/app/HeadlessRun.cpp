@@ -23,9 +23,10 @@
 namespace thermodesk {
 namespace {
 
-void PrintStatus(CKernel& kernel) {
-    for (const auto& line : StatusLines(kernel, timekeeping::SystemWall().Now())) std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
+void PrintStatus(CKernel& kernel, StatusReport& report) {
+    const auto lines = report.Lines(kernel, timekeeping::SystemWall().Now());
+    for (const auto& line : lines) std::printf("%s\n", line.c_str());
+    if (!lines.empty()) std::fflush(stdout);
 }
 
 }  // namespace
@@ -79,7 +80,8 @@ int RunHeadless(const HeadlessOptions& options) {
     watchdog.start(kWatchdogPeriod);
 
     QTimer status;
-    QObject::connect(&status, &QTimer::timeout, [&kernel] { PrintStatus(*kernel); });
+    StatusReport report;
+    QObject::connect(&status, &QTimer::timeout, [&kernel, &report] { PrintStatus(*kernel, report); });
     if (options.statusIntervalSeconds > 0) status.start(options.statusIntervalSeconds * 1000);
 
     LogTimer logTimer(*kernel);

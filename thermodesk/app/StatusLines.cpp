@@ -1,5 +1,7 @@
 #include "thermodesk/app/StatusLines.h"
 
+#include <utility>
+
 #include "common/text/Numbers.h"
 #include "thermodesk/model/DeviceText.h"
 
@@ -18,10 +20,13 @@ std::string PhaseText(std::uint8_t phase) {
 
 }  // namespace
 
-std::string StatusHeader(const timekeeping::LocalDateTime& now, const LinkStatistics& link) {
-    return text::Format("[%02d:%02d:%02d] обменов: %llu, неудачных: %llu", now.hour, now.minute, now.second,
-                        static_cast<unsigned long long>(link.exchanges),
-                        static_cast<unsigned long long>(link.failedExchanges));
+std::string StatusHeader(const timekeeping::LocalDateTime& now, const LinkStatistics& link,
+                         const std::string& diagnosis) {
+    std::string header = text::Format("[%02d:%02d:%02d] обменов: %llu, неудачных: %llu", now.hour, now.minute,
+                                      now.second, static_cast<unsigned long long>(link.exchanges),
+                                      static_cast<unsigned long long>(link.failedExchanges));
+    if (!diagnosis.empty()) header += "; " + diagnosis;
+    return header;
 }
 
 std::string DeviceStatusLine(CDevice& device) {
@@ -44,10 +49,20 @@ std::string DeviceStatusLine(CDevice& device) {
     return line;
 }
 
-std::vector<std::string> StatusLines(CKernel& kernel, const timekeeping::LocalDateTime& now) {
-    std::vector<std::string> lines{StatusHeader(now, kernel.Statistics())};
-    for (const auto& device : kernel.Devices().Snapshot()) lines.push_back(DeviceStatusLine(*device));
+std::vector<std::string> StatusReport::Lines(const timekeeping::LocalDateTime& now,
+                                             const LinkStatistics& link, const std::string& diagnosis,
+                                             const std::vector<std::shared_ptr<CDevice>>& devices) {
+    if (devices.empty()) {
+        if (std::exchange(noDevicesSaid_, true)) return {};
+        return {text::Format("[%02d:%02d:%02d] ", now.hour, now.minute, now.second) + kNoDevicesText};
+    }
+    std::vector<std::string> lines{StatusHeader(now, link, diagnosis)};
+    for (const auto& device : devices) lines.push_back(DeviceStatusLine(*device));
     return lines;
+}
+
+std::vector<std::string> StatusReport::Lines(CKernel& kernel, const timekeeping::LocalDateTime& now) {
+    return Lines(now, kernel.Statistics(), kernel.Port().Diagnosis(), kernel.Devices().Snapshot());
 }
 
 }  // namespace thermodesk

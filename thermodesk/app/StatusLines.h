@@ -1,10 +1,12 @@
 #pragma once
-// The live status that `thermodesk --headless` prints: a header line with the time and the link
-// counters, then one line per device in the kernel's order:
+// The live status that `thermodesk --headless` prints: a header line with the time, the link counters
+// and what is wrong with the port (CComm::Diagnosis) when something is, then one line per device in the
+// kernel's order:
 //   0x10 зона    кредит=3 T=500.0 °С программа=3 шаг=2 фаза=НАГРЕВ ошибка=00 «Рабочая зона (500.0 °С)»
 //   0x10 секц.1  кредит=0 нет ответа «Нагревательная секция (- - -)»
 // A disabled device shows "отключено" before its credit; a device writing a protocol ends its line
 // with the file's name and its rows so far: " протокол=0110-2024-05-06-07-08-09.csv строк=3".
+// With no device in Devices.set there is nothing to count: that is said once, and later prints are empty.
 // Threads: the thread that owns the kernel.
 
 #include <string>
@@ -16,8 +18,21 @@
 
 namespace thermodesk {
 
-std::string StatusHeader(const timekeeping::LocalDateTime& now, const LinkStatistics& link);
+inline constexpr char kNoDevicesText[] = "в Devices.set нет ни одного устройства: опрашивать нечего";
+
+std::string StatusHeader(const timekeeping::LocalDateTime& now, const LinkStatistics& link,
+                         const std::string& diagnosis = {});
 std::string DeviceStatusLine(CDevice& device);
-std::vector<std::string> StatusLines(CKernel& kernel, const timekeeping::LocalDateTime& now);
+
+class StatusReport final {
+public:
+    std::vector<std::string> Lines(const timekeeping::LocalDateTime& now, const LinkStatistics& link,
+                                   const std::string& diagnosis,
+                                   const std::vector<std::shared_ptr<CDevice>>& devices);
+    std::vector<std::string> Lines(CKernel& kernel, const timekeeping::LocalDateTime& now);
+
+private:
+    bool noDevicesSaid_ = false;
+};
 
 }  // namespace thermodesk

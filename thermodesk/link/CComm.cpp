@@ -47,7 +47,8 @@ void CComm::OpenFailed(const serial::IoResult& failure) {
     if (problem == portProblem_) return;
     portProblem_ = problem;
     lock.unlock();
-    log_.Say(problem);
+    // A port held by another program has its own message where it matters: at the start, which it ends.
+    if (!failure.busy) log_.Say(problem);
 }
 
 std::string CComm::PortProblem() const {

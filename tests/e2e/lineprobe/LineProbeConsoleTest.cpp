@@ -90,7 +90,10 @@ TEST_F(LineProbeConsole, APortThatCannotBeOpenedFailsWithTheMessage) {
     ASSERT_FALSE(QFileInfo::exists(plant.LinkPath()));
     const Finished run = RunLineProbe(Port("9600") << QStringLiteral("--search"));
     EXPECT_NE(run.exitCode, 0);
-    EXPECT_TRUE(run.err.startsWith(U("Ошибка при инициализации COM-порта\n"))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.startsWith(U("Ошибка при инициализации COM-порта\n") + plant.LinkPath() + U(": ")))
+        << run.err.toStdString();
+    EXPECT_TRUE(run.err.endsWith(U(" (нет такого устройства: см. /dev/serial/by-id)\n")))
+        << run.err.toStdString();
     EXPECT_EQ(run.out, QString());
 }
 

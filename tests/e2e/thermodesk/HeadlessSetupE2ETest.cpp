@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sstream>
 
 #include "common/text/Cp1251.h"
 #include "tests/e2e/thermodesk/ChildProcess.h"
@@ -62,10 +63,20 @@ protected:
     }
 
     std::string Stderr() { return ReadFileBytes(dir / "thermodesk.err"); }
+    // The settings file's path comes first; what the port says follows it.
+    std::string FirstStderrLine() {
+        const std::string all = Stderr();
+        return all.substr(0, all.find('\n') + 1);
+    }
 
     // A settings file for a port that is not there: the run polls nothing and needs no plant.
     void WriteSettings(const std::filesystem::path& file) {
         WriteCp1251(file, "[System]\nCommPort=" + (dir / "no-such-port").string() + "\nBaudRate=19200\nByteTime=50\n");
+    }
+    // One zone, so that every status print shows the counters.
+    void WritePlant() {
+        WriteCp1251(work / "Devices.set",
+                    "[Group0]\nCaption=Печь 1\n[Group0_Device0]\nCaption=Зона 1\nAddress=1\n");
     }
 };
 
@@ -89,7 +100,7 @@ TEST_F(HeadlessSetup, FirstStartMakesTheUsersSettingsFileAndSaysWhere) {
 
     Start(BinDir() + "/thermodesk");  // the second start uses the file made by the first
     ASSERT_TRUE(Running()) << Stderr();
-    EXPECT_EQ(Stderr(), "Файл настроек: " + made.string() + "\n");
+    EXPECT_EQ(FirstStderrLine(), "Файл настроек: " + made.string() + "\n");
 }
 
 TEST_F(HeadlessSetup, ACopyBesideTheExecutableComesBeforeTheUsersFile) {
@@ -102,7 +113,7 @@ TEST_F(HeadlessSetup, ACopyBesideTheExecutableComesBeforeTheUsersFile) {
 
     Start(program.string());
     ASSERT_TRUE(Running()) << Stderr();
-    EXPECT_EQ(Stderr(), "Файл настроек: " + (dir / "portable" / "thermodesk.ini").string() + "\n");
+    EXPECT_EQ(FirstStderrLine(), "Файл настроек: " + (dir / "portable" / "thermodesk.ini").string() + "\n");
 }
 
 TEST_F(HeadlessSetup, ASettingsFileNamedOnTheCommandLineComesFirst) {
@@ -111,7 +122,7 @@ TEST_F(HeadlessSetup, ASettingsFileNamedOnTheCommandLineComesFirst) {
     WriteSettings(dir / "config" / "thermodesk" / "thermodesk.ini");
     Start(BinDir() + "/thermodesk", {"--ini", "line1.ini"});
     ASSERT_TRUE(Running()) << Stderr();
-    EXPECT_EQ(Stderr(), "Файл настроек: line1.ini\n");
+    EXPECT_EQ(FirstStderrLine(), "Файл настроек: line1.ini\n");
 }
 
 TEST_F(HeadlessSetup, TheWindowKeepsItsPlantAndLogBesideTheUsersSettingsFile) {
@@ -133,7 +144,7 @@ TEST_F(HeadlessSetup, TheWindowKeepsItsPlantAndLogBesideTheUsersSettingsFile) {
 
 TEST_F(HeadlessSetup, HangUpEndsInOrderLikeTerminate) {
     WriteSettings(work / "td.ini");
-    WriteCp1251(work / "Devices.set", "[Group0]\nCaption=Печь 1\n[Group0_Device0]\nCaption=Зона 1\nAddress=1\n");
+    WritePlant();
     const std::string original = ReadFileBytes(work / "Devices.set");
     Start(BinDir() + "/thermodesk", {"--ini", "td.ini"});
     ASSERT_TRUE(Running()) << Stderr();
@@ -148,6 +159,7 @@ TEST_F(HeadlessSetup, HangUpEndsInOrderLikeTerminate) {
 
 TEST_F(HeadlessSetup, AHangUpIgnoredAtTheStartStaysIgnored) {
     WriteSettings(work / "td.ini");
+    WritePlant();
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     struct sigaction before {};
@@ -158,6 +170,48 @@ TEST_F(HeadlessSetup, AHangUpIgnoredAtTheStartStaysIgnored) {
 
     thermodesk->Signal(SIGHUP);
     EXPECT_TRUE(Running()) << "nohup's wish was overridden";
+    thermodesk->Signal(SIGTERM);
+    EXPECT_EQ(thermodesk->WaitExit(15s), 0);
+}
+
+TEST_F(HeadlessSetup, APortThatIsNotThereIsNamedWithItsReasonOnceOnStderrAndInEveryStatusHeader) {
+    WriteSettings(work / "td.ini");
+    WritePlant();
+    Start(BinDir() + "/thermodesk", {"--ini", "td.ini"});
+    const std::string problem = "COM-порт " + (dir / "no-such-port").string() + ": ";
+    const std::string hint = " (нет такого устройства: см. /dev/serial/by-id)";
+    const auto named = [&](const std::string& line) {
+        const auto at = line.find(problem);
+        return at != std::string::npos && line.find(hint, at) != std::string::npos;
+    };
+    for (int header = 0; header < 3; ++header) {  // the port is retried every 2 s meanwhile
+        const auto line =
+            thermodesk->WaitForLine([](const std::string& l) { return l.rfind("[", 0) == 0; }, 15s);
+        ASSERT_TRUE(line) << Stderr();
+        EXPECT_TRUE(named(*line)) << *line;
+    }
+    thermodesk->Signal(SIGTERM);
+    EXPECT_EQ(thermodesk->WaitExit(15s), 0);
+
+    std::vector<std::string> said;
+    std::istringstream err(Stderr());
+    for (std::string line; std::getline(err, line);) {
+        if (named(line)) said.push_back(line);
+    }
+    ASSERT_EQ(said.size(), 1u) << Stderr();
+    EXPECT_EQ(said[0].rfind(problem, 0), 0u) << said[0];
+    for (const auto& line : e2e::ReadCp1251Lines(work / "error.log").lines) {
+        EXPECT_EQ(line.find(problem), std::string::npos) << "error.log keeps its own lines: " << line;
+    }
+}
+
+TEST_F(HeadlessSetup, APlantWithoutDevicesIsSaidInsteadOfEmptyCounters) {
+    WriteSettings(work / "td.ini");
+    Start(BinDir() + "/thermodesk", {"--ini", "td.ini"});
+    const auto line = thermodesk->ReadLine(15s);
+    ASSERT_TRUE(line) << Stderr();
+    EXPECT_NE(line->find("] в Devices.set нет ни одного устройства: опрашивать нечего"), std::string::npos)
+        << *line;
     thermodesk->Signal(SIGTERM);
     EXPECT_EQ(thermodesk->WaitExit(15s), 0);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "lineprobe/core/Texts.h"
 #include "tests/lineprobe/core/FakeBus.h"
 #include "tests/lineprobe/core/LockstepPump.h"
@@ -89,11 +91,14 @@ TEST_F(LineProbeLogic, OpeningTakesTheDialogValuesAndEnablesTheSearch) {
 }
 
 TEST_F(LineProbeLogic, APortThatCannotBeOpenedAlertsAndLeavesEverythingClosed) {
-    bus.openError = "/tmp/sim/ttyLINE: No such file or directory";
+    bus.openError = "/tmp/sim/ttyLINE: Permission denied";
+    bus.openErrno = EACCES;
     probe.ClickCom();
     const auto alert = probe.TakeDialogValues(kLine);
     ASSERT_TRUE(alert);
-    EXPECT_EQ(*alert, (Alert{"Ошибка !!!", "Ошибка при инициализации COM-порта"}));
+    EXPECT_EQ(*alert, (Alert{"Ошибка !!!",
+                             "Ошибка при инициализации COM-порта\n/tmp/sim/ttyLINE: Permission denied "
+                             "(нет доступа: добавьте пользователя в группу dialout)"}));
     EXPECT_EQ(probe.State().PortIndex, 0);
     EXPECT_EQ(probe.State().RateIndex, 0);
     EXPECT_FALSE(probe.State().RtsOn);

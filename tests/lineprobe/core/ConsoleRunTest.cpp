@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <sstream>
 
 #include "lineprobe/core/Texts.h"
@@ -95,10 +96,13 @@ TEST_F(ConsoleRun, TestSearchesFirstThenPrintsTheTestLinesAndStatistics) {
 
 TEST_F(ConsoleRun, APortThatCannotBeOpenedSaysSoOnStandardError) {
     bus.openError = "/tmp/sim/ttyLINE: No such file or directory";
+    bus.openErrno = ENOENT;
     options.search = true;
     EXPECT_EQ(Run(), 1);
     EXPECT_EQ(out.str(), "");
-    EXPECT_EQ(err.str(), "Ошибка при инициализации COM-порта\n/tmp/sim/ttyLINE: No such file or directory\n");
+    EXPECT_EQ(err.str(),
+              "Ошибка при инициализации COM-порта\n/tmp/sim/ttyLINE: No such file or directory "
+              "(нет такого устройства: см. /dev/serial/by-id)\n");
 }
 
 TEST_F(ConsoleRun, APortFaultDuringTheRunIsItsOwnExitCode) {

@@ -15,7 +15,7 @@ FakeController& FakeBus::Add(std::uint8_t address, Behaviour behaviour, int n) {
 
 serial::IoResult FakeBus::Open() {
     ++opens;
-    if (openError) return {serial::IoStatus::Failed, 0, *openError};
+    if (openError) return {serial::IoStatus::Failed, 0, *openError, openErrno};
     open_ = true;
     return {};
 }

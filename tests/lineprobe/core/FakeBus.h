@@ -45,6 +45,7 @@ class FakeBus final : public serial::SerialChannel {
 
     // Faults to inject.
     std::optional<std::string> openError;
+    int openErrno = 0;
     std::optional<std::string> rtsError;
     int readFailsAtExchange = -1;  // the n-th read (from 1) reports a vanished device
     int writeFailsAtExchange = -1;

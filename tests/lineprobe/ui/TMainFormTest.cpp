@@ -81,7 +81,12 @@ TEST(LineProbeWindow, APortThatCannotBeOpenedShowsTheErrorAndStaysClosed) {
         window.OpenPort(QString::fromStdString((dir / "no-such-port").string()), QStringLiteral("19200")));
     ASSERT_EQ(window.Prompts().errors.size(), 1U);
     EXPECT_EQ(window.Prompts().errors[0].caption, QString::fromUtf8("Ошибка !!!"));
-    EXPECT_EQ(window.Prompts().errors[0].text, QString::fromUtf8("Ошибка при инициализации COM-порта"));
+    const QString text = window.Prompts().errors[0].text;
+    EXPECT_TRUE(text.startsWith(QString::fromStdString("Ошибка при инициализации COM-порта\n" +
+                                                       (dir / "no-such-port").string() + ": ")))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QString::fromUtf8(" (нет такого устройства: см. /dev/serial/by-id)")))
+        << text.toStdString();
     EXPECT_FALSE(window.Channel().IsOpen());
     ExpectClosed(window);
 }

@@ -14,6 +14,28 @@ TEST(StatusLines, HeaderCarriesTimeAndLinkCounters) {
     EXPECT_EQ(StatusHeader(now, {1234, 56}), "[07:08:09] обменов: 1234, неудачных: 56");
 }
 
+TEST(StatusLines, WhatIsWrongWithThePortFollowsTheCounters) {
+    timekeeping::LocalDateTime now{2024, 5, 6, 7, 8, 9, 0};
+    const std::string problem = "COM-порт /dev/ttyUSB0: Permission denied (нет доступа: добавьте пользователя "
+                                "в группу dialout)";
+    EXPECT_EQ(StatusHeader(now, {0, 0}, problem), "[07:08:09] обменов: 0, неудачных: 0; " + problem);
+}
+
+TEST(StatusLines, APlantWithoutDevicesIsSaidOnceInsteadOfEmptyCounters) {
+    timekeeping::LocalDateTime now{2024, 5, 6, 7, 8, 9, 0};
+    StatusReport report;
+    EXPECT_EQ(
+        report.Lines(now, {5, 5}, "", {}),
+        std::vector<std::string>{"[07:08:09] в Devices.set нет ни одного устройства: опрашивать нечего"});
+    EXPECT_TRUE(report.Lines(now, {9, 9}, "", {}).empty());
+
+    auto zone = CDevice::MakeWorkZone(std::make_shared<CGroup>());
+    zone->SetAddress(0x10);
+    EXPECT_EQ(report.Lines(now, {1, 1}, "", {zone}),
+              (std::vector<std::string>{"[07:08:09] обменов: 1, неудачных: 1",
+                                        "0x10 зона    кредит=0 нет ответа «»"}));
+}
+
 TEST(StatusLines, OneLinePerDeviceByItsLinkState) {
     auto group = std::make_shared<CGroup>();
     auto zone = CDevice::MakeWorkZone(group);

@@ -47,6 +47,28 @@ TEST_F(MainConsoleTest, StatusBarNamesTheProtocolKind) {
     EXPECT_EQ(console->StatusTexts()[1], "");
 }
 
+TEST_F(MainConsoleTest, TheConnectionsToolTipSaysWhyThePortCannotBeUsed) {
+    WriteFiles();
+    Open();
+    EXPECT_EQ(console->ConnectionToolTip(), "");
+
+    const std::string missing = (dir / "ttyUSB-none").string();
+    kernel_testing::WriteCp1251Lines(Settings(), {"[System]", "CommPort=" + missing, "BaudRate=115200"});
+    thermodesk::ConsoleSetup setup;
+    setup.settingsFile = Settings();
+    setup.devicesFile = dir / "Devices.set";
+    setup.channel = std::make_unique<serial::PosixSerialChannel>();
+    setup.log = &log;
+    console = std::make_unique<MainConsole>(std::move(setup), host, UiTimers{&uiTimer, &indTimer, &watchdogTimer});
+    console->StartUp();
+    const std::string tip = console->ConnectionToolTip();
+    EXPECT_EQ(tip.rfind("COM-порт " + missing + ": ", 0), 0u) << tip;
+    EXPECT_TRUE(tip.ends_with(" (нет такого устройства: см. /dev/serial/by-id)")) << tip;
+    console->SetProtocol(ProtocolKind::Opc);
+    console->RefreshView();
+    EXPECT_EQ(console->ConnectionToolTip(), "");
+}
+
 TEST_F(MainConsoleTest, MissingSettingsStopsBeforeTheWindow) {
     Open();
     EXPECT_TRUE(console->SettingsMissing());

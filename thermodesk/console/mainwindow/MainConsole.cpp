@@ -104,6 +104,7 @@ bool MainConsole::RefreshView() {
     panel_.time = TimeText(now);
     serial::SerialChannel& channel = kernel_->Port().Channel();
     statusTexts_[0] = ConnectionText(protocol_, channel.DeviceName(), channel.BaudRate(), remoteHost_);
+    connectionToolTip_ = protocol_ == ProtocolKind::Opc ? std::string() : kernel_->Port().Diagnosis();
     // The protocol shown is the one the previous refresh found.
     statusTexts_[1] = ActiveProtocolText(activeProtocol_.name, activeProtocol_.count);
 

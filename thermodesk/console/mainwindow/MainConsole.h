@@ -82,6 +82,8 @@ public:
     const PanelView& Panel() const { return panel_; }
     RecordPanel& Record() { return record_; }
     const std::array<std::string, 2>& StatusTexts() const { return statusTexts_; }
+    // The connection panel's tooltip: what is wrong with the port, empty while all is well.
+    const std::string& ConnectionToolTip() const { return connectionToolTip_; }
     bool BlinkPhase() const { return blinkPhase_; }
     TreeItem* Selected() const { return tree_.Find(selected_); }
     const std::shared_ptr<CGroup>& CurrentGroup() const { return currentGroup_; }
@@ -197,6 +199,7 @@ private:
     ActiveProtocol activeProtocol_;
     RecordPanel record_;
     std::array<std::string, 2> statusTexts_;
+    std::string connectionToolTip_;
     TreeNodeHandle selected_ = kNoTreeNode;
     std::shared_ptr<CGroup> currentGroup_;
     bool blinkPhase_ = false;

@@ -249,12 +249,16 @@ void TMainForm::ShowAll() {
         const QString text = Q(console_->StatusTexts()[static_cast<std::size_t>(i)]);
         if (statusLabels_[i]->text() != text) statusLabels_[i]->setText(text);
     }
+    if (const QString tip = Q(console_->ConnectionToolTip()); statusLabels_[0]->toolTip() != tip) {
+        statusLabels_[0]->setToolTip(tip);
+    }
     if (selected) graph_->Redraw({selected->device, selected->group});
 }
 
 void TMainForm::ShowDigits() { statusPanel_->ShowDigits(console_->Panel().digits, console_->BlinkPhase()); }
 
 QString TMainForm::StatusText(int panel) const { return statusLabels_[panel]->text(); }
+QString TMainForm::StatusToolTip(int panel) const { return statusLabels_[panel]->toolTip(); }
 
 void TMainForm::SetDialogLauncher(DialogLauncher* dialogs) {
     console_->SetDialogLauncher(dialogs);

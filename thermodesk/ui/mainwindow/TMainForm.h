@@ -72,6 +72,7 @@ public:
     RecordPanelView& Record() const { return *record_; }
     GraphArea& PaintBox2() const { return *graph_; }
     QString StatusText(int panel) const;
+    QString StatusToolTip(int panel) const;
 
 signals:
     // The close has run (kernel gone): the program may end.
