@@ -47,9 +47,10 @@ protected:
     std::unique_ptr<ChildProcess> plantsim;
     std::unique_ptr<ChildProcess> thermodesk;
 
-    void StartPlant(const std::vector<std::string>& controllers) {
+    void StartPlant(const std::vector<std::string>& controllers, const std::vector<std::string>& options = {}) {
         std::vector<std::string> argv{BinDir() + "/plantsim", "--link", link.string(), "--protocol", "dorvi",
                                       "--status-interval", "0"};
+        argv.insert(argv.end(), options.begin(), options.end());
         for (const auto& c : controllers) {
             argv.push_back("--controller");
             argv.push_back(c);
@@ -152,6 +153,9 @@ TEST_F(HeadlessRun, PollsEveryControllerKeepsFlakyCreditAndEndsInOrder) {
     EXPECT_EQ(log.front(), "Запуск приложения.");
     EXPECT_EQ(log.back(), "Завершение работы.");
     EXPECT_EQ(log.size(), 2u) << "no port fault while the plant stayed up";
+    EXPECT_EQ(testing_support::ReadFileBytes(dir / "thermodesk.err"),
+              "Файл настроек: " + (dir / "td.ini").string() + "\n")
+        << "silent and flaky controllers are no port problem and no late replies";
     EXPECT_EQ(testing_support::ReadFileBytes(dir / "Devices.bak"), original);
     const std::string saved = text::Cp1251ToUtf8(testing_support::ReadFileBytes(dir / "Devices.set"));
     EXPECT_NE(saved.find("[Group1_Device0]\r\nCaption=Зона 3\r\nAddress=3\r\n"), std::string::npos);
@@ -189,6 +193,36 @@ TEST_F(HeadlessRun, PulledCableLogsEachFaultOnceAndPollingResumesUnknownTypeNeve
         EXPECT_NE(std::find(f, log.end(), restore), log.end()) << restore;
     }
     EXPECT_GE(faults, 1) << "the pulled cable went unnoticed";
+    const std::string err = testing_support::ReadFileBytes(dir / "thermodesk.err");
+    EXPECT_NE(err.find("COM-порт " + link.string() + ": "), std::string::npos) << err;
+    EXPECT_NE(err.find(" (нет такого устройства: см. /dev/serial/by-id)\n"), std::string::npos) << err;
+    EXPECT_TRUE(err.ends_with("COM-порт " + link.string() + " открыт.\n")) << err;
+}
+
+// The settings file without ByteTime against a healthy controller whose replies take their time on a
+// 19200 bit/s line: most replies come after the read has given up.
+TEST_F(HeadlessRun, RepliesThatKeepComingLateAreSaidOnceOnStderrAndShownInTheHeader) {
+    StartPlant({"0x01"}, {"--baud", "19200"});
+    WriteCp1251(dir / "td.ini", "[System]\nCommPort=" + link.string() + "\nBaudRate=19200\n");
+    WriteCp1251(dir / "Devices.set", "[Group0]\n[Group0_Device0]\nAddress=1\n");
+    expectedDevices = 1;
+    StartThermoDesk();
+    const std::string late = "ответы опаздывают: увеличьте ByteTime";
+    std::string header;
+    ASSERT_TRUE(thermodesk->WaitForLine(
+        [&](const std::string& l) {
+            header = l;
+            return l.rfind("[", 0) == 0 && l.ends_with("; " + late);
+        },
+        20s))
+        << header;
+    ASSERT_TRUE(thermodesk->WaitForLine([](const std::string& l) { return l.rfind("[", 0) == 0; }, 10s));
+    EXPECT_EQ(EndThermoDesk(), 0);
+    EXPECT_EQ(testing_support::ReadFileBytes(dir / "thermodesk.err"),
+              "Файл настроек: " + (dir / "td.ini").string() + "\nCOM-порт " + link.string() + ": " + late + "\n");
+    for (const auto& message : LogMessages(dir / "error.log")) {
+        EXPECT_EQ(message.find("ByteTime"), std::string::npos) << "error.log keeps its own lines: " << message;
+    }
 }
 
 TEST_F(HeadlessRun, ASecondInstanceOnTheSamePortEndsWithTheMessageAndTouchesNothing) {
