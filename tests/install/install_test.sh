@@ -26,8 +26,6 @@ need() { command -v "$1" >/dev/null 2>&1 || skip "$1 is not installed here ($2)"
 
 programs=(thermodesk trendscope lineprobe plantsim)
 window_programs=(thermodesk trendscope lineprobe)
-# The programs whose command line has --version; the others follow as their command lines grow.
-versioned=(thermodesk lineprobe plantsim)
 
 expected_files() {  # relative to the prefix
   for p in "${programs[@]}"; do echo "bin/$p"; done
@@ -55,7 +53,7 @@ layout)
     [ -f "$prefix/$file" ] || fail "not installed: $file"
   done < <(expected_files)
   for p in "${programs[@]}"; do [ -x "$prefix/bin/$p" ] || fail "bin/$p is not executable"; done
-  for p in "${versioned[@]}"; do
+  for p in "${programs[@]}"; do
     out="$("$prefix/bin/$p" --version)" || fail "$p --version exited with $?"
     [ "$out" = "$p $file_version" ] || fail "$p --version printed '$out', expected '$p $file_version'"
   done

@@ -2,7 +2,10 @@
 
 #include <QCommandLineParser>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+
+#include "common/desktop/CommandLineTexts.h"
 
 namespace trendscope {
 namespace {
@@ -21,37 +24,61 @@ CommandLine Usage(CommandLine line, const QString& error) {
 
 CommandLine ParseCommandLine(const QStringList& arguments) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        "TrendScope, the archive viewer of furnace process protocols. Without a mode it opens its window.\n"
-        "Modes without a window (output UTF-8; exit 0 on success, 1 for a folder or file that cannot be\n"
-        "read, 2 for a wrong command line):\n"
-        "  --list DIR              archive rows newest first: start, group : device, detail (tab-separated)\n"
-        "  --records FILE          one line per record: time, a tab, the value\n"
-        "  --plot FILE... --png OUT.png [--size WxH] | --pdf OUT.pdf\n"
-        "                          the chart of the protocols as the window draws its first page");
-    const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
-    const QCommandLineOption ini("ini", "The settings file (default: the program's path with .ini).", "FILE");
-    const QCommandLineOption list("list", "List the protocols found under <DIR>.", "DIR");
-    const QCommandLineOption noSubfolders("no-subfolders", "With --list: do not descend into subfolders.");
-    const QCommandLineOption detail("detail", "With --list: only details matching <MASK> (* and ?, any case).", "MASK");
-    const QCommandLineOption operation("operation", "With --list: only operations matching <MASK>.", "MASK");
-    const QCommandLineOption filterOr("or", "With --list: a protocol passes when either mask matches.");
-    const QCommandLineOption records("records", "Print the records of the protocol <FILE>.", "FILE");
-    const QCommandLineOption aux("aux", "With --records: the auxiliary temperature column.");
-    const QCommandLineOption relative("relative", "With --records: time as days since the first record.");
-    const QCommandLineOption plot("plot", "Draw the protocol <FILE> and the files that follow it.", "FILE");
-    const QCommandLineOption png("png", "With --plot: write the chart as a PNG picture.", "OUT");
-    const QCommandLineOption pdf("pdf", "With --plot: write the chart as a PDF sheet.", "OUT");
-    const QCommandLineOption size("size", "With --png: the picture's size (default 1100x772).", "WxH");
-    const QCommandLineOption column("column", "With --plot: value column 1 (working, default) or 2 (auxiliary).",
-                                    "N");
-    parser.addOptions(
-        {ini, list, noSubfolders, detail, operation, filterOr, records, aux, relative, plot, png, pdf, size, column});
+    parser.setApplicationDescription(QStringLiteral(
+        "TrendScope: просмотр архива протоколов печей. Без режима открывается окно программы (нужен дисплей).\n"
+        "Режимы без окна (вывод в UTF-8; код выхода 0 - готово, 1 - папку или файл не прочитать, 2 - неверная\n"
+        "командная строка):\n"
+        "  --list ПАПКА            строки архива, новые первыми: начало, группа : устройство, деталь (через табуляцию)\n"
+        "  --records ФАЙЛ          по строке на запись: время, табуляция, значение\n"
+        "  --plot ФАЙЛ... --png ВЫХОД.png [--size ШxВ] | --pdf ВЫХОД.pdf\n"
+        "                          график протоколов, как окно рисует свою первую страницу"));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Показать эту справку."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Показать версию программы."));
+    const QCommandLineOption ini(QStringLiteral("ini"),
+                                 QStringLiteral("Файл настроек; по умолчанию trendscope.ini рядом с программой, иначе "
+                                                "~/.config/trendscope/trendscope.ini (окно создаёт его при первом запуске)."),
+                                 QStringLiteral("ФАЙЛ"));
+    const QCommandLineOption list(QStringLiteral("list"), QStringLiteral("Перечислить протоколы в папке <ПАПКА>."),
+                                  QStringLiteral("ПАПКА"));
+    const QCommandLineOption noSubfolders(QStringLiteral("no-subfolders"),
+                                          QStringLiteral("С --list: не заходить во вложенные папки."));
+    const QCommandLineOption detail(QStringLiteral("detail"),
+                                    QStringLiteral("С --list: только детали по маске <МАСКА> (* и ?, регистр не важен)."),
+                                    QStringLiteral("МАСКА"));
+    const QCommandLineOption operation(QStringLiteral("operation"),
+                                       QStringLiteral("С --list: только операции по маске <МАСКА>."),
+                                       QStringLiteral("МАСКА"));
+    const QCommandLineOption filterOr(QStringLiteral("or"),
+                                      QStringLiteral("С --list: протокол проходит, если подходит любая из масок."));
+    const QCommandLineOption records(QStringLiteral("records"), QStringLiteral("Напечатать записи протокола <ФАЙЛ>."),
+                                     QStringLiteral("ФАЙЛ"));
+    const QCommandLineOption aux(QStringLiteral("aux"), QStringLiteral("С --records: дополнительная температура."));
+    const QCommandLineOption relative(QStringLiteral("relative"),
+                                      QStringLiteral("С --records: время в сутках от первой записи."));
+    const QCommandLineOption plot(QStringLiteral("plot"),
+                                  QStringLiteral("Нарисовать протокол <ФАЙЛ> и файлы, следующие за ним."),
+                                  QStringLiteral("ФАЙЛ"));
+    const QCommandLineOption png(QStringLiteral("png"), QStringLiteral("С --plot: записать график в картинку PNG."),
+                                 QStringLiteral("ВЫХОД"));
+    const QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("С --plot: записать график на лист PDF."),
+                                 QStringLiteral("ВЫХОД"));
+    const QCommandLineOption size(QStringLiteral("size"),
+                                  QStringLiteral("С --png: размер картинки (по умолчанию 1100x772)."),
+                                  QStringLiteral("ШxВ"));
+    const QCommandLineOption column(
+        QStringLiteral("column"),
+        QStringLiteral("С --plot: столбец значений 1 (рабочая температура, по умолчанию) или 2 (дополнительная)."),
+        QStringLiteral("N"));
+    parser.addOptions({help, version, ini, list, noSubfolders, detail, operation, filterOr, records, aux, relative,
+                       plot, png, pdf, size, column});
 
     CommandLine line;
-    if (!parser.parse(arguments)) return Usage(line, parser.errorText());
-    line.helpText = parser.helpText().toStdString();
+    if (!parser.parse(arguments)) return Usage(line, desktop::InRussian(parser.errorText()));
+    // Read before the application object exists, the parser knows no program name of its own.
+    line.helpText = desktop::InRussian(parser.helpText())
+                        .replace(QStringLiteral("<executable_name>"), QFileInfo(arguments.first()).fileName())
+                        .toStdString();
     if (parser.isSet(help)) {
         line.mode = CommandLine::Mode::Help;
         return line;
@@ -62,17 +89,22 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     }
     if (parser.isSet(ini)) line.settingsFile = LocalPath(parser.value(ini));
     const bool listMode = parser.isSet(list), recordsMode = parser.isSet(records), plotMode = parser.isSet(plot);
-    if (listMode + recordsMode + plotMode > 1) return Usage(line, "--list, --records and --plot exclude each other");
-    if (!plotMode && !parser.positionalArguments().isEmpty())
-        return Usage(line, "unexpected argument " + parser.positionalArguments().first());
+    if (listMode + recordsMode + plotMode > 1) {
+        return Usage(line, QStringLiteral("--list, --records и --plot исключают друг друга"));
+    }
+    if (!plotMode && !parser.positionalArguments().isEmpty()) {
+        return Usage(line, QStringLiteral("Лишний аргумент: ") + parser.positionalArguments().first());
+    }
     if (!listMode && (parser.isSet(noSubfolders) || parser.isSet(detail) || parser.isSet(operation) ||
                       parser.isSet(filterOr))) {
-        return Usage(line, "--no-subfolders, --detail, --operation and --or go with --list");
+        return Usage(line, QStringLiteral("--no-subfolders, --detail, --operation и --or задаются только с --list"));
     }
-    if (!recordsMode && (parser.isSet(aux) || parser.isSet(relative)))
-        return Usage(line, "--aux and --relative go with --records");
-    if (!plotMode && (parser.isSet(png) || parser.isSet(pdf) || parser.isSet(size) || parser.isSet(column)))
-        return Usage(line, "--png, --pdf, --size and --column go with --plot");
+    if (!recordsMode && (parser.isSet(aux) || parser.isSet(relative))) {
+        return Usage(line, QStringLiteral("--aux и --relative задаются только с --records"));
+    }
+    if (!plotMode && (parser.isSet(png) || parser.isSet(pdf) || parser.isSet(size) || parser.isSet(column))) {
+        return Usage(line, QStringLiteral("--png, --pdf, --size и --column задаются только с --plot"));
+    }
 
     if (listMode) {
         line.mode = CommandLine::Mode::List;
@@ -90,23 +122,23 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         line.mode = CommandLine::Mode::Plot;
         line.plot.Files.push_back(LocalPath(parser.value(plot)));
         for (const QString& file : parser.positionalArguments()) line.plot.Files.push_back(LocalPath(file));
-        if (parser.isSet(png) == parser.isSet(pdf)) return Usage(line, "--plot needs one of --png and --pdf");
+        if (parser.isSet(png) == parser.isSet(pdf)) return Usage(line, QStringLiteral("--plot требует одного из --png и --pdf"));
         line.plot.Png = LocalPath(parser.value(png));
         line.plot.Pdf = LocalPath(parser.value(pdf));
         if (parser.isSet(size)) {
-            if (parser.isSet(pdf)) return Usage(line, "--size goes with --png");
+            if (parser.isSet(pdf)) return Usage(line, QStringLiteral("--size задаётся только с --png"));
             static const QRegularExpression shape(QStringLiteral("^(\\d{1,5})x(\\d{1,5})$"));
             const QRegularExpressionMatch match = shape.match(parser.value(size));
             const int width = match.hasMatch() ? match.captured(1).toInt() : 0;
             const int height = match.hasMatch() ? match.captured(2).toInt() : 0;
             if (width < 100 || height < 100 || width > 10000 || height > 10000)
-                return Usage(line, "--size wants WxH between 100x100 and 10000x10000");
+                return Usage(line, QStringLiteral("--size: ожидается ШxВ от 100x100 до 10000x10000"));
             line.plot.Width = width;
             line.plot.Height = height;
         }
         if (parser.isSet(column)) {
             const QString value = parser.value(column);
-            if (value != QLatin1String("1") && value != QLatin1String("2")) return Usage(line, "--column is 1 or 2");
+            if (value != QLatin1String("1") && value != QLatin1String("2")) return Usage(line, QStringLiteral("--column: 1 или 2"));
             line.plot.ValueColumn = value == QLatin1String("2") ? 1 : 0;
         }
     }

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "common/desktop/SingleInstance.h"
+#include "common/files/SettingsLocation.h"
 #include "common/ini/ProfileFile.h"
 #include "trendscope/settings/ViewerSettings.h"
 #include "trendscope/ui/ChartPrinting.h"
@@ -46,7 +47,7 @@ int RunWindow(QApplication& app, const std::filesystem::path& settingsFile) {
     const ini::ProfileFile file(settingsFile);
     std::optional<ViewerSettings> settings = LoadSettings(file);
     if (!settings) {
-        std::cerr << "trendscope: no settings file " << settingsFile.string() << '\n';
+        std::cerr << files::SettingsMissingText(settingsFile) << '\n';
         MissingSettingsMessage();
         return kExitFailed;
     }

@@ -21,9 +21,7 @@
 
 namespace {
 
-constexpr char kNoDisplayText[] =
-    "trendscope: no display for the window (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
-    "Without a window: trendscope --list DIR, --records FILE or --plot FILE... --png OUT.png; see trendscope --help";
+constexpr char kConsoleUse[] = "trendscope --list ПАПКА, --records ФАЙЛ или --plot ФАЙЛ... --png ВЫХОД.png";
 
 QStringList Arguments(int argc, char* argv[]) {
     QStringList arguments;
@@ -64,7 +62,7 @@ int main(int argc, char* argv[]) {
     using Mode = trendscope::CommandLine::Mode;
     switch (line.mode) {
         case Mode::Usage:
-            std::cerr << "trendscope: " << line.usageError << "\n\n" << line.helpText;
+            std::cerr << line.usageError << "\nСправка: trendscope --help\n";
             return trendscope::kExitUsage;
         case Mode::Help:
             std::cout << line.helpText;
@@ -87,12 +85,12 @@ int main(int argc, char* argv[]) {
             break;
     }
     if (!desktop::DisplayAvailable()) {
-        std::cerr << kNoDisplayText << std::endl;
+        std::cerr << desktop::NoDisplayText("trendscope", kConsoleUse) << std::endl;
         return trendscope::kExitUsage;
     }
     QApplication app(argc, argv);
     const files::SettingsLocation settings = SettingsFile(line);
     if (files::EnsureSettingsFile(settings, trendscope::kDefaultSettingsText) == files::DefaultSettings::Created)
-        std::cerr << "trendscope: made the settings file " << settings.file.string() << '\n';
+        std::cerr << "Создан файл настроек " << settings.file.string() << ": проверьте в нём папку архива (ProtocolDir).\n";
     return trendscope::RunWindow(app, settings.file);
 }

@@ -66,11 +66,11 @@ private:
 int RunListMode(const ListOptions& options, std::ostream& out, std::ostream& err) {
     std::error_code error;
     if (!std::filesystem::is_directory(options.Folder, error)) {
-        err << kProgram << "not a folder: " << options.Folder << '\n';
+        err << kProgram << "нет такой папки: " << options.Folder << '\n';
         return kExitBadInput;
     }
     if (std::filesystem::directory_iterator(options.Folder, error); error) {
-        err << kProgram << "cannot read folder " << options.Folder << ": " << error.message() << '\n';
+        err << kProgram << "не удалось прочитать папку " << options.Folder << ": " << error.message() << '\n';
         return kExitBadInput;
     }
     ArchiveList list;
@@ -87,7 +87,7 @@ int RunListMode(const ListOptions& options, std::ostream& out, std::ostream& err
     }
     out.flush();
     if (!outcome.WorkbookError.empty()) {
-        err << kProgram << outcome.WorkbookError << " (the scan stopped there)\n";
+        err << kProgram << outcome.WorkbookError << " (поиск остановлен на этом файле)\n";
         return kExitBadInput;
     }
     return kExitOk;
@@ -105,11 +105,11 @@ int RunRecordsMode(const RecordsOptions& options, std::ostream& out, std::ostrea
         return kExitBadInput;
     }
     if (!file.Opened) {
-        err << kProgram << "cannot open " << options.File << " (no such file, or not a regular file)\n";
+        err << kProgram << "не удалось открыть " << options.File << " (нет такого файла, или это не файл)\n";
         return kExitBadInput;
     }
     if (file.Records.empty()) {
-        err << kProgram << "no records in " << options.File << '\n';
+        err << kProgram << "нет записей в " << options.File << '\n';
         return kExitBadInput;
     }
     TimeText clock;

@@ -35,7 +35,7 @@ bool WritePng(ChartPlot& plot, const PlotOptions& options, std::ostream& err) {
     plot.Render(painter, QRectF(0, 0, options.Width, options.Height), 96);
     painter.end();
     if (image.save(QString::fromStdString(options.Png), "PNG")) return true;
-    err << kProgram << "cannot write " << options.Png << '\n';
+    err << kProgram << "не удалось записать " << options.Png << '\n';
     return false;
 }
 
@@ -52,14 +52,14 @@ int RunPlotMode(const PlotOptions& options, std::ostream& err) {
             if (board.AddChart(protocol) == AddChartResult::Added) {
                 ++drawn;
             } else {
-                err << kProgram << file << ": fewer than two records, not drawn\n";
+                err << kProgram << file << ": меньше двух записей, не нарисован\n";
             }
         } catch (const WorkbookError& error) {
             err << kProgram << error.what() << '\n';
         }
     }
     if (drawn == 0) {
-        err << kProgram << "nothing to draw\n";
+        err << kProgram << "нечего рисовать\n";
         return 1;
     }
     board.RecomputeAxes();

@@ -21,6 +21,7 @@ struct Program {
 const Program kPrograms[] = {
     {"thermodesk", Language::Russian, {"--headless", "--ini", "none.ini"}},
     {"lineprobe", Language::Russian, {"--port", "/dev/null", "--rate", "19200", "--search"}},
+    {"trendscope", Language::Russian, {"--list", "."}},
     {"plantsim", Language::English, {"--link", "line", "--status-interval", "0"}},
 };
 
@@ -98,7 +99,8 @@ TEST_P(WithoutDisplay, AWindowProgramSaysHowToRunInTheConsoleInsteadOfAborting) 
 
 INSTANTIATE_TEST_SUITE_P(EveryWindowProgram, WithoutDisplay,
                          ::testing::Values(WindowProgram{"thermodesk", "thermodesk --headless"},
-                                           WindowProgram{"lineprobe", "lineprobe --port"}),
+                                           WindowProgram{"lineprobe", "lineprobe --port"},
+                                           WindowProgram{"trendscope", "trendscope --list"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -112,16 +112,16 @@ TEST_F(TrendScopeCliTest, RecordsExportTimesAndValues) {
 TEST_F(TrendScopeCliTest, BadInputEndsWithAMessage) {
     const Result missing = Run("--records " + Quote((dir / "none.csv").string()));
     EXPECT_EQ(missing.code, 1);
-    EXPECT_NE(missing.err.find("cannot open"), std::string::npos);
+    EXPECT_NE(missing.err.find("не удалось открыть"), std::string::npos);
     const Result broken = Run("--records " + Data("truncated.xls"));
     EXPECT_EQ(broken.code, 1);
     EXPECT_NE(broken.err.find("truncated.xls"), std::string::npos);
     const Result folder = Run("--list " + Quote((dir / "none").string()));
     EXPECT_EQ(folder.code, 1);
-    EXPECT_NE(folder.err.find("not a folder"), std::string::npos);
+    EXPECT_NE(folder.err.find("нет такой папки"), std::string::npos);
     const Result both = Run("--list . --records x.csv");
     EXPECT_EQ(both.code, 2);
-    EXPECT_NE(both.err.find("exclude each other"), std::string::npos);
+    EXPECT_NE(both.err.find("исключают друг друга"), std::string::npos);
     EXPECT_EQ(Run("--records x.csv --or").code, 2);
     EXPECT_EQ(Run("--bogus").code, 2);
 }
@@ -129,10 +129,10 @@ TEST_F(TrendScopeCliTest, BadInputEndsWithAMessage) {
 TEST_F(TrendScopeCliTest, HelpAndVersion) {
     const Result usage = Run("--help");
     EXPECT_EQ(usage.code, 0);
-    EXPECT_NE(usage.out.find("--list <DIR>"), std::string::npos);
-    EXPECT_NE(usage.out.find("--records <FILE>"), std::string::npos);
-    EXPECT_NE(usage.out.find("--plot <FILE>"), std::string::npos);
-    EXPECT_NE(usage.out.find("--ini <FILE>"), std::string::npos);
+    EXPECT_NE(usage.out.find("--list <ПАПКА>"), std::string::npos);
+    EXPECT_NE(usage.out.find("--records <ФАЙЛ>"), std::string::npos);
+    EXPECT_NE(usage.out.find("--plot <ФАЙЛ>"), std::string::npos);
+    EXPECT_NE(usage.out.find("--ini <ФАЙЛ>"), std::string::npos);
     const Result version = Run("--version");
     EXPECT_EQ(version.code, 0);
     EXPECT_EQ(version.out.rfind("trendscope ", 0), 0u);
@@ -248,7 +248,7 @@ TEST_F(TrendScopePlotTest, NothingToDrawIsAnError) {
     WriteFileBytes(dir / "one.csv", trendscope_test::ThermoDeskHeader({}) + trendscope_test::ThermoDeskRow({}, 5, 5));
     const Result result = Run("--plot " + Quote((dir / "one.csv").string()) + " --png " + Quote((dir / "x.png").string()));
     EXPECT_EQ(result.code, 1);
-    EXPECT_NE(result.err.find("nothing to draw"), std::string::npos);
+    EXPECT_NE(result.err.find("нечего рисовать"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir / "x.png"));
 }
 

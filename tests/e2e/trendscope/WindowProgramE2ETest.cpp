@@ -1,5 +1,5 @@
 // trendscope's window as a program: one instance per executable path (a second start wakes the first
-// and ends with 0, a copy elsewhere runs on its own), and the window without a display.
+// and ends with 0, a copy elsewhere runs on its own). Without a display: see the command-line test.
 
 #include <gtest/gtest.h>
 
@@ -61,15 +61,6 @@ TEST_F(TrendScopeWindowProgram, ACopyInAnotherFolderRunsOnItsOwn) {
         program->Signal(SIGTERM);
         EXPECT_TRUE(program->WaitExit(20s).has_value());
     }
-}
-
-TEST_F(TrendScopeWindowProgram, WithoutADisplayTheWindowSaysWhatRunsWithoutOne) {
-    const auto run = e2e::RunToEnd({"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
-                                    BinDir() + "/trendscope"},
-                                   dir.Path());
-    EXPECT_EQ(run.exitCode, 2);
-    EXPECT_NE(run.err.find("no display"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("--plot"), std::string::npos) << run.err;
 }
 
 }  // namespace

@@ -50,10 +50,10 @@ TEST(ExportModes, RecordsOfAThermoDeskProtocol) {
 TEST(ExportModes, RecordsFailures) {
     const ModeRun missing = Records({"/nonexistent/p.csv"});
     EXPECT_EQ(missing.code, kExitBadInput);
-    EXPECT_NE(missing.err.find("cannot open"), std::string::npos);
+    EXPECT_NE(missing.err.find("не удалось открыть"), std::string::npos);
     const ModeRun empty = Records({Data("header-only.xls")});
     EXPECT_EQ(empty.code, kExitBadInput);
-    EXPECT_NE(empty.err.find("no records"), std::string::npos);
+    EXPECT_NE(empty.err.find("нет записей"), std::string::npos);
     const ModeRun broken = Records({Data("truncated.xls")});
     EXPECT_EQ(broken.code, kExitBadInput);
     EXPECT_NE(broken.err.find("truncated.xls"), std::string::npos);
@@ -93,7 +93,7 @@ TEST(ExportModes, ListFailures) {
     options.Folder = "/nonexistent/folder";
     const ModeRun missing = List(options);
     EXPECT_EQ(missing.code, kExitBadInput);
-    EXPECT_NE(missing.err.find("not a folder"), std::string::npos);
+    EXPECT_NE(missing.err.find("нет такой папки"), std::string::npos);
     options.Folder = Data("1010-2013-03-05-14-07-09.csv");
     EXPECT_EQ(List(options).code, kExitBadInput);
     TempDir dir;
