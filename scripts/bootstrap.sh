@@ -12,7 +12,7 @@ packages=(
   xvfb xauth x11-apps imagemagick fonts-dejavu-core python3 python3-xlwt nlohmann-json3-dev
   desktop-file-utils
   clang-14 libclang-rt-14-dev llvm-14
-  poppler-utils
+  poppler-utils locales
 )
 command -v node >/dev/null || packages+=(nodejs npm)  # Debian's own Node.js where the machine has none
 
@@ -23,14 +23,19 @@ for p in "${packages[@]}"; do
   fi
 done
 
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then as_root=(sudo); fi
 if [ ${#missing[@]} -eq 0 ]; then
   echo "bootstrap: every package is present"
 else
   echo "bootstrap: installing ${missing[*]}"
-  as_root=()
-  if [ "$(id -u)" -ne 0 ]; then as_root=(sudo); fi
   export DEBIAN_FRONTEND=noninteractive
   "${as_root[@]}" apt-get update -q
   "${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+# Operators' machines print numbers with a decimal comma: the tests check that nothing follows it.
+if ! locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$'; then
+  "${as_root[@]}" sed -i 's/^# *\(ru_RU\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  "${as_root[@]}" locale-gen >/dev/null
 fi
 "$here/npm-packages.sh"
