@@ -25,14 +25,13 @@ constexpr auto kChildDeadline = std::chrono::seconds(30);
 std::string Describe(int code) {
     switch (code) {
         case FREEXL_FILE_NOT_FOUND:
-            return "the file cannot be opened";
+            return "файл не открывается";
         case FREEXL_INSUFFICIENT_MEMORY:
-            return "not enough memory";
+            return "не хватает памяти";
         case FREEXL_BIFF_OBFUSCATED:
-            return "the workbook is password protected";
+            return "книга защищена паролем";
         default:
-            return "not an Excel 97-2003 workbook, or a damaged one (FreeXL error " + std::to_string(code) +
-                   ")";
+            return "это не книга Excel 97-2003 или она повреждена (ошибка FreeXL " + std::to_string(code) + ")";
     }
 }
 
@@ -114,7 +113,7 @@ std::string ReadInChild(const std::filesystem::path& path, std::string_view shee
         unsigned short width = 0;
         if (freexl_select_active_worksheet(handle, sheet) != FREEXL_OK ||
             freexl_worksheet_dimensions(handle, &rows, &width) != FREEXL_OK) {
-            return Failure("the sheet \"" + std::string(sheetName) + "\" cannot be read");
+            return Failure("лист \"" + std::string(sheetName) + "\" не читается");
         }
         rows = std::min(rows, maxRows);
         std::string reply = "R";
@@ -122,13 +121,13 @@ std::string ReadInChild(const std::filesystem::path& path, std::string_view shee
         for (std::uint32_t row = 0; row < rows; ++row) {
             for (const std::uint16_t column : columns)
                 PutText(reply, column < width ? CellText(handle, row, column) : "");
-            if (reply.size() > kMaxReplyBytes) return Failure("the sheet is too large");
+            if (reply.size() > kMaxReplyBytes) return Failure("лист слишком велик");
         }
         freexl_close(handle);
         return reply;
     }
     freexl_close(handle);
-    return Failure("no sheet named \"" + std::string(sheetName) + "\"");
+    return Failure("нет листа \"" + std::string(sheetName) + "\"");
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -185,29 +184,29 @@ private:
 };
 
 [[noreturn]] void Fail(const std::filesystem::path& path, const std::string& why) {
-    throw WorkbookError("Workbook " + path.string() + ": " + why);
+    throw WorkbookError("Книга Excel " + path.string() + ": " + why);
 }
 
 std::vector<SheetRow> ParseReply(const std::filesystem::path& path, std::string_view reply,
                                  std::size_t width) {
-    if (reply.empty()) Fail(path, "the workbook could not be read (damaged?)");
+    if (reply.empty()) Fail(path, "книгу не удалось прочитать (повреждена?)");
     ReplyReader in(reply.substr(1));
     if (reply.front() == 'E') {
         std::string why;
-        if (!in.Text(why)) why = "the workbook could not be read";
+        if (!in.Text(why)) why = "книгу не удалось прочитать";
         Fail(path, why);
     }
     std::uint32_t rows = 0;
-    if (reply.front() != 'R' || !in.Number(rows)) Fail(path, "the workbook could not be read (damaged?)");
+    if (reply.front() != 'R' || !in.Number(rows)) Fail(path, "книгу не удалось прочитать (повреждена?)");
     std::vector<SheetRow> sheet;
     for (std::uint32_t row = 0; row < rows; ++row) {
         SheetRow cells(width);
         for (std::string& cell : cells) {
-            if (!in.Text(cell)) Fail(path, "the workbook could not be read (damaged?)");
+            if (!in.Text(cell)) Fail(path, "книгу не удалось прочитать (повреждена?)");
         }
         sheet.push_back(std::move(cells));
     }
-    if (!in.AtEnd()) Fail(path, "the workbook could not be read (damaged?)");
+    if (!in.AtEnd()) Fail(path, "книгу не удалось прочитать (повреждена?)");
     return sheet;
 }
 
@@ -216,12 +215,12 @@ std::vector<SheetRow> ParseReply(const std::filesystem::path& path, std::string_
 std::vector<SheetRow> ReadSheetColumns(const std::filesystem::path& path, std::string_view sheetName,
                                        std::span<const std::uint16_t> columns, std::uint32_t maxRows) {
     int pipeEnds[2];
-    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) Fail(path, std::string("no pipe: ") + std::strerror(errno));
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) Fail(path, std::string("нет канала к процессу чтения: ") + std::strerror(errno));
     const pid_t child = ::fork();
     if (child < 0) {
         ::close(pipeEnds[0]);
         ::close(pipeEnds[1]);
-        Fail(path, std::string("no child process: ") + std::strerror(errno));
+        Fail(path, std::string("процесс чтения не запустился: ") + std::strerror(errno));
     }
     if (child == 0) {
         // The child: its complaints about a damaged file are not the viewer's output.
@@ -240,7 +239,7 @@ std::vector<SheetRow> ReadSheetColumns(const std::filesystem::path& path, std::s
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     if (!complete || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        Fail(path, "the workbook could not be read (damaged?)");
+        Fail(path, "книгу не удалось прочитать (повреждена?)");
     }
     return ParseReply(path, reply, columns.size());
 }

@@ -101,7 +101,7 @@ TEST(ExportModes, ListFailures) {
     options.Folder = dir.Path().string();
     const ModeRun stopped = List(options);
     EXPECT_EQ(stopped.code, kExitBadInput);
-    EXPECT_NE(stopped.err.find("no sheet named"), std::string::npos);
+    EXPECT_NE(stopped.err.find("нет листа"), std::string::npos);
 }
 
 }  // namespace
