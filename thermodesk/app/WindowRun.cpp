@@ -61,7 +61,13 @@ int RunWindow(const WindowOptions& options) {
         });
     // The tag file follows the settings too: it is named after the program, in the settings' folder.
     setup.opc.programFile = folder / setup.opc.programFile.filename();
+    // Taken over before the plant loads, so that Ctrl-C or SIGTERM during a long load ends the start.
+    const SignalPipe endSignals({SIGINT, SIGTERM}, [&shown](int) {
+        if (shown) shown->EndSession();
+    });
+    setup.interrupt = &SignalPipe::Raised();
     TMainForm form(std::move(setup), prompts);
+    if (form.Console().Interrupted()) return 0;
     shown = &form;
     if (form.Console().SettingsMissing()) return settingsMissing();
     if (const std::string failure = form.Console().StartFailureText(); !failure.empty()) {
@@ -71,7 +77,6 @@ int RunWindow(const WindowOptions& options) {
     }
     QObject::connect(&instance, &desktop::SingleInstance::Woken, &form, &TMainForm::RestoreFromTray);
     QObject::connect(&form, &TMainForm::Closed, &form, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
-    const SignalPipe endSignals({SIGINT, SIGTERM}, [&form](int) { form.EndSession(); });
     const LogindSleepWatcher sleepWatcher([&form](bool suspending) { form.PowerBroadcast(suspending); });
     ui::SystemChoosers choosers;
     ui::ConsoleDialogs dialogs(&form, form.Console(), choosers);

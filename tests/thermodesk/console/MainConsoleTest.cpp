@@ -99,6 +99,24 @@ TEST_F(MainConsoleTest, APortThatAnotherProgramHoldsStopsBeforeTheWindowAndKeeps
     EXPECT_EQ(testing_support::ReadFileBytes(dir / "Devices.set"), plantFile);
 }
 
+TEST_F(MainConsoleTest, ASignalDuringTheLoadEndsTheStartBeforeTheWindowAndKeepsThePlant) {
+    WriteFiles();
+    const std::string plantFile = testing_support::ReadFileBytes(dir / "Devices.set");
+    const std::atomic<bool> signalled{true};
+    thermodesk::ConsoleSetup setup;
+    setup.settingsFile = Settings();
+    setup.devicesFile = dir / "Devices.set";
+    setup.channel = std::make_unique<serial::PosixSerialChannel>();
+    setup.log = &log;
+    setup.interrupt = &signalled;
+    console = std::make_unique<MainConsole>(std::move(setup), host, UiTimers{&uiTimer, &indTimer, &watchdogTimer});
+
+    EXPECT_TRUE(console->Interrupted());
+    console.reset();
+    EXPECT_EQ(testing_support::ReadFileBytes(dir / "Devices.set"), plantFile);
+    EXPECT_FALSE(std::filesystem::exists(dir / "Devices.bak"));
+}
+
 TEST_F(MainConsoleTest, EveryActivationMinimisesToTheTrayWithSlashTAndSelectsTheFirstNode) {
     WriteFiles();
     Open(true);

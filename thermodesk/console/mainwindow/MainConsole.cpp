@@ -21,6 +21,7 @@ KernelSetup MakeKernelSetup(ConsoleSetup& setup) {
     kernel.wallClock = setup.wallClock;
     kernel.idlePause = setup.idlePause;
     kernel.opc = std::move(setup.opc);
+    kernel.interrupt = setup.interrupt;
     return kernel;
 }
 

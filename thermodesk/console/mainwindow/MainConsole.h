@@ -55,6 +55,7 @@ struct ConsoleSetup {
     bool startInTray = false;             // "/t"
     std::vector<std::string> portList;    // the serial ports that opened at start-up
     opc::OpcSetup opc;                    // OPC mode: the transport (see opc::bridge::BridgeOpcSetup)
+    const std::atomic<bool>* interrupt = nullptr;  // set by a signal: calls the start-up off
 };
 
 class MainConsole final : public ConsoleSelection {
@@ -70,6 +71,8 @@ public:
     // Why the kernel did not start (settings missing, another program holds the port); empty when it
     // started. The window shows it and ends without touching the plant's files.
     std::string StartFailureText() const { return kernel_ ? kernel_->StartFailureText() : std::string{}; }
+    // A signal came while the plant was loading: nothing was kept, the program just ends.
+    bool Interrupted() const { return kernel_ && kernel_->Interrupted(); }
 
     // The rest of the window's construction and its FormCreate: tree, grids, timers, first refresh,
     // current group, the start line in error.log, the history lists.
