@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <thread>
 
 namespace process {
 namespace {
@@ -38,10 +39,15 @@ TEST(PipedChild, EndAndWritesToAChildThatHasGone) {
     EXPECT_EQ(child->ReadLine(In(10s)), "bye");
     EXPECT_FALSE(child->ReadLine(In(10s)).has_value());
     EXPECT_TRUE(child->Ended());
-    // No SIGPIPE: the write just fails (or is lost), and the test goes on.
-    for (int i = 0; i < 100 && child->WriteLine("anyone?", In(100ms)); ++i) {
+    // No SIGPIPE: the write just fails, and the test goes on. An exiting child may release its input
+    // a moment after its output, so writes may still be taken until then.
+    const auto giveUp = std::chrono::steady_clock::now() + 10s;
+    bool refused = false;
+    while (!refused && std::chrono::steady_clock::now() < giveUp) {
+        refused = !child->WriteLine("anyone?", In(100ms));
+        if (!refused) std::this_thread::sleep_for(1ms);
     }
-    EXPECT_FALSE(child->WriteLine("anyone?", In(100ms)));
+    EXPECT_TRUE(refused);
 }
 
 TEST(PipedChild, OverlongLinesAreCut) {
