@@ -2,6 +2,7 @@
 
 #include <freexl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -21,6 +22,8 @@ namespace {
 // Bounds of what the child may send and of how long it may take.
 constexpr std::size_t kMaxReplyBytes = 256u * 1024 * 1024;
 constexpr auto kChildDeadline = std::chrono::seconds(30);
+// Excel 97-2003 sheets end at row 65,536; a damaged file may still claim millions of empty rows.
+constexpr std::uint32_t kMaxSheetRows = 65536;
 
 std::string Describe(int code) {
     switch (code) {
@@ -115,7 +118,7 @@ std::string ReadInChild(const std::filesystem::path& path, std::string_view shee
             freexl_worksheet_dimensions(handle, &rows, &width) != FREEXL_OK) {
             return Failure("лист \"" + std::string(sheetName) + "\" не читается");
         }
-        rows = std::min(rows, maxRows);
+        rows = std::min({rows, maxRows, kMaxSheetRows});
         std::string reply = "R";
         PutNumber(reply, rows);
         for (std::uint32_t row = 0; row < rows; ++row) {

@@ -4,6 +4,7 @@ Excel 97-2003 workbooks (python3-xlwt). Run once from this folder; the outputs a
 
 import datetime
 import os
+import struct
 
 import xlwt
 
@@ -87,6 +88,23 @@ def workbooks():
         whole = f.read()
     with open(os.path.join(HERE, "truncated.xls"), "wb") as f:
         f.write(whole[: len(whole) // 3])
+    with open(os.path.join(HERE, "huge-rows.xls"), "wb") as f:
+        f.write(claiming_rows(whole, 4194304))
+
+
+def claiming_rows(book, rows):
+    """The workbook with its sheet's DIMENSIONS record claiming `rows` rows (the library accepts up to
+    about four million): what a damaged file may say."""
+    data = bytearray(book)
+    sector = 1 << struct.unpack_from("<H", data, 0x1E)[0]
+    # xlwt writes the Workbook stream first, from sector 0, in one run of sectors.
+    pos = sector
+    while True:
+        kind, length = struct.unpack_from("<HH", data, pos)
+        if kind == 0x0200:  # DIMENSIONS: first row, row after the last, first column, column after the last
+            struct.pack_into("<I", data, pos + 8, rows)
+            return bytes(data)
+        pos += 4 + length
 
 
 if __name__ == "__main__":

@@ -198,6 +198,14 @@ TEST_F(RecordReaderTest, WorkbookRowsUseTheFirstAndFourthColumn) {
     EXPECT_THROW(Read(Data("truncated.xls")), trendscope::WorkbookError);
 }
 
+// A damaged sheet may claim four million empty rows; the viewer gets no more than a sheet can hold.
+TEST_F(RecordReaderTest, AWorkbookClaimingMillionsOfRowsGivesAtMostASheetOfThem) {
+    static constexpr std::uint16_t kColumns[] = {0, 3};
+    const auto rows = trendscope::ReadSheetColumns(Data("huge-rows.xls"), "furnace", kColumns, UINT32_MAX);
+    ASSERT_EQ(rows.size(), 65536u);
+    EXPECT_EQ(rows[1], (trendscope::SheetRow{"05.03.2013 14:07:09", "500.5"}));
+}
+
 TEST_F(RecordReaderTest, ChartKeepsTheRecordsAsItsCurve) {
     const RecordFile file = Read(Data("old-layout.txt"));
     const trendscope::CChart chart(Data("old-layout.txt"), reading,
