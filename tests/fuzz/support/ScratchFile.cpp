@@ -4,9 +4,12 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 
+#include "common/text/Cp1251.h"
 #include "tests/fuzz/support/FuzzInput.h"
 
 namespace fuzzing {
@@ -54,6 +57,12 @@ std::filesystem::path WriteScratchFile(std::string_view name, std::string_view b
     }
     ::close(fd);
     return path;
+}
+
+bool ReadsAsUtf8(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return text::DecodeFileText(bytes).wasUtf8;
 }
 
 }  // namespace fuzzing
