@@ -21,7 +21,11 @@ namespace {
 
 // Bounds of what the child may send and of how long it may take.
 constexpr std::size_t kMaxReplyBytes = 256u * 1024 * 1024;
-constexpr auto kChildDeadline = std::chrono::seconds(30);
+// FreeXL reads a 4 MB sheet of 65,536 rows in a tenth of a second, but a damaged chain of sectors can
+// keep it seeking for ever: the deadline follows the file's size, so a small broken file costs seconds.
+constexpr auto kChildBaseTime = std::chrono::seconds(3);
+constexpr auto kChildTimePerMiB = std::chrono::seconds(1);
+constexpr auto kChildMostTime = std::chrono::seconds(30);
 // Excel 97-2003 sheets end at row 65,536; a damaged file may still claim millions of empty rows.
 constexpr std::uint32_t kMaxSheetRows = 65536;
 
@@ -143,9 +147,16 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-// Reads the child's reply until it closes the pipe, within the deadline and the size bound.
-bool ReadReply(int fd, std::string& reply) {
-    const auto deadline = std::chrono::steady_clock::now() + kChildDeadline;
+std::chrono::seconds ChildTimeFor(const std::filesystem::path& path) {
+    std::error_code unknown;
+    const auto bytes = std::filesystem::file_size(path, unknown);
+    if (unknown) return kChildBaseTime;
+    return std::min(kChildMostTime, kChildBaseTime + kChildTimePerMiB * static_cast<long>(bytes >> 20));
+}
+
+// Reads the child's reply until it closes the pipe, within the time and the size bound.
+bool ReadReply(int fd, std::chrono::seconds time, std::string& reply) {
+    const auto deadline = std::chrono::steady_clock::now() + time;
     char chunk[64 * 1024];
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -235,7 +246,7 @@ std::vector<SheetRow> ReadSheetColumns(const std::filesystem::path& path, std::s
     }
     ::close(pipeEnds[1]);
     std::string reply;
-    const bool complete = ReadReply(pipeEnds[0], reply);
+    const bool complete = ReadReply(pipeEnds[0], ChildTimeFor(path), reply);
     ::close(pipeEnds[0]);
     if (!complete) ::kill(child, SIGKILL);
     int status = 0;

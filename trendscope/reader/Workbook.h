@@ -3,7 +3,8 @@
 // (without regard to letter case), each as text the way the protocol readers expect it: numbers with "."
 // as separator, dates as dd.mm.yyyy, date-times as dd.mm.yyyy hh:mm:ss, empty or missing cells as "".
 // The workbook library is run in a child process: a damaged workbook that makes it read or write out of
-// bounds can only end that child, never the viewer. Errors (no such file, not a workbook, a damaged one,
+// bounds can only end that child, never the viewer, and one that keeps it busy is given up after a few
+// seconds (more for a larger file). Errors (no such file, not a workbook, a damaged one,
 // no sheet of that name) throw WorkbookError. Any thread; each call is independent.
 
 #include <cstdint>

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <fstream>
 
+#include <sys/wait.h>
+
 #include "common/text/Cp1251.h"
 #include "tests/support/TestSupport.h"
 #include "tests/trendscope/support/ProtocolText.h"
@@ -204,6 +206,19 @@ TEST_F(RecordReaderTest, AWorkbookClaimingMillionsOfRowsGivesAtMostASheetOfThem)
     const auto rows = trendscope::ReadSheetColumns(Data("huge-rows.xls"), "furnace", kColumns, UINT32_MAX);
     ASSERT_EQ(rows.size(), 65536u);
     EXPECT_EQ(rows[1], (trendscope::SheetRow{"05.03.2013 14:07:09", "500.5"}));
+}
+
+// A damaged workbook (found by fuzzing) keeps the workbook library seeking for minutes: it is given up
+// as damaged after a few seconds, as a small file deserves, and its reader process does not outlive it.
+TEST_F(RecordReaderTest, AWorkbookThatKeepsTheLibraryBusyIsGivenUpAsDamaged) {
+    static constexpr std::uint16_t kColumns[] = {0};
+    try {
+        trendscope::ReadSheetColumns(Data("endless-chain.xls"), "endless-chain", kColumns, 2);
+        FAIL() << "a damaged workbook was read";
+    } catch (const trendscope::WorkbookError& error) {
+        EXPECT_NE(std::string(error.what()).find("повреждена"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << "a reader process is left";
 }
 
 TEST_F(RecordReaderTest, ChartKeepsTheRecordsAsItsCurve) {
