@@ -4,8 +4,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -59,10 +57,8 @@ std::filesystem::path WriteScratchFile(std::string_view name, std::string_view b
     return path;
 }
 
-bool ReadsAsUtf8(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return text::DecodeFileText(bytes).wasUtf8;
+bool ReadsAsUtf8(std::string_view fileBytes) {
+    return text::DecodeFileText(fileBytes).wasUtf8;
 }
 
 }  // namespace fuzzing

@@ -46,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_REQUIRE(DeviceCount(firstOrder) == first.devices.size());
     FUZZ_REQUIRE(SaveDevices(file, firstOrder));
     FUZZ_REQUIRE(testing_support::ReadFileBytes(backup) == bytes);
-    if (fuzzing::ReadsAsUtf8(file)) return 0;
     const std::string saved = testing_support::ReadFileBytes(file);
+    if (fuzzing::ReadsAsUtf8(saved)) return 0;
 
     const LoadedPlant second = LoadDevices(file, log);
     FUZZ_REQUIRE(second.groups.size() == first.groups.size());

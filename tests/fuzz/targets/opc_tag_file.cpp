@@ -10,6 +10,7 @@
 #include "common/text/Numbers.h"
 #include "tests/fuzz/support/FuzzInput.h"
 #include "tests/fuzz/support/ScratchFile.h"
+#include "tests/support/TestSupport.h"
 #include "thermodesk/opc/OpcTagFileReader.h"
 #include "thermodesk/opc/OpcTagFileWriter.h"
 #include "thermodesk/registers/RegisterMap.h"
@@ -48,7 +49,7 @@ void CheckWrittenFile(fuzzing::FuzzInput& input) {
 
     const auto path = fuzzing::ScratchDir() / "written.opc";
     FUZZ_REQUIRE(WriteOpcTagFile(path, login, systems));
-    if (fuzzing::ReadsAsUtf8(path)) return;
+    if (fuzzing::ReadsAsUtf8(testing_support::ReadFileBytes(path))) return;
     const auto file = ReadOpcTagFile(path);
     FUZZ_REQUIRE(file.has_value());
 
