@@ -17,6 +17,7 @@ public:
             for (std::size_t i = 0; i < n; ++i) {
                 points[i] = {records[i].Time, records[i].Value};
                 chart_.MaxValue = std::max(chart_.MaxValue, points[i].y);
+                chart_.MinValue = std::min(chart_.MinValue, points[i].y);
             }
             chart_.Points->Append(std::span<const SeriesPoint>(points.data(), n));
             records = records.subspan(n);

@@ -29,6 +29,7 @@ public:
     double LabelGap = 0;
     std::unique_ptr<CurvePoints> Points;  // the records as the curve's points: time, value
     double MaxValue = 0;                  // the largest value among them (0 without points)
+    double MinValue = 0;                  // the smallest value among them, or 0 when none is below 0
 
 private:
     ProtocolRecordReader source_;

@@ -223,6 +223,35 @@ TEST_F(ChartBoardTest, NothingClearsOrRescansTheListUnderARead) {
     EXPECT_TRUE(archive.Clear());  // after the read the list may go
 }
 
+// A sub-zero treatment: the value axis reaches below the lowest value with the headroom the top gets,
+// "На весь лист" keeps it there, and it returns to 0 once no curve goes below zero.
+TEST_F(ChartBoardTest, CurvesBelowZeroTakeTheValueAxisDownWithThem) {
+    CProtocol& cold = Protocol("cold.csv", 30, -80);  // -80 .. -51
+    ASSERT_EQ(board.AddChart(cold), AddChartResult::Added);
+    EXPECT_EQ(board.View().valueMin, -*NiceMaximum(80));
+    EXPECT_EQ(board.View().valueMax, 0);
+    EXPECT_EQ(board.Scale().DefaultScaleMin, -*NiceMaximum(80));
+    CProtocol& hot = Protocol("hot.csv", 30, 600);
+    ASSERT_EQ(board.AddChart(hot), AddChartResult::Added);
+    EXPECT_EQ(board.View().valueMin, -*NiceMaximum(80));
+    EXPECT_EQ(board.View().valueMax, *NiceMaximum(629));
+    ASSERT_TRUE(board.OnOneSheet());
+    EXPECT_EQ(board.View().valueMin, -*NiceMaximum(80));
+    board.RemoveChart(cold);
+    EXPECT_EQ(board.View().valueMin, 0);
+    EXPECT_EQ(board.Scale().DefaultScaleMin, 0);
+}
+
+// A range chosen wholly below zero is kept like any other chosen range.
+TEST_F(ChartBoardTest, AUserScaleBelowZeroStays) {
+    CProtocol& cold = Protocol("cold.csv", 30, -80);
+    ASSERT_EQ(board.AddChart(cold), AddChartResult::Added);
+    board.SetUserScale(-70, -50);
+    board.RecomputeAxes();
+    EXPECT_EQ(board.View().valueMin, -70);
+    EXPECT_EQ(board.View().valueMax, -50);
+}
+
 // Regression: an all-zero value column gave a value axis without height.
 TEST_F(ChartBoardTest, AColumnOfZerosStillHasAnAxisWithHeight) {
     std::string bytes = trendscope_test::ThermoDeskHeader({});
