@@ -143,20 +143,29 @@ void ChartBoard::SetColor(CProtocol& protocol, std::uint32_t color) {
 }
 
 std::vector<CProtocol*> ChartBoard::ReadNewRows() {
-    std::vector<CProtocol*> grown;
-    if (reading_now_) return grown;
+    std::vector<CProtocol*> changed;
+    if (reading_now_) return changed;
+    bool replaced = false;
     {
         FlagScope reading(reading_now_);
         const ArchiveList::Hold hold(archive_);
         for (CProtocol* protocol : Drawn()) {
-            if (protocol->Chart->MayGrow() && protocol->Chart->ReadNewRows(reading_) > 0) grown.push_back(protocol);
+            if (!protocol->Chart->MayGrow()) continue;
+            const CurveChange change = protocol->Chart->ReadNewRows(reading_);
+            if (change == CurveChange::None) continue;
+            replaced = replaced || change == CurveChange::Replaced;
+            changed.push_back(protocol);
         }
     }
-    if (!grown.empty()) {
+    if (replaced) {
+        // A curve that is another one now is laid out as if it had just been drawn.
+        paging_.ShowAll(LargestSeries(1));
+        RecomputeAxes();
+    } else if (!changed.empty()) {
         paging_.Grow(LargestSeries(paging_.AxisPoints()));
         UpdateAxes(true);
     }
-    return grown;
+    return changed;
 }
 
 bool ChartBoard::AnyMayGrow() const {

@@ -23,9 +23,16 @@ public:
             records = records.subspan(n);
         }
     }
+    void Discard() override {
+        chart_.Points->Clear();
+        chart_.MaxValue = chart_.MinValue = 0;
+        discarded_ = true;
+    }
+    bool Discarded() const { return discarded_; }
 
 private:
     CChart& chart_;
+    bool discarded_ = false;
 };
 
 }  // namespace
@@ -39,9 +46,12 @@ CChart::CChart(const std::string& path, RecordReading& reading, std::unique_ptr<
     FirstTime = source_.FirstTime();
 }
 
-std::size_t CChart::ReadNewRows(RecordReading& reading) {
+CurveChange CChart::ReadNewRows(RecordReading& reading) {
     PointsSink sink(*this);
-    return source_.Read(sink, reading);
+    const std::size_t taken = source_.Read(sink, reading);
+    FirstTime = source_.FirstTime();
+    if (sink.Discarded()) return CurveChange::Replaced;
+    return taken > 0 ? CurveChange::Grew : CurveChange::None;
 }
 
 }  // namespace trendscope

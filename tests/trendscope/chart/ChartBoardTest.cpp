@@ -290,6 +290,7 @@ public:
     void Append(std::span<const SeriesPoint> points) override { points_.Append(points); }
     void ShiftTimes(double delta) override { points_.ShiftTimes(delta); }
     void Compact() override { points_.Compact(); }
+    void Clear() override { points_.Clear(); }
 
 private:
     long& reads_;
@@ -370,14 +371,84 @@ TEST_F(GrowingProtocolTest, NewCompleteRowsAreAppendedAndAnUnfinishedOneWaits) {
     EXPECT_DOUBLE_EQ(board.View().valueMax, *NiceMaximum(123));
 }
 
-TEST_F(GrowingProtocolTest, AnUnfinishedLastLineIsTakenOnceTheFileHasRested) {
-    CProtocol& p = Draw(3, "05.03.2013 10:03:00 ; 0200,00000 ; 0000,00000;;\"\"");  // no line end after it
-    ASSERT_TRUE(p.IsDrawn());
-    EXPECT_EQ(p.Chart->Points->Size(), 3u);
-    SetModifiedSecondsAgo(kRestSeconds + 1);
-    EXPECT_EQ(board.ReadNewRows().size(), 1u);
-    EXPECT_EQ(p.Chart->Points->Size(), 4u);
-    EXPECT_TRUE(board.ReadNewRows().empty());
+// A writer that stalls in the middle of a row, for an hour: the piece it has written is neither the
+// end of the protocol nor a value; the row is drawn once it is finished, and the rows after it too.
+TEST_F(GrowingProtocolTest, ARowItsWriterStallsInIsHeldBackHoweverLongTheStallLasts) {
+    const std::string row = trendscope_test::ThermoDeskRow(Stamp{5, 3, 2013, 10, 3, 0}, 200.5, 0);
+    for (const std::size_t cut : {std::size_t{8}, std::size_t{24}, std::size_t{30}, row.size() - 1}) {
+        SCOPED_TRACE(row.substr(0, cut));
+        archive.Clear();
+        rows = 0;
+        CProtocol& p = Draw(3, row.substr(0, cut));
+        ASSERT_TRUE(p.IsDrawn());
+        SetModifiedSecondsAgo(3600);
+        EXPECT_TRUE(board.ReadNewRows().empty());
+        EXPECT_EQ(p.Chart->Points->Size(), 3u);
+        EXPECT_TRUE(board.AnyMayGrow());
+        std::ofstream(file, std::ios::binary | std::ios::app) << row.substr(cut);
+        rows = 4;
+        AppendRows(2);
+        EXPECT_EQ(board.ReadNewRows(), std::vector<CProtocol*>{&p});
+        const CurvePoints& points = *p.Chart->Points;
+        EXPECT_EQ(points.Size(), 6u);
+        if (points.Size() == 6u) {
+            EXPECT_EQ(points.At(3).y, 200.5);
+            EXPECT_EQ(points.At(5).y, 105);
+        }
+    }
+}
+
+// A protocol truncated and written anew, looked at in between: the curve is emptied, then it is the
+// new file's curve, not the old one with the new rows glued on.
+TEST_F(GrowingProtocolTest, ATruncatedAndRewrittenProtocolReplacesItsCurve) {
+    CProtocol& p = Draw(20, "");
+    std::filesystem::resize_file(file, 0);
+    EXPECT_EQ(board.ReadNewRows(), std::vector<CProtocol*>{&p});
+    EXPECT_TRUE(p.Chart->Points->Empty());
+    rows = 40;
+    WriteFileBytes(file, trendscope_test::ThermoDeskHeader({}));
+    AppendRows(5);
+    EXPECT_EQ(board.ReadNewRows(), std::vector<CProtocol*>{&p});
+    const CurvePoints& points = *p.Chart->Points;
+    ASSERT_EQ(points.Size(), 5u);
+    EXPECT_EQ(points.At(0).y, 140);
+    EXPECT_EQ(points.At(4).y, 144);
+    EXPECT_EQ(board.Paging().AxisPoints(), 5);
+    EXPECT_DOUBLE_EQ(board.View().valueMax, *NiceMaximum(144));
+}
+
+// A shorter protocol written over the old one between two looks is still another file.
+TEST_F(GrowingProtocolTest, AProtocolRewrittenShorterBetweenTwoLooksReplacesItsCurve) {
+    CProtocol& p = Draw(20, "");
+    rows = 40;
+    WriteFileBytes(file, trendscope_test::ThermoDeskHeader({}));
+    AppendRows(5);
+    EXPECT_EQ(board.ReadNewRows(), std::vector<CProtocol*>{&p});
+    ASSERT_EQ(p.Chart->Points->Size(), 5u);
+    EXPECT_EQ(p.Chart->Points->At(0).y, 140);
+}
+
+// Another protocol renamed over the drawn one, longer than it: read from its own start, and in relative
+// time its first record is 0 again.
+TEST_F(GrowingProtocolTest, AProtocolRenamedOverTheDrawnOneReplacesItsCurve) {
+    CProtocol& p = Draw(20, "");
+    board.SetRelativeTime(true);
+    const std::filesystem::path drawn = file;
+    file = dir / "next.csv";
+    rows = 120;
+    WriteFileBytes(file, trendscope_test::ThermoDeskHeader({}));
+    AppendRows(30);
+    std::filesystem::rename(file, drawn);
+    file = drawn;
+    EXPECT_EQ(board.ReadNewRows(), std::vector<CProtocol*>{&p});
+    const CurvePoints& points = *p.Chart->Points;
+    ASSERT_EQ(points.Size(), 30u);
+    EXPECT_EQ(points.At(0).x, 0);
+    EXPECT_EQ(points.At(0).y, 220);
+    EXPECT_EQ(points.At(29).y, 249);
+    AppendRows(2);  // and it is followed from there
+    EXPECT_EQ(board.ReadNewRows(), std::vector<CProtocol*>{&p});
+    EXPECT_EQ(points.Size(), 32u);
 }
 
 TEST_F(GrowingProtocolTest, AFinishedProtocolIsNotReadAgain) {

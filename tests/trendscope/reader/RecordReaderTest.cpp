@@ -251,6 +251,7 @@ TEST_F(RecordReaderTest, ReadingOnTakesOnlyTheRowsAddedSince) {
         void Take(std::span<const trendscope::CRecord> records) override {
             file.Records.insert(file.Records.end(), records.begin(), records.end());
         }
+        void Discard() override { file.Records.clear(); }
     } sink(taken);
     EXPECT_EQ(reader.Read(sink, reading), 1u);
     EXPECT_TRUE(reader.MayGrow());
