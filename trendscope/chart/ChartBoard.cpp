@@ -194,7 +194,7 @@ void ChartBoard::UpdateAxes(bool keepZoom) {
     // Values below zero (a sub-zero treatment) take the automatic range down with the headroom the top
     // gets; it comes back to 0 when they are no longer drawn.
     const double floor = lowest < 0 ? -NiceMaximum(-lowest).value_or(1.5) : 0;
-    double minimum = floor < 0 || axis_.Minimum() < 0 ? floor : axis_.Minimum();
+    double minimum = (floor < 0 || axis_.Minimum() < 0) ? floor : axis_.Minimum();
     if (top < minimum) minimum = top;
     // A curve of zeros (an unused second temperature) would leave the axis without height.
     double maximum = NiceMaximum(top).value_or(axis_.Maximum());

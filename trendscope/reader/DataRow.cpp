@@ -289,8 +289,8 @@ std::optional<float> ColumnValue(std::string_view column, bool decimalComma) {
     const std::size_t point =
         comma != std::string_view::npos && comma >= digit ? comma - digit : std::string_view::npos;
     if (point != std::string_view::npos) {
-        if (const std::optional<float> signedFraction = SignedFixedPoint(column.substr(digit), point, negative))
-            return signedFraction;
+        const std::optional<float> signedFraction = SignedFixedPoint(column.substr(digit), point, negative);
+        if (signedFraction) return signedFraction;
     }
     std::optional<float> magnitude = SimpleDecimal(column.substr(digit), point);
     if (!magnitude) {

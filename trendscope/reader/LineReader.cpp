@@ -37,7 +37,8 @@ BoundedLineReader::~BoundedLineReader() {
 }
 
 bool BoundedLineReader::Seek(std::uint64_t offset) {
-    if (fd_ < 0 || buffer_ || offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return false;
+    if (fd_ < 0 || buffer_ || offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()))
+        return false;
     if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return false;
     offset_ = offset;
     return true;
@@ -48,7 +49,8 @@ bool BoundedLineReader::Refill() {
         // A small file, or the few rows added since the last read, need no large buffer: the header
         // scan opens thousands of files, and a followed protocol is looked at every second.
         const std::uint64_t rest = size_ > offset_ ? size_ - offset_ : 0;
-        capacity_ = static_cast<std::size_t>(std::clamp<std::uint64_t>(rest + 1, kSmallestBuffer, kBufferSize));
+        capacity_ =
+            static_cast<std::size_t>(std::clamp<std::uint64_t>(rest + 1, kSmallestBuffer, kBufferSize));
         buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
     }
     begin_ = end_ = 0;

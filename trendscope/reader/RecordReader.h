@@ -78,8 +78,8 @@ private:
     bool opened_ = false;
     bool mayGrow_ = false;
     bool dataSeen_ = false;
-    std::uint64_t offset_ = 0;  // where the next unread line starts
-    FileIdentity identity_;     // the file the last read saw
+    std::uint64_t offset_ = 0;    // where the next unread line starts
+    FileIdentity identity_;       // the file the last read saw
     std::uint64_t seenSize_ = 0;  // how much of it the last read saw, a held-back line included
     std::string seriesName_;
     double firstTime_ = 0;

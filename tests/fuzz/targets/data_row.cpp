@@ -35,7 +35,8 @@ std::optional<float> ParseFloat(const std::string& number) {
 
 // ThermoDesk's "%04d,%05d" with a signed fraction: whole digits, a comma, a minus and one to five digits
 // of hundred-thousandths; whole + fraction / 100000 with both signed, as a decimal text.
-std::optional<float> SignedFraction(std::string_view column, std::size_t digit, std::size_t comma, bool negative) {
+std::optional<float> SignedFraction(std::string_view column, std::size_t digit, std::size_t comma,
+                                    bool negative) {
     if (comma - digit > 10 || comma + 2 >= column.size() || column[comma + 1] != '-') return std::nullopt;
     for (std::size_t i = digit; i < comma; ++i) {
         if (!IsDigit(column[i])) return std::nullopt;

@@ -65,12 +65,12 @@ TEST(DataRow, ColumnValuesDropTheirFrontUntilADigitAndKeepTheSign) {
         std::optional<float> value;
     } cases[] = {
         {"-5,0", true, -5.0f},
-        {"-5,25", true, -5.25f},      // a fraction without its own sign is decimal digits
+        {"-5,25", true, -5.25f},       // a fraction without its own sign is decimal digits
         {"-003,-50000", true, -3.5f},  // ThermoDesk's -3.5: both parts carry the sign
         {"-020,-50000", true, -20.5f},
-        {"0000,-50000;;\"", true, -0.5f},  // -0.5: the whole part 0 has no sign to carry
-        {"0000,-0001", true, -0.00001f},  // the sign takes a place of the fraction's five
-        {"5,-123456", true, 5.0f},        // six digits are no fraction of ThermoDesk's
+        {"0000,-50000;;\"", true, -0.5f},  // -0.5: a whole of 0 has no sign to carry
+        {"0000,-0001", true, -0.00001f},   // the sign takes a place of the fraction's five
+        {"5,-123456", true, 5.0f},         // six digits are no fraction of ThermoDesk's
         {"-1000,-99999", true, -1000.99999f},
         {"-0,0", true, 0.0f},
         {"-20.5", false, -20.5f},  // the older layout's decimal point
