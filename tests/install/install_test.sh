@@ -5,7 +5,8 @@
 #   install   install into PREFIX (emptied first), for the three checks that follow
 #   layout    every file in its place below PREFIX, every listed program's --version
 #   desktop   desktop-file-validate accepts the installed desktop entries
-#   service   systemd-analyze verify accepts the installed unit (an instance of the template)
+#   service   systemd-analyze verify accepts the installed unit (an instance of the template), its
+#             directives keep the ports and OPC working, and `security` rates its exposure at most 4.5
 #   package   CPack's .deb: its file list, dependencies and maintainer scripts, read with dpkg-deb
 # Exits 77 (skipped) when a tool the check needs is missing here, saying which.
 set -euo pipefail
@@ -80,9 +81,23 @@ service)
   grep -q "^ExecStart=$prefix/bin/thermodesk --headless " "$unit" || fail "ExecStart is not the expected command"
   report="$(cd "$work/units" && systemd-analyze verify "$unit" 2>&1)" || fail "systemd-analyze verify: $report"
   [ -z "$report" ] || fail "systemd-analyze verify: $report"
-  grep -q '^User=thermodesk$' "$unit" || fail "the service does not run as thermodesk"
-  grep -q '^SupplementaryGroups=dialout$' "$unit" || fail "the service user is not in dialout"
-  grep -q '^Restart=on-failure$' "$unit" || fail "no Restart=on-failure"
+  # What a shop PC needs of the unit: the serial ports and OPC still reachable, the bridge's state kept
+  # without a home, no restart where a person must act, a mistyped folder said aloud.
+  for line in User=thermodesk SupplementaryGroups=dialout Restart=on-failure 'RestartPreventExitStatus=1 2 3' \
+              'AssertPathIsDirectory=%f' StateDirectory=thermodesk 'Environment=XDG_DATA_HOME=%S/thermodesk' \
+              DevicePolicy=closed 'DeviceAllow=char-ttyS rw' 'DeviceAllow=char-ttyUSB rw' \
+              'DeviceAllow=char-ttyACM rw' 'RestrictAddressFamilies=AF_UNIX AF_INET AF_INET6' \
+              CapabilityBoundingSet= NoNewPrivileges=yes SystemCallFilter=@system-service ProtectHome=yes; do
+    grep -qxF "$line" "$unit" || fail "the unit lacks $line"
+  done
+  for absent in '^Condition' 'systemd-udev-settle' '^PrivateDevices=yes' '^MemoryDenyWriteExecute=yes'; do
+    if grep -q "$absent" "$unit"; then fail "the unit has $(grep "$absent" "$unit")"; fi
+  done
+  # Exposure from 0 (locked down) to 10; "--threshold=45" fails above 4.5.
+  exposure="$(cd "$work/units" && systemd-analyze security --offline=true --no-pager "$unit" 2>&1 | tail -n 1)"
+  echo "$exposure"
+  (cd "$work/units" && systemd-analyze security --offline=true --threshold=45 "$unit" >/dev/null 2>&1) ||
+    fail "systemd-analyze security: $exposure (at most 4.5 wanted)"
   ;;
 package)
   need dpkg-deb "Debian package dpkg"
