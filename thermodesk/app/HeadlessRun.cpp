@@ -8,6 +8,7 @@
 
 #include "common/files/SettingsLocation.h"
 #include "common/frame/PosixSerialChannel.h"
+#include "thermodesk/app/BridgeCheck.h"
 #include "thermodesk/app/ExitCodes.h"
 #include "thermodesk/app/LogindSleepWatcher.h"
 #include "thermodesk/app/SettingsPlace.h"
@@ -72,6 +73,7 @@ int RunHeadless(const HeadlessOptions& options) {
         return kernel->PlantUnreadable() ? kExitPlantUnreadable : kExitSettingsMissing;
     }
     kernel->WriteLog(kStartMessage);
+    WarnOfBridgeProblem(log, kernel->Protocol(), QCoreApplication::applicationFilePath().toStdString());
     StartOpcMode(*kernel);
 
     QTimer watchdog;
