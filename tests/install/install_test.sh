@@ -5,6 +5,9 @@
 #   install   install into PREFIX (emptied first), for the three checks that follow
 #   layout    every file in its place below PREFIX, every listed program's --version
 #   desktop   desktop-file-validate accepts the installed desktop entries
+#   opc       the installed plantsim's OPC UA server and ThermoDesk's bridge reach each other with the
+#             installed npm packages alone, in a network namespace of their own (no registry) where
+#             `unshare` may make one
 #   service   systemd-analyze verify accepts the installed unit (an instance of the template), its
 #             directives keep the ports and OPC working, and `security` rates its exposure at most 4.5
 #   package   CPack's .deb: its file list, dependencies and maintainer scripts, read with dpkg-deb
@@ -14,6 +17,7 @@ build="$1"
 version="$2"
 prefix="$3"
 check="$4"
+source="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 work="$(mktemp -d)"
 # The programs show four numbers: 0.1.0 -> 0.1.0.0.
 IFS=. read -r -a parts <<<"$version"
@@ -42,6 +46,11 @@ expected_files() {  # relative to the prefix
   echo share/plantsim/opcua-server/server.js
   echo "lib/systemd/system/thermodesk-headless@.service"
   echo lib/sysusers.d/thermodesk.conf
+  # Every npm package that the bridge and the server name, carried with them.
+  for folder in thermodesk/opc/bridge:share/thermodesk/opc-bridge plantsim/opcua/server:share/plantsim/opcua-server; do
+    python3 -c 'import json, sys; print("\n".join(json.load(open(sys.argv[1]))["dependencies"]))' \
+      "$source/${folder%%:*}/package.json" | sed "s|.*|${folder#*:}/node_modules/&/package.json|"
+  done
 }
 
 case "$check" in
@@ -58,6 +67,37 @@ layout)
     out="$("$prefix/bin/$p" --version)" || fail "$p --version exited with $?"
     [ "$out" = "$p $file_version" ] || fail "$p --version printed '$out', expected '$p $file_version'"
   done
+  ;;
+opc)
+  need node "Debian package nodejs"
+  # Waits up to 60 s for a line matching $2 in file $1.
+  wait_for() { for _ in $(seq 600); do grep -q "$2" "$1" 2>/dev/null && return 0; sleep 0.1; done; return 1; }
+  isolate=()
+  if unshare -n true 2>/dev/null; then
+    isolate=(unshare -n sh -c 'ip link set lo up 2>/dev/null || true; exec "$0" "$@"')
+  else
+    echo "no network namespace here (unshare -n needs root): the run uses this machine's loopback"
+  fi
+  mkdir -p "$work/plant" "$work/home"
+  printf '[System]\r\nProtocol=opc\r\nRemHost=opc.tcp://127.0.0.1:48531\r\n' >"$work/plant/thermodesk.ini"
+  printf '[Group0]\r\n[Group0_Device0]\r\nSystemOPC=Zone1\r\nWorkZone=1\r\n' >"$work/plant/Devices.set"
+  cat >"$work/run.sh" <<RUN
+cd "$work/plant"
+"$prefix/bin/plantsim" --protocol opcua --endpoint opc.tcp://127.0.0.1:48531 --system Zone1 \\
+  --controller 0x20:temp=333 --status-interval 0 >"$work/plantsim.log" 2>&1 </dev/null &
+for _ in \$(seq 600); do grep -q '^ready ' "$work/plantsim.log" && break; sleep 0.1; done
+"$prefix/bin/thermodesk" --headless --ini thermodesk.ini --status-interval 1 >"$work/status.log" 2>"$work/thermodesk.err" &
+wait
+RUN
+  HOME="$work/home" XDG_DATA_HOME= "${isolate[@]}" bash "$work/run.sh" &
+  runner=$!
+  found=0
+  wait_for "$work/status.log" "T=333.0 " && found=1
+  pkill -TERM -P "$runner" 2>/dev/null || true  # the two programs; each ends its Node.js child
+  wait "$runner" 2>/dev/null || true
+  [ "$found" = 1 ] || fail "ThermoDesk read no temperature through the installed bridge:
+$(cat "$work/plantsim.log" "$work/thermodesk.err")"
+  if grep -q "Мост OPC UA не запустится" "$work/thermodesk.err"; then fail "$(cat "$work/thermodesk.err")"; fi
   ;;
 desktop)
   need desktop-file-validate "Debian package desktop-file-utils"
