@@ -10,7 +10,8 @@
 #             `unshare` may make one
 #   service   systemd-analyze verify accepts the installed unit (an instance of the template), its
 #             directives keep the ports and OPC working, and `security` rates its exposure at most 4.5
-#   package   CPack's .deb: its file list, dependencies and maintainer scripts, read with dpkg-deb
+#   package   CPack's .deb: its file list, dependencies and maintainer scripts, read with dpkg-deb, and
+#             lintian without errors where lintian is installed (it takes a minute: not in the bootstrap)
 # Exits 77 (skipped) when a tool the check needs is missing here, saying which.
 set -euo pipefail
 build="$1"
@@ -42,6 +43,8 @@ expected_files() {  # relative to the prefix
   echo share/doc/furnace-suite/README.md
   echo share/doc/furnace-suite/LICENSE
   echo share/doc/furnace-suite/plantsim.md
+  echo share/doc/furnace-suite/copyright
+  echo share/doc/furnace-suite/changelog.gz
   echo share/thermodesk/opc-bridge/bridge.js
   echo share/plantsim/opcua-server/server.js
   echo "lib/systemd/system/thermodesk-headless@.service"
@@ -167,7 +170,21 @@ package)
   for script in postinst postrm; do [ -x "$work/control/$script" ] || fail "no executable $script"; done
   grep -q 'systemd-sysusers thermodesk.conf' "$work/control/postinst" || fail "postinst makes no service user"
   [[ "$(dpkg-deb -f "$deb" Recommends)" == *nodejs* ]] || fail "OPC mode's Node.js is not recommended"
-  if file "$work/root/usr/bin/thermodesk" | grep -q 'not stripped'; then fail "the programs are not stripped"; fi
+  for program in "${programs[@]}"; do
+    if file "$work/root/usr/bin/$program" | grep -q 'not stripped'; then fail "$program is not stripped"; fi
+  done
+  head -n 1 "$work/root/usr/share/doc/furnace-suite/copyright" |
+    grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "the copyright file is not machine-readable"
+  [ -z "$(find "$work/root" -name '*.map' -o -name '*.ts' -o -name .bin -o -name .npmignore)" ] ||
+    fail "npm packages carry files Node.js never loads"
+  if command -v lintian >/dev/null; then
+    lintian --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1 || true
+    grep -v '^running with root privileges' "$work/lintian.txt" | sed 's/^/lintian: /'
+    if grep -q '^E: ' "$work/lintian.txt"; then fail "lintian found errors"; fi
+  else
+    echo "lintian is not installed here (Debian package lintian): the package was not linted"
+  fi
   ;;
 *)
   fail "unknown check $check"
