@@ -1,9 +1,9 @@
 #include "plantsim/pty/PtyLine.h"
 
-#include "plantsim/pty/RateMismatch.h"
-
 #include <cerrno>
 #include <unistd.h>
+
+#include "plantsim/pty/RateMismatch.h"
 
 namespace plantsim {
 
@@ -42,8 +42,8 @@ void PtyLine::OnReadable(Clock::time_point now) {
         const ssize_t got = ::read(terminal_->MasterFd(), chunk, sizeof chunk);
         if (got > 0) {
             // The controllers hear a client at another rate as noise.
-            const auto heard = ReceivedAtRate(std::span(chunk, static_cast<std::size_t>(got)), terminal_->BaudRate(),
-                                              timing_.baud);
+            const auto sent = std::span(chunk, static_cast<std::size_t>(got));
+            const auto heard = ReceivedAtRate(sent, terminal_->BaudRate(), timing_.baud);
             stream_.Feed(heard, requests);
             lastInput_ = now;
             continue;

@@ -77,7 +77,8 @@ int RunWindow(const WindowOptions& options) {
         prompts.ShowError(nullptr, QString::fromUtf8(kStartFailureCaption), QString::fromStdString(failure));
         return form.Console().PlantUnreadable() ? kExitPlantUnreadable : kExitSettingsMissing;
     }
-    WarnOfBridgeProblem(log, form.Console().Protocol(), QCoreApplication::applicationFilePath().toStdString());
+    const std::string program = QCoreApplication::applicationFilePath().toStdString();
+    WarnOfBridgeProblem(log, form.Console().Protocol(), program);
     QObject::connect(&instance, &desktop::SingleInstance::Woken, &form, &TMainForm::RestoreFromTray);
     QObject::connect(&form, &TMainForm::Closed, &form, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
     const LogindSleepWatcher sleepWatcher([&form](bool suspending) { form.PowerBroadcast(suspending); });
