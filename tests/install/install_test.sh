@@ -76,10 +76,10 @@ opc)
   # Waits up to 60 s for a line matching $2 in file $1.
   wait_for() { for _ in $(seq 600); do grep -q "$2" "$1" 2>/dev/null && return 0; sleep 0.1; done; return 1; }
   isolate=()
-  if unshare -n true 2>/dev/null; then
-    isolate=(unshare -n sh -c 'ip link set lo up 2>/dev/null || true; exec "$0" "$@"')
+  if command -v ip >/dev/null && unshare -n ip link set lo up 2>/dev/null; then
+    isolate=(unshare -n sh -c 'ip link set lo up && exec "$0" "$@"')
   else
-    echo "no network namespace here (unshare -n needs root): the run uses this machine's loopback"
+    echo "no network namespace here (unshare -n needs root, ip needs iproute2): the run uses this machine's loopback"
   fi
   mkdir -p "$work/plant" "$work/home"
   printf '[System]\r\nProtocol=opc\r\nRemHost=opc.tcp://127.0.0.1:48531\r\n' >"$work/plant/thermodesk.ini"
