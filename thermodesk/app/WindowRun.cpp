@@ -7,6 +7,7 @@
 
 #include "common/desktop/SingleInstance.h"
 #include "common/frame/PosixSerialChannel.h"
+#include "thermodesk/app/BridgeCheck.h"
 #include "thermodesk/app/ExitCodes.h"
 #include "thermodesk/app/LogindSleepWatcher.h"
 #include "thermodesk/app/SettingsPlace.h"
@@ -76,6 +77,8 @@ int RunWindow(const WindowOptions& options) {
         prompts.ShowError(nullptr, QString::fromUtf8(kStartFailureCaption), QString::fromStdString(failure));
         return form.Console().PlantUnreadable() ? kExitPlantUnreadable : kExitSettingsMissing;
     }
+    const std::string program = QCoreApplication::applicationFilePath().toStdString();
+    WarnOfBridgeProblem(log, form.Console().Protocol(), program);
     QObject::connect(&instance, &desktop::SingleInstance::Woken, &form, &TMainForm::RestoreFromTray);
     QObject::connect(&form, &TMainForm::Closed, &form, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
     const LogindSleepWatcher sleepWatcher([&form](bool suspending) { form.PowerBroadcast(suspending); });
