@@ -107,6 +107,7 @@ void LoggingTickOf1000Devices(benchmark::State& state) {
     for (auto _ : state) {
         if (sync) {
             kernel->LogProtocols();
+            kernel->SyncRows();
         } else {
             for (auto it = devices.rbegin(); it != devices.rend(); ++it) (*it)->LogProtocolTick();
         }

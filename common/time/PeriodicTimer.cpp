@@ -5,8 +5,19 @@
 
 namespace timekeeping {
 
-PeriodicTimer::PeriodicTimer(std::chrono::milliseconds period, std::function<void()> tick)
-    : period_(period), tick_(std::move(tick)) {}
+std::chrono::steady_clock::time_point NextDue(std::chrono::steady_clock::time_point due,
+                                              std::chrono::steady_clock::time_point now,
+                                              std::chrono::milliseconds period, LateTicks late) {
+    const auto next = due + period;
+    if (next > now) return next;
+    if (late == LateTicks::Skip) return now + period - (now - next) % period;
+    // Made up at once, but a stall far longer than a tick (a paused machine) does not become a burst.
+    const auto earliest = now - period * (kMostMadeUp - 1);
+    return next < earliest ? earliest : next;
+}
+
+PeriodicTimer::PeriodicTimer(std::chrono::milliseconds period, std::function<void()> tick, LateTicks late)
+    : period_(period), tick_(std::move(tick)), late_(late) {}
 
 PeriodicTimer::~PeriodicTimer() { Stop(); }
 
@@ -31,9 +42,7 @@ void PeriodicTimer::Run(std::stop_token stop) {
             if (wake.wait_until(lock, stop, due, [] { return false; }) || stop.stop_requested()) return;
         }
         tick_();
-        due += period_;
-        const auto now = std::chrono::steady_clock::now();
-        if (due <= now) due = now + period_ - (now - due) % period_;
+        due = NextDue(due, std::chrono::steady_clock::now(), period_, late_);
     }
 }
 

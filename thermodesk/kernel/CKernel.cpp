@@ -258,8 +258,9 @@ void CKernel::LogProtocols() {
         (*device)->LogProtocolTick();
         if (auto file = (*device)->Protocol().TakeUnsyncedRows()) written.push_back(std::move(*file));
     }
-    // After every row of the tick and without any lock, so that the disk does not hold back a device.
-    ProtocolFile::SyncAll(written);
+    // After every row of the tick and off this thread, so that a slow disk holds back neither a device
+    // nor the next tick.
+    rowSyncer_.Hand(std::move(written));
 }
 
 void CKernel::CloseProtocolsForSleep() {

@@ -32,6 +32,7 @@
 #include "thermodesk/model/CSequence.h"
 #include "thermodesk/model/LockedString.h"
 #include "thermodesk/opc/OpcDriver.h"
+#include "thermodesk/protocol/RowSyncer.h"
 
 namespace thermodesk {
 
@@ -148,7 +149,7 @@ public:
     // The graph timer's tick: samples every answering device, last to first. Any one thread.
     void SampleGraphs();
     // The logging timer's tick (LogTimer): every answering device writes its protocol, last to first;
-    // then every file that got rows is synced to the disk. Any one thread.
+    // then every file that got rows is synced to the disk, on a thread of its own. Any one thread.
     void LogProtocols();
     // The computer is going to sleep: every open protocol ends with the sleep marker.
     void CloseProtocolsForSleep();
@@ -163,6 +164,8 @@ public:
 
     // The kernel's thread: the driver counted changes with the protocol.
     LinkStatistics Statistics() const;
+    // Returns once the rows of every logging tick so far are synced.
+    void SyncRows() { rowSyncer_.Drain(); }
 
     // OPC mode (with a transport given): the driver, whose OpcReady lets the polling thread start; none
     // otherwise. WriteOpcTagFile writes the tag file from the settings and the device list.
@@ -188,6 +191,7 @@ private:
     const std::chrono::milliseconds idlePause_;
     CSequence<std::shared_ptr<CGroup>> groups_;
     CSequence<std::shared_ptr<CDevice>> devices_;
+    RowSyncer rowSyncer_;
     CComm port_;
     WriteFaultWatch devicesSaves_;
     Settings settings_;

@@ -1,6 +1,7 @@
 #pragma once
 // The protocol logging timer: once a second, on its own thread, every answering device of the kernel
-// writes its protocol (CKernel::LogProtocols). Both the headless mode and the windows run one.
+// writes its protocol (CKernel::LogProtocols). A tick that comes late (a starved thread) is made up at
+// once, so no second's row is lost. Both the headless mode and the windows run one.
 // Threads: Start and Stop from the thread that owns the kernel; stop it (or let it go) before the kernel.
 
 #include <chrono>

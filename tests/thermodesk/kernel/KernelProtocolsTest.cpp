@@ -111,11 +111,15 @@ TEST_F(KernelProtocolsTest, EveryFileThatGotRowsIsSyncedOncePerTickAndAtItsEnd) 
     const auto zone = Device(*kernel, 0);
     const auto other = Device(*kernel, 2);
 
-    kernel->LogProtocols();  // header and first row in both answering zones
+    const auto tick = [&] {
+        kernel->LogProtocols();
+        kernel->SyncRows();  // the syncs run on a thread of their own
+    };
+    tick();  // header and first row in both answering zones
     EXPECT_EQ(syncedFiles(), (std::multiset<std::string>{zone->Protocol().FileName(), other->Protocol().FileName()}));
-    kernel->LogProtocols();  // no row at odd ticks: nothing to sync
+    tick();  // no row at odd ticks: nothing to sync
     EXPECT_EQ(syncedFiles(), std::multiset<std::string>{});
-    kernel->LogProtocols();
+    tick();
     EXPECT_EQ(syncedFiles().size(), 2u);
 
     const std::string name = zone->Protocol().FileName();
