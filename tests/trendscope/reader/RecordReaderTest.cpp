@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 
 #include <sys/wait.h>
@@ -212,12 +213,15 @@ TEST_F(RecordReaderTest, AWorkbookClaimingMillionsOfRowsGivesAtMostASheetOfThem)
 // as damaged after a few seconds, as a small file deserves, and its reader process does not outlive it.
 TEST_F(RecordReaderTest, AWorkbookThatKeepsTheLibraryBusyIsGivenUpAsDamaged) {
     static constexpr std::uint16_t kColumns[] = {0};
+    const auto start = std::chrono::steady_clock::now();
     try {
         trendscope::ReadSheetColumns(Data("endless-chain.xls"), "endless-chain", kColumns, 2);
         FAIL() << "a damaged workbook was read";
     } catch (const trendscope::WorkbookError& error) {
         EXPECT_NE(std::string(error.what()).find("повреждена"), std::string::npos) << error.what();
     }
+    // A hang detector, not a speed test: a few seconds are this file's due, 30 s was the old wait.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
     EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << "a reader process is left";
 }
 
