@@ -79,36 +79,58 @@ def lifetime_of(opened, lifetimes):
 
 # ---- rows and ticks ----
 
-def check_ticks(files, outcome):
+def excused(protocol, start, end, pulled):
+    """Whether every second strictly between `start` and `end` lies in a stretch when the port recovery
+    held the device's credit at 0 (`pulled`: its (first, last) seconds for each device key)."""
+    return any(first <= start + 1 and end - 1 <= last for first, last in pulled.get(protocol.key, []))
+
+
+def segments(protocol, pulled):
+    """The file's rows, split where the port was down."""
+    out = [[]]
+    for row in protocol.rows:
+        if out[-1] and row.label - out[-1][-1].label > 1 and excused(protocol, out[-1][-1].label, row.label, pulled):
+            out.append([])
+        out[-1].append(row)
+    return out
+
+
+def check_ticks(files, pulled, outcome):
     """One run of ThermoDesk: in each file a row at every tick (see the module's note on ticks)."""
     seconds = {row.label for protocol in files for row in protocol.rows}
     # Seconds that a tick late past a boundary gave to its devices: some file has them twice.
     crossings = {a.label for protocol in files for a, b in zip(protocol.rows, protocol.rows[1:]) if a.label == b.label}
     for protocol in files:
-        rows = protocol.rows
-        if rows and rows[0].label != protocol.opened:
+        if protocol.rows and protocol.rows[0].label != protocol.opened:
             outcome.problem(f"{protocol.name}: the first row is not of the tick that opened the file")
-        steps = [after.label - before.label for before, after in zip(rows, rows[1:])]
-        for i, step in enumerate(steps):
-            if step < 0 or step > 2:
-                outcome.problem(f"{protocol.name}: {'rows out of order' if step < 0 else f'{step - 1} rows lost'} "
-                                f"after {rows[i].label}")
-        offsets = [row.label - i for i, row in enumerate(rows)]
-        if offsets and max(offsets) - min(offsets) > 1:
-            outcome.problem(f"{protocol.name}: {len(rows)} rows over {rows[-1].label - rows[0].label + 1} seconds")
-            continue
-        skips = [i for i, step in enumerate(steps) if step == 2]
-        repeats = [i for i, step in enumerate(steps) if step == 0]
-        for i in skips:
-            lost = rows[i].label + 1
-            crossed = i + 2 == len(rows) and lost + 1 in crossings
-            if lost in seconds and not any(j > i for j in repeats) and not crossed:
-                outcome.problem(f"{protocol.name}: the row of {lost} is lost (other devices have one)")
-        for i in repeats:
-            if rows[i].text == rows[i + 1].text:
-                outcome.problem(f"{protocol.name}: the row of {rows[i].label} is there twice")
-            elif i != 0 and not any(j < i for j in skips):
-                outcome.problem(f"{protocol.name}: two rows of {rows[i].label} without a second skipped before")
+        for rows in segments(protocol, pulled):
+            check_segment(protocol.name, rows, seconds, crossings, outcome)
+
+
+def check_segment(name, rows, seconds, crossings, outcome):
+    steps = [after.label - before.label for before, after in zip(rows, rows[1:])]
+    broken = [i for i, step in enumerate(steps) if step < 0 or step > 2]
+    for i in broken:
+        outcome.problem(f"{name}: {'rows out of order' if steps[i] < 0 else f'{steps[i] - 1} rows lost'} "
+                        f"after {rows[i].label}")
+    if broken:
+        return
+    offsets = [row.label - i for i, row in enumerate(rows)]
+    if offsets and max(offsets) - min(offsets) > 1:
+        outcome.problem(f"{name}: {len(rows)} rows over {rows[-1].label - rows[0].label + 1} seconds")
+        return
+    skips = [i for i, step in enumerate(steps) if step == 2]
+    repeats = [i for i, step in enumerate(steps) if step == 0]
+    for i in skips:
+        lost = rows[i].label + 1
+        crossed = i + 2 == len(rows) and lost + 1 in crossings
+        if lost in seconds and not any(j > i for j in repeats) and not crossed:
+            outcome.problem(f"{name}: the row of {lost} is lost (other devices have one)")
+    for i in repeats:
+        if rows[i].text == rows[i + 1].text:
+            outcome.problem(f"{name}: the row of {rows[i].label} is there twice")
+        elif i != 0 and not any(j < i for j in skips):
+            outcome.problem(f"{name}: two rows of {rows[i].label} without a second skipped before")
 
 
 def tick_grid(files):
@@ -122,7 +144,7 @@ def tick_grid(files):
     return ticks[0] + min(offsets), max(offsets) - min(offsets)
 
 
-def check_tails(files, life, order, outcome):
+def check_tails(files, life, order, pulled, outcome):
     """The last rows of one run of ThermoDesk: a file still open when it was stopped has the row of
     every tick that surely came before, and of the last tick if a device written after it in that
     tick has one; a file closed by a no-answer row has the row of every tick that surely came before
@@ -145,8 +167,9 @@ def check_tails(files, life, order, outcome):
             outcome.problem(f"{protocol.name}: no row of the last tick, at {newest:.3f}, though a device written "
                             f"after it in that tick has one")
     for protocol in files:
-        if protocol.no_answer is not None and protocol.rows and \
-                protocol.rows[-1].label < math.floor(sure_before(protocol.written)):
+        last = protocol.rows[-1].label if protocol.rows else None
+        if protocol.no_answer is not None and last is not None and last < math.floor(sure_before(protocol.written)) \
+                and not excused(protocol, last, protocol.no_answer + 1, pulled):
             outcome.problem(f"{protocol.name}: rows stop at {protocol.rows[-1].label}, though a tick came at "
                             f"{sure_before(protocol.written):.3f}, before the no-answer row")
 
@@ -164,6 +187,15 @@ def window_end(b, bad, lifetimes, controller):
     return min(dues) if dues else math.floor(b) - 2
 
 
+def comeback(controller, start, end):
+    """By when a device that answers again from `start` on has a row (see the note on comeback); None
+    when the record shows no reply of it before `end`."""
+    reply = controller.first_reply(start, end)
+    if reply is None:
+        return None
+    return reply + controller.polling_round(reply - LOOK_BACK, reply + LOOK_BACK) + TICK + controller.interval
+
+
 def check_windows(device, controller, record, lifetimes, files, outcome):
     """Rows at every tick while the controller answered, ran and ThermoDesk ran (see comeback, ends)."""
     bad = record.bad(device.address)
@@ -171,10 +203,9 @@ def check_windows(device, controller, record, lifetimes, files, outcome):
     answering = subtract([(0.0, record.end)], bad)
     runs = running(controller.samples, record.end)
     for a, b in intersect(intersect(answering, alive), runs):
-        reply = controller.first_reply(a, b)
-        if reply is None:
+        deadline = comeback(controller, a, b)
+        if deadline is None:
             continue
-        deadline = reply + controller.polling_round(reply - LOOK_BACK, reply + LOOK_BACK) + TICK + controller.interval
         due = window_end(b, bad, lifetimes, controller)
         first = math.ceil(deadline)
         if due < first:
@@ -188,7 +219,7 @@ def check_windows(device, controller, record, lifetimes, files, outcome):
                             f"{record.faults_during(a - 3, b)})")
 
 
-def check_ends(device, record, lifetimes, files, outcome):
+def check_ends(device, record, lifetimes, files, pulled, outcome):
     """Each file ends with the no-answer row during a fault, a row that shows waiting, or the end of
     ThermoDesk's run (see the note on ends)."""
     bad = record.bad(device.address)
@@ -201,7 +232,7 @@ def check_ends(device, record, lifetimes, files, outcome):
             if not any(start <= protocol.no_answer + 1 and end >= protocol.no_answer - 1 for start, end in bad):
                 outcome.problem(f"{protocol.name}: a no-answer row at {protocol.no_answer} while the controller "
                                 f"answered")
-            if last < protocol.no_answer - 1:
+            if last < protocol.no_answer - 1 and not excused(protocol, last, protocol.no_answer, pulled):
                 outcome.problem(f"{protocol.name}: rows stop at {last}, the no-answer row comes at "
                                 f"{protocol.no_answer}")
         elif not (protocol.rows and protocol.rows[-1].phase == 0):
@@ -223,26 +254,46 @@ def read_timing(protocol, byte_time):
 
 
 def check_values(device, controller, record, files, timing, outcome):
-    """Each row's phase, program, step, time in the phase and temperature against the record (see the
-    note on values)."""
+    """Each row's phase, program, step, time in the phase and temperature against the record, and the
+    reads that the rows of a file show in their order (see the note on values)."""
     bad = record.bad(device.address)
     for protocol in files:
+        earliest = -math.inf
         for row in protocol.rows:
             outcome.rows_checked += 1
             second = row.label
-            read_from = controller.read_no_earlier_than(second, LOOK_BACK)
+            read_from = second - LOOK_BACK
             for start, end in bad:
                 if start <= second + 1 and end >= read_from:
-                    read_from = min(read_from, controller.read_no_earlier_than(start, LOOK_BACK))
-            mismatch = compare_row(row, controller, read_from, second + 1, timing, outcome)
+                    read_from = min(read_from, start - LOOK_BACK)
+            mismatch, reads = compare_row(row, controller, read_from, second + 1, timing, outcome)
             if mismatch:
                 outcome.problem(f"{protocol.name}: the row of {second} shows {mismatch}, which the record does "
                                 f"not show from {read_from:.2f} to {second + 1}")
+            elif reads:
+                later = [(max(start, earliest), end) for start, end in reads if end >= earliest]
+                if not later:
+                    outcome.problem(f"{protocol.name}: the row of {second} shows a state read before the one "
+                                    f"the row before it shows")
+                else:
+                    earliest = min(start for start, _ in later)
 
 
 # ---- all rows ----
 
 def check_rows(devices, record, lifetimes, files, timing, outcome):
+    controllers = {}
+    for device in devices:
+        samples = record.zones.get(device.address, [])
+        if len(samples) < 2:
+            outcome.problem(f"device {device.key}: the record has no samples of it")
+            continue
+        sections = record.sections.get((device.address, device.section)) if device.section else None
+        controllers[device.key] = Controller(samples, record.interval, sections)
+    # While the port is down its recovery holds every credit at 0: no rows, the file stays open.
+    pulled = {key: [(math.floor(start) - 1, comeback(controller, end, record.end) or record.end)
+                    for start, end in record.faults.get("cable", [])]
+              for key, controller in controllers.items()}
     by_life = [[] for _ in lifetimes]
     for protocol in files:
         life = lifetime_of(protocol.opened, lifetimes)
@@ -252,18 +303,15 @@ def check_rows(devices, record, lifetimes, files, timing, outcome):
             by_life[life].append(protocol)
     order = {device.key: i for i, device in enumerate(devices)}
     for life, life_files in zip(lifetimes, by_life):
-        check_ticks(life_files, outcome)
-        check_tails(life_files, life, order, outcome)
+        check_ticks(life_files, pulled, outcome)
+        check_tails(life_files, life, order, pulled, outcome)
     for device in devices:
-        samples = record.zones.get(device.address, [])
-        if len(samples) < 2:
-            outcome.problem(f"device {device.key}: the record has no samples of it")
+        controller = controllers.get(device.key)
+        if controller is None:
             continue
-        sections = record.sections.get((device.address, device.section)) if device.section else None
-        controller = Controller(samples, record.interval, sections)
         own = [p for p in files if p.key == device.key]
         check_windows(device, controller, record, lifetimes, own, outcome)
-        check_ends(device, record, lifetimes, own, outcome)
+        check_ends(device, record, lifetimes, own, pulled, outcome)
         check_values(device, controller, record, own, timing, outcome)
     if outcome.rows_checked < outcome.rows_implied or outcome.rows_implied == 0:
         outcome.problem(f"{outcome.rows_checked} rows checked where the record implies {outcome.rows_implied}")

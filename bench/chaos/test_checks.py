@@ -68,20 +68,28 @@ class TickTest(unittest.TestCase):
         for name, seconds, others, expected in cases:
             with self.subTest(name):
                 outcome = checks.Outcome()
-                checks.check_ticks([protocol(seconds), protocol(others, "1110")], outcome)
+                checks.check_ticks([protocol(seconds), protocol(others, "1110")], {}, outcome)
                 self.assertEqual(len(outcome.problems) > 0, expected > 0, outcome.problems)
+
+    def test_rows_stop_while_the_port_is_down_and_go_on_in_the_same_file(self):
+        seconds = list(range(T0, T0 + 5)) + list(range(T0 + 12, T0 + 20))
+        for pulled, expected in (({(0x10, 1, 0): [(T0 + 4, T0 + 13)]}, 0), ({(0x10, 1, 0): [(T0 + 6, T0 + 13)]}, 1), ({}, 1)):
+            with self.subTest(pulled=pulled):
+                outcome = checks.Outcome()
+                checks.check_ticks([protocol(seconds)], pulled, outcome)
+                self.assertEqual(len(outcome.problems), expected, outcome.problems)
 
     def test_a_second_no_device_has_is_the_whole_tick_late(self):
         seconds = list(range(T0, T0 + 5)) + list(range(T0 + 6, T0 + 10))
         outcome = checks.Outcome()
-        checks.check_ticks([protocol(seconds), protocol(seconds, "1110")], outcome)
+        checks.check_ticks([protocol(seconds), protocol(seconds, "1110")], {}, outcome)
         self.assertEqual(outcome.problems, [])
 
     def test_the_same_row_twice(self):
         file = protocol(list(range(T0, T0 + 5)))
         file.rows.insert(3, file.rows[2])
         outcome = checks.Outcome()
-        checks.check_ticks([file], outcome)
+        checks.check_ticks([file], {}, outcome)
         self.assertEqual(len(outcome.problems), 1, outcome.problems)
 
 
@@ -169,33 +177,30 @@ class RealRun:
         self.folder = work / "протоколы"
         paths = sorted(self.folder.glob("*.csv"))
         self.texts = {path.name: path.read_bytes().decode("cp1251").split("\r\n") for path in paths}
-        self.written = {path.name: path.stat().st_mtime_ns for path in paths}
+        self.files = protocol_files.read_protocols(self.folder, None, checks.Outcome())
+        self.scratch = Path(tempfile.mkdtemp())
 
     def problems(self, name=None, lines=None):
         """The problems of the run with file `name` made of `lines` instead. A file that lost its last line
         was last written a tick earlier."""
         outcome = checks.Outcome()
-        files = []
-        for file_name, text in self.texts.items():
-            path = Path(tempfile.mkdtemp()) / file_name
-            damaged = file_name == name
-            path.write_bytes("\r\n".join(lines if damaged else text).encode("cp1251"))
-            written = self.written[file_name]
-            if damaged and lines[-2] != text[-2]:
-                written -= 10 ** 9
+        files = list(self.files)
+        if name:
+            original = self.folder / name
+            path = self.scratch / name
+            path.write_bytes("\r\n".join(lines).encode("cp1251"))
+            written = original.stat().st_mtime_ns - (10 ** 9 if lines[-2] != self.texts[name][-2] else 0)
             os.utime(path, ns=(written, written))
-            files.append(protocol_files.read_protocol(path, outcome))
+            files = [protocol_files.read_protocol(path, outcome) if p.name == name else p for p in files]
         checks.check_rows(self.devices, self.record, self.lifetimes, files, self.timing, outcome)
         return outcome
 
     def came_close_after_a_tick(self, name):
         """Whether the file ends with a no-answer row written so soon after a logging tick that the
         files cannot tell whether the tick came first (checks.CUT)."""
-        outcome = checks.Outcome()
-        files = [protocol_files.read_protocol(self.folder / file_name, outcome) for file_name in self.texts]
-        closing = next(p for p in files if p.name == name)
+        closing = next(p for p in self.files if p.name == name)
         life = checks.lifetime_of(closing.opened, self.lifetimes)
-        grid = checks.tick_grid([p for p in files if checks.lifetime_of(p.opened, self.lifetimes) == life])
+        grid = checks.tick_grid([p for p in self.files if checks.lifetime_of(p.opened, self.lifetimes) == life])
         return closing.no_answer is not None and (closing.written - grid[0]) % checks.TICK < checks.CUT + grid[1]
 
     def row_lines(self, name):

@@ -45,15 +45,6 @@ class Controller:
         stills += [samples[rises[0]].at - samples[0].at + self.interval, samples[-1].at - samples[rises[-1] - 1].at]
         return max(stills)
 
-    def read_no_earlier_than(self, t, look_back):
-        """When the state ThermoDesk held at `t` was read at the earliest: the controller's last reply
-        before `t` came after the sample before the one that shows it; one more interval covers a state
-        read of several exchanges and a section's read beside its zone's. Without a reply in `look_back`
-        seconds, that long before `t`."""
-        samples = self.around(t - look_back, t)
-        rises = [i for i in range(1, len(samples)) if samples[i].at <= t and samples[i].replies > samples[i - 1].replies]
-        return samples[max(rises[-1] - 2, 0)].at if rises else t - look_back
-
     def first_reply(self, start, end):
         """When the record first shows a reply at or after `start` (before `end`), or None."""
         samples = self.around(start, end)
@@ -142,19 +133,20 @@ class ReadTiming:
 
 
 def compare_row(row, controller, read_from, read_until, timing, outcome):
-    """What of the row the record does not show for a read between `read_from` and `read_until`, or
-    None."""
+    """What of the row the record does not show for a read between `read_from` and `read_until` (None
+    when it shows all), and when that read can have been (a list of (start, end); empty for a row that
+    shows waiting, whose time in the phase does not place it)."""
     indexes = controller.span(read_from, read_until)
     if row.phase is not None:
         outcome.values_compared += 1
         if all(controller.samples[i].phase != row.phase for i in indexes):
-            return f"phase {row.phase:#x}"
+            return f"phase {row.phase:#x}", []
     if not row.phase:
         outcome.values_compared += 1
         low, high = controller.temperature_range(read_from, read_until)
         if not low - QUANTUM <= row.temperature <= high + QUANTUM:
-            return f"{row.temperature:.5f} °C"
-        return None
+            return f"{row.temperature:.5f} °C", []
+        return None, []
     outcome.values_compared += 1
     one_reply = timing.state_after == 0
     times = []
@@ -163,12 +155,18 @@ def compare_row(row, controller, read_from, read_until, timing, outcome):
         if when and when[1] >= read_from and when[0] <= read_until:
             times.append((max(when[0], read_from), min(when[1], read_until)))
     if not times:
-        return f"{row.phase_time} s in the phase"
+        return f"{row.phase_time} s in the phase", []
     outcome.values_compared += 2
-    if not any(controller.shows_state(row, start, end + timing.state_after) for start, end in times):
-        return f"program {row.program} step {row.step}"
+    times = [(start, end) for start, end in times if controller.shows_state(row, start, end + timing.state_after)]
+    if not times:
+        return f"program {row.program} step {row.step}", []
     outcome.values_compared += 1
-    ranges = [controller.temperature_range(start - timing.temperature_before, end) for start, end in times]
-    if not any(low - QUANTUM <= row.temperature <= high + QUANTUM for low, high in ranges):
-        return f"{row.temperature:.5f} °C at {row.phase_time} s in the phase"
-    return None
+    times = [(start, end) for start, end in times
+             if within(row.temperature, controller.temperature_range(start - timing.temperature_before, end))]
+    if not times:
+        return f"{row.temperature:.5f} °C at {row.phase_time} s in the phase", []
+    return None, times
+
+
+def within(temperature, bounds):
+    return bounds[0] - QUANTUM <= temperature <= bounds[1] + QUANTUM
