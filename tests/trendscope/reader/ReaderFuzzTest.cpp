@@ -105,10 +105,12 @@ TEST_F(ReaderFuzzTest, RandomBytesAsTextProtocols) {
 TEST_F(ReaderFuzzTest, MutatedThermoDeskRows) {
     // Each row its own second and value; a no-answer row after every tenth, at an hour no row has.
     std::string good = trendscope_test::ThermoDeskHeader({});
+    std::vector<trendscope::CRecord> whole;
     std::vector<std::string> noAnswerRows;
     std::set<double> noAnswerTimes;
     for (int i = 0; i < 50; ++i) {
         good += trendscope_test::ThermoDeskRow({5, 3, 2013, 14, 7 + i / 60, i % 60}, 100 + i, i);
+        whole.push_back({*trendscope::EncodeDateTime(2013, 3, 5, 14, 7 + i / 60, i % 60), 100.0f + i});
         if (i % 10 == 9) {
             const trendscope_test::Stamp at{5, 3, 2013, 22, 0, i};
             noAnswerRows.push_back(trendscope_test::NoAnswerRow(at));
@@ -118,8 +120,9 @@ TEST_F(ReaderFuzzTest, MutatedThermoDeskRows) {
     }
     const auto path = (dir / "m.csv").string();
     WriteFileBytes(path, good);
-    const std::vector<trendscope::CRecord> whole = ReadBoth(path);
-    ASSERT_EQ(whole.size(), 50u) << "one record per data row of the undamaged file";
+    const std::vector<trendscope::CRecord> undamaged = ReadBoth(path);
+    ASSERT_TRUE(std::equal(undamaged.begin(), undamaged.end(), whole.begin(), whole.end(), SameRecord))
+        << "one record per data row of the undamaged file, in its order";
     for (int round = 0; round < 300; ++round) {
         std::string bytes = good;
         for (int flips = 0; flips < 20; ++flips)
