@@ -89,16 +89,18 @@ class Controller:
             return None
         phase_ms = [self.samples[k].phase_ms for k in range(first, last + 1)]
 
-        def time_at(ms):
-            if ms <= a.phase_ms:
-                return a.at - (a.phase_ms - ms) / rate if rate else earliest
+        def time_at(ms, side):
+            """The wall time of `ms`; where one sample gives no speed, the end `side` (0 early, 1 late) of
+            the interval it lies in."""
+            if ms <= a.phase_ms and (rate or ms < a.phase_ms):
+                return a.at - (a.phase_ms - ms) / rate if rate else (earliest, a.at)[side]
             if ms >= b.phase_ms:
-                return b.at + (ms - b.phase_ms) / rate if rate else latest
+                return b.at + (ms - b.phase_ms) / rate if rate else (b.at, latest)[side]
             i = first + bisect.bisect_left(phase_ms, ms)
             before, after = self.samples[i - 1], self.samples[i]
             return before.at + (ms - before.phase_ms) / (after.phase_ms - before.phase_ms) * (after.at - before.at)
 
-        return time_at(max(low_ms, reach_low)), time_at(min(high_ms, reach_high))
+        return time_at(max(low_ms, reach_low), 0), time_at(min(high_ms, reach_high), 1)
 
     def temperature_range(self, start, end):
         """The lowest and highest temperature during [start, end]: linear between two samples of one
