@@ -1,32 +1,43 @@
 """The checks of a chaos run against plantsim's record (record.py) and ThermoDesk's files: protocol
 files well formed and readable by TrendScope; while a controller answered, ran a program and ThermoDesk
 ran, a row at every logging tick in one file from the controller's comeback to the end of that stretch;
-every row's values those the controller had in its second; every file ended for a reason the record
-shows; error.log's fault and restore lines paired one per cable fault; memory and descriptors flat.
+every file ended for a reason the record shows; each row's values the controller's when ThermoDesk read
+them; error.log's fault and restore lines paired one per cable fault; memory and descriptors flat.
 
-Every allowance follows from how ThermoDesk works; none is a margin for luck:
-- Ticks. The logging timer ticks every 1000 ms of the steady clock and each tick writes one row for
-  every open protocol (PrtclPer=1); the row carries the wall clock's second at its write. A tick late
-  past a second boundary takes the next second and the following tick, on time, the same one again (a
-  second skipped, then one repeated, or the other way round); a tick that crosses the boundary while it
-  walks the devices gives the later second to the devices it writes last. So within one file the
-  seconds go up by one, except that a skip and a repeat may alternate; a second skipped in one file
-  that another file of the same run of ThermoDesk has is a lost row, unless the file repeats a second
-  later (its tick crossed) or ends with the next row.
-- Comeback. A controller that answers again is identified and then has its state read, within one
-  polling round (every round asks every device, so a round is at most the longest time the record
-  shows the controller's request counter standing still), and its row comes at the next tick: the
-  first reply plus one round plus one tick, plus one record interval for the record's resolution. The
-  same holds after ThermoDesk starts and after a program starts.
-- Ends. When a controller stops answering, rows go on (from its last state) until the credit runs
-  out, then the no-answer row closes the file: rows reach the second before the fault began and the
-  second before the no-answer row. A killed ThermoDesk may lose the tick it was writing: rows reach two
-  seconds before its end. A program's end is seen at the next state read: rows reach the second before
-  the record's last running sample, and the file closes with a row that shows waiting.
-- Values. A row shows the state ThermoDesk last read, at most one polling round before its tick (or,
-  while the controller did not answer, from before the fault began), so its phase, program, step,
-  temperature and time in the phase lie among the record's samples from that read to the end of the
-  row's second, the samples either side included. Temperatures go over the line in 1/16 °C.
+Each allowance follows from how ThermoDesk works:
+- Ticks. The logging timer ticks every 1000 ms of the steady clock and a tick writes one row for every
+  open protocol (PrtclPer=1), walking the plant file's devices from the last to the first; a row carries
+  the wall clock's second at its write. A tick late past a second's boundary takes the next second and
+  the following one, on time, the same again (a second skipped, then one repeated, or the other way
+  round), and a tick that crosses the boundary while it walks gives the later second to the devices it
+  writes after it. So within a file the seconds go up by one, but for a skip and a repeat that
+  alternate; a second skipped in one file that another file of the same run of ThermoDesk has is a lost
+  row, unless the file repeats a second later or its last row is of a crossing tick (the devices written
+  after it have that second twice).
+- Port down. While the port is down (the cable pulled) its recovery sets every credit to 0 without
+  closing the files: a file's rows stop, and go on in the same file once the device is back, or the
+  no-answer row closes it at a later failed exchange.
+- Comeback. A controller that answers again is identified and has its state read within one polling
+  round (every round asks every device, so a round lasts at most the longest time the record shows the
+  controller's request counter standing still), and its row comes at the next tick: its first reply,
+  one round, one tick and one record interval for the record's resolution. So too after ThermoDesk
+  starts and after a program starts.
+- Ends. A file's time is when its last line was written. When a controller stops answering, rows go on
+  from its last state until the credit runs out and the no-answer row closes the file, so every tick
+  before it has a row. When ThermoDesk is stopped, every file still open has the row of each tick before
+  the stop, and of the last tick if a device written after it in that tick has one. A program's end is
+  seen at the next state read: rows go on to the record's last running sample and a row that shows
+  waiting closes the file. A tick's time is known from the files that end with a row; a tick writes its
+  rows within milliseconds, within CUT even while it waits for the polling thread to write and sync other
+  devices' no-answer rows on a loaded machine, so only a tick less than CUT before a stop or a no-answer
+  row may have come after it.
+- Values. A row shows ThermoDesk's last good read of the controller, which failed reads can leave
+  seconds old (LOOK_BACK, longer than any polling round of a chaos run; during a fault, from before it
+  began). Its time in the phase places that read within its phase to a few milliseconds, and its phase,
+  program, step and temperature must be the controller's then: the direct protocol's reply carries them
+  together, the register protocol reads the temperature two exchanges before the time in the phase and
+  program, step and phase the three after it, each exchange within ByteTime. The reads a file's rows show
+  go forward in file order. Temperatures go over the line in 1/16 °C.
 Times are seconds since 1970."""
 
 import math
@@ -38,10 +49,9 @@ from record import intersect, merge, running, subtract
 from values import Controller, ReadTiming, compare_row
 
 TICK = 1.0  # the logging timer's period
-CUT = 0.1  # a tick writes its rows within milliseconds, this long on a loaded machine: a stop or a
-# no-answer row this soon after a tick may have come before all its rows
+CUT = 0.1  # the longest a tick takes to write its rows (see Ends)
 PURGE_PAUSE = 0.002  # ThermoDesk's rest between purge and request
-LOOK_BACK = 10.0  # the stretch of the record over which a polling round is measured
+LOOK_BACK = 10.0  # how old a row's read may be, and the stretch of the record a polling round is measured in
 
 START = "Запуск приложения."
 FAULTS = {"Ошибка чтения из COM-порта.": "read", "Ошибка записи в COM-порт.": "write"}
@@ -156,7 +166,9 @@ def check_tails(files, life, order, pulled, outcome):
     def sure_before(t):
         return grid[0] + math.floor((t - CUT - grid[1] - grid[0]) / TICK) * TICK
 
-    at_end = [p for p in files if p.no_answer is None and not (p.rows and p.rows[-1].phase == 0)]
+    at_end = [p for p in files if p.no_answer is None and not (p.rows and p.rows[-1].phase == 0)
+              and not (life.signalled is not None and excused(p, math.floor(p.written), math.floor(life.signalled) + 1,
+                                                              pulled))]
     newest = max((p.written for p in at_end), default=None)
     for protocol in at_end:
         if life.signalled is not None and protocol.written < sure_before(life.signalled) - TICK / 2:
@@ -237,7 +249,8 @@ def check_ends(device, record, lifetimes, files, pulled, outcome):
                                 f"{protocol.no_answer}")
         elif not (protocol.rows and protocol.rows[-1].phase == 0):
             life = lifetime_of(protocol.opened, lifetimes)
-            if life is None or last < math.floor(lifetimes[life].end) - 2:
+            if life is None or (last < math.floor(lifetimes[life].end) - 2
+                                and not excused(protocol, last, math.floor(lifetimes[life].end) + 1, pulled)):
                 outcome.problem(f"{protocol.name}: ends at {last} without an end line while ThermoDesk ran on")
 
 
