@@ -7,7 +7,8 @@ import math
 from dataclasses import dataclass
 
 QUANTUM = 1 / 16 + 1e-4  # the line's temperature step, and the record's 4 decimals
-PHASE_TIME_STEP = 1000  # a row shows whole seconds in the phase (ms of furnace time)
+PHASE_TIME_STEP = 1000  # a row shows whole seconds in the phase (ms of furnace time), truncated
+PHASE_TIME_ROUNDING = 50  # ms of furnace time: the register protocol sends the time in minutes as a float
 
 
 class Controller:
@@ -74,14 +75,18 @@ class Controller:
         return (any(s.phase == row.phase for s in samples) and any(s.program == row.program for s in samples)
                 and any(s.step == row.step for s in samples))
 
+    def stretch_times(self, run):
+        """From the sample before a stretch to the sample after it: when it may have lasted."""
+        first, last = run
+        return self.samples[max(first - 1, 0)].at, self.samples[min(last + 1, len(self.samples) - 1)].at
+
     def when(self, run, low_ms, high_ms):
         """When, within one stretch of a phase, its time was between low_ms and high_ms, or None: the
         phase time grows at the furnace's speed, so the wall time follows it linearly; the phase may have
         begun after the sample before the stretch and may end before the sample after it."""
         first, last = run
         a, b = self.samples[first], self.samples[last]
-        earliest = self.samples[first - 1].at if first > 0 else a.at
-        latest = self.samples[last + 1].at if last + 1 < len(self.samples) else b.at
+        earliest, latest = self.stretch_times(run)
         rate = (b.phase_ms - a.phase_ms) / (b.at - a.at) if b.at > a.at and b.phase_ms > a.phase_ms else None
         reach_low = max(0.0, a.phase_ms - rate * (a.at - earliest)) if rate else 0.0
         reach_high = b.phase_ms + rate * (latest - b.at) if rate else math.inf
@@ -144,16 +149,20 @@ def compare_row(row, controller, read_from, read_until, timing, outcome):
         if all(controller.samples[i].phase != row.phase for i in indexes):
             return f"phase {row.phase:#x}", []
     if not row.phase:
+        # A waiting furnace keeps its temperature: the read came while it waited.
         outcome.values_compared += 1
-        low, high = controller.temperature_range(read_from, read_until)
-        if not low - QUANTUM <= row.temperature <= high + QUANTUM:
+        waits = [controller.stretch_times(run) for run in controller.runs(indexes) if
+                 controller.samples[run[0]].phase == 0]
+        if not any(within(row.temperature, controller.temperature_range(max(start, read_from), min(end, read_until)))
+                   for start, end in waits):
             return f"{row.temperature:.5f} °C", []
         return None, []
     outcome.values_compared += 1
     one_reply = timing.state_after == 0
     times = []
     for run in controller.runs(indexes, (row.phase, row.program, row.step) if one_reply else None):
-        when = controller.when(run, row.phase_time * 1000 - PHASE_TIME_STEP, (row.phase_time + 2) * PHASE_TIME_STEP)
+        when = controller.when(run, row.phase_time * PHASE_TIME_STEP - PHASE_TIME_ROUNDING,
+                               (row.phase_time + 1) * PHASE_TIME_STEP + PHASE_TIME_ROUNDING)
         if when and when[1] >= read_from and when[0] <= read_until:
             times.append((max(when[0], read_from), min(when[1], read_until)))
     if not times:
