@@ -105,19 +105,31 @@ def segments(protocol, pulled):
     return out
 
 
+def near_a_boundary(grid):
+    """Whether the ticks of a run of ThermoDesk can cross a second's boundary: they fall at the grid's
+    times, later by the scatter seen, and may take CUT to write their rows; None (no tick seen) can."""
+    if grid is None:
+        return True
+    phase = grid[0] % TICK
+    return phase < CUT or phase + grid[1] + CUT >= TICK
+
+
 def check_ticks(files, pulled, outcome):
     """One run of ThermoDesk: in each file a row at every tick (see the module's note on ticks)."""
     seconds = {row.label for protocol in files for row in protocol.rows}
     # Seconds that a tick late past a boundary gave to its devices: some file has them twice.
     crossings = {a.label for protocol in files for a, b in zip(protocol.rows, protocol.rows[1:]) if a.label == b.label}
+    crossing = near_a_boundary(tick_grid(files))
     for protocol in files:
         if protocol.rows and protocol.rows[0].label != protocol.opened:
             outcome.problem(f"{protocol.name}: the first row is not of the tick that opened the file")
         for rows in segments(protocol, pulled):
-            check_segment(protocol.name, rows, seconds, crossings, outcome)
+            check_segment(protocol.name, rows, seconds if crossing else set(), crossings, crossing, outcome)
 
 
-def check_segment(name, rows, seconds, crossings, outcome):
+def check_segment(name, rows, seconds, crossings, crossing, outcome):
+    """One file's rows while the port was up. Ticks far from a second's boundary (`crossing` false)
+    give every second once; `seconds`: those some file of the run has."""
     steps = [after.label - before.label for before, after in zip(rows, rows[1:])]
     broken = [i for i, step in enumerate(steps) if step < 0 or step > 2]
     for i in broken:
@@ -133,14 +145,14 @@ def check_segment(name, rows, seconds, crossings, outcome):
     repeats = [i for i, step in enumerate(steps) if step == 0]
     for i in skips:
         lost = rows[i].label + 1
-        crossed = i + 2 == len(rows) and lost + 1 in crossings
-        if lost in seconds and not any(j > i for j in repeats) and not crossed:
-            outcome.problem(f"{name}: the row of {lost} is lost (other devices have one)")
+        crossed = crossing and i + 2 == len(rows) and lost + 1 in crossings
+        if not crossing or (lost in seconds and not any(j > i for j in repeats) and not crossed):
+            outcome.problem(f"{name}: the row of {lost} is lost")
     for i in repeats:
         if rows[i].text == rows[i + 1].text:
             outcome.problem(f"{name}: the row of {rows[i].label} is there twice")
-        elif i != 0 and not any(j < i for j in skips):
-            outcome.problem(f"{name}: two rows of {rows[i].label} without a second skipped before")
+        elif not crossing or (i != 0 and not any(j < i for j in skips)):
+            outcome.problem(f"{name}: two rows of {rows[i].label}")
 
 
 def tick_grid(files):

@@ -38,10 +38,10 @@ def protocol_text(rows, header=None):
     return "\r\n".join(header + rows) + "\r\n"
 
 
-def protocol(seconds, name="1010"):
-    """A parsed file of rows at the given seconds, opened at the first."""
+def protocol(seconds, name="1010", phase=0.5):
+    """A parsed file of rows at the given seconds, opened at the first, its ticks `phase` into a second."""
     opened = time.strftime("%Y-%m-%d-%H-%M-%S", time.gmtime(seconds[0]))
-    file = protocol_files.ProtocolFile(f"{name}-{opened}.csv", (0x10, 1, 0), seconds[0], seconds[-1] + 0.5)
+    file = protocol_files.ProtocolFile(f"{name}-{opened}.csv", (0x10, 1, 0), seconds[0], seconds[-1] + phase)
     file.rows = [protocol_files.parse_row(row(at, f"{500 + i:04d},00000")) for i, at in enumerate(seconds)]
     return file
 
@@ -52,23 +52,26 @@ class TickTest(unittest.TestCase):
         # A tick that crossed a second's boundary while it wrote: the devices written after it have that
         # second twice, the file that ends there only once.
         crossed = every[:18] + [every[19]] + every[19:] + [T0 + 20]
+        late = every[:5] + every[6:10] + [every[9]] + every[10:]
+        # Ticks just before a second's boundary may fall either side of it; ticks in mid-second may not.
+        near, far = 0.97, 0.5
         cases = [
-            ("a row every second", every, every, 0),
-            ("a tick late past a second, the next on time", every[:5] + every[6:10] + [every[9]] + every[10:],
-             every, 0),
-            ("the first two rows in one second", [every[0]] + every[:19], every, 0),
-            ("the last row written past a second that others have twice", every[:18] + every[19:], crossed, 0),
-            ("the last but one row lost", every[:18] + every[19:], every, 1),
-            ("one row lost", every[:5] + every[6:], every, 1),
-            ("a second skipped twice without a repeat", every[:5] + every[6:9] + every[10:], every, 1),
-            ("two rows lost in a row", every[:5] + every[7:], every, 1),
-            ("a second repeated without one skipped", every[:5] + [every[5]] + every[5:], every, 1),
-            ("rows out of order", every[:5] + [every[6], every[5]] + every[7:], every, 1),
+            ("a row every second", every, every, far, 0),
+            ("a tick late past a second, the next on time", late, every, near, 0),
+            ("the same far from a second's boundary", late, every, far, 1),
+            ("the first two rows in one second", [every[0]] + every[:19], every, near, 0),
+            ("the last row written past a second that others have twice", every[:18] + every[19:], crossed, near, 0),
+            ("the last but one row lost", every[:18] + every[19:], every, near, 1),
+            ("one row lost", every[:5] + every[6:], every, near, 1),
+            ("a second skipped twice without a repeat", every[:5] + every[6:9] + every[10:], every, near, 1),
+            ("two rows lost in a row", every[:5] + every[7:], every, near, 1),
+            ("a second repeated without one skipped", every[:5] + [every[5]] + every[5:], every, near, 1),
+            ("rows out of order", every[:5] + [every[6], every[5]] + every[7:], every, near, 1),
         ]
-        for name, seconds, others, expected in cases:
+        for name, seconds, others, phase, expected in cases:
             with self.subTest(name):
                 outcome = checks.Outcome()
-                checks.check_ticks([protocol(seconds), protocol(others, "1110")], {}, outcome)
+                checks.check_ticks([protocol(seconds, phase=phase), protocol(others, "1110", phase)], {}, outcome)
                 self.assertEqual(len(outcome.problems) > 0, expected > 0, outcome.problems)
 
     def test_rows_stop_while_the_port_is_down_and_go_on_in_the_same_file(self):
@@ -79,11 +82,14 @@ class TickTest(unittest.TestCase):
                 checks.check_ticks([protocol(seconds)], pulled, outcome)
                 self.assertEqual(len(outcome.problems), expected, outcome.problems)
 
-    def test_a_second_no_device_has_is_the_whole_tick_late(self):
+    def test_a_second_no_device_has(self):
+        """Near a boundary the whole tick was late; in mid-second it was skipped, every row of it lost."""
         seconds = list(range(T0, T0 + 5)) + list(range(T0 + 6, T0 + 10))
-        outcome = checks.Outcome()
-        checks.check_ticks([protocol(seconds), protocol(seconds, "1110")], {}, outcome)
-        self.assertEqual(outcome.problems, [])
+        for phase, expected in ((0.97, 0), (0.5, 2)):
+            with self.subTest(phase=phase):
+                outcome = checks.Outcome()
+                checks.check_ticks([protocol(seconds, phase=phase), protocol(seconds, "1110", phase)], {}, outcome)
+                self.assertEqual(len(outcome.problems), expected, outcome.problems)
 
     def test_the_same_row_twice(self):
         file = protocol(list(range(T0, T0 + 5)))
