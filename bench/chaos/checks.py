@@ -253,7 +253,8 @@ def check_ends(device, record, lifetimes, files, pulled, outcome):
                 outcome.problem(f"{protocol.name}: a row that shows waiting before the last row")
         last = protocol.rows[-1].label if protocol.rows else protocol.opened
         if protocol.no_answer is not None:
-            if not any(start <= protocol.no_answer + 1 and end >= protocol.no_answer - 1 for start, end in bad):
+            if not any(start <= protocol.no_answer + 1 and end >= protocol.no_answer - 1 for start, end in bad) \
+                    and not excused(protocol, protocol.no_answer - 1, protocol.no_answer + 1, pulled):
                 outcome.problem(f"{protocol.name}: a no-answer row at {protocol.no_answer} while the controller "
                                 f"answered")
             if last < protocol.no_answer - 1 and not excused(protocol, last, protocol.no_answer, pulled):

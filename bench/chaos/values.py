@@ -108,21 +108,28 @@ class Controller:
         return time_at(max(low_ms, reach_low), 0), time_at(min(high_ms, reach_high), 1)
 
     def temperature_range(self, start, end):
-        """The lowest and highest temperature during [start, end]: linear between two samples of one
-        stretch of a phase, between their two values where a phase began or ended (the furnace never
-        turns back within a sample interval)."""
+        """The lowest and highest temperature during [start, end]. Within a stretch of a phase the
+        temperature is a straight line through its samples; where a phase ended between two samples, it
+        followed the ending stretch's line up to the change and the next stretch's line from there."""
         values = [self.temperature(i) for i in self.span(start, end) if start <= self.samples[i].at <= end]
         for t in (start, end):
             i = bisect.bisect_left(self.times, t)
             if i == 0 or i >= len(self.samples):
                 values.append(self.temperature(min(i, len(self.samples) - 1)))
             elif one_stretch(self.samples[i - 1], self.samples[i]):
-                before, after = self.samples[i - 1], self.samples[i]
-                share = (t - before.at) / (after.at - before.at)
-                values.append(self.temperature(i - 1) + share * (self.temperature(i) - self.temperature(i - 1)))
+                values.append(self.line(i - 1, i, t))
             else:
                 values += [self.temperature(i - 1), self.temperature(i)]
+                if i >= 2 and one_stretch(self.samples[i - 2], self.samples[i - 1]):
+                    values.append(self.line(i - 2, i - 1, min(t, self.samples[i].at)))
+                if i + 1 < len(self.samples) and one_stretch(self.samples[i], self.samples[i + 1]):
+                    values.append(self.line(i, i + 1, max(t, self.samples[i - 1].at)))
         return min(values), max(values)
+
+    def line(self, a, b, t):
+        """The temperature at `t` on the straight line through samples a and b."""
+        share = (t - self.samples[a].at) / (self.samples[b].at - self.samples[a].at)
+        return self.temperature(a) + share * (self.temperature(b) - self.temperature(a))
 
 
 def one_stretch(before, after):
