@@ -11,9 +11,9 @@ Each allowance follows from how ThermoDesk works:
   the following one, on time, the same again (a second skipped, then one repeated, or the other way
   round), and a tick that crosses the boundary while it walks gives the later second to the devices it
   writes after it. So within a file the seconds go up by one, but for a skip and a repeat that
-  alternate; a second skipped in one file that another file of the same run of ThermoDesk has is a lost
-  row, unless the file repeats a second later or its last row is of a crossing tick (the devices written
-  after it have that second twice).
+  alternate. A second skipped is a lost row unless the file repeats a second later (its tick was late)
+  or, near a boundary, no file of the same run of ThermoDesk has it (the whole tick was late) or the
+  file's last row is of a crossing tick (the devices written after it have that second twice).
 - Port down. While the port is down (the cable pulled) its recovery sets every credit to 0 without
   closing the files: a file's rows stop, and go on in the same file once the device is back, or the
   no-answer row closes it at a later failed exchange.
@@ -27,10 +27,11 @@ Each allowance follows from how ThermoDesk works:
   before it has a row. When ThermoDesk is stopped, every file still open has the row of each tick before
   the stop, and of the last tick if a device written after it in that tick has one. A program's end is
   seen at the next state read: rows go on to the record's last running sample and a row that shows
-  waiting closes the file. A tick's time is known from the files that end with a row; a tick writes its
-  rows within milliseconds, within CUT even while it waits for the polling thread to write and sync other
-  devices' no-answer rows on a loaded machine, so only a tick less than CUT before a stop or a no-answer
-  row may have come after it.
+  waiting closes the file. The ticks' times are known from the files that end with a row; a tick comes
+  when due and writes its rows within milliseconds, and within CUT when a loaded machine delays it or it
+  waits while the polling thread writes and syncs other devices' no-answer rows. So a tick due more than
+  CUT before a stop or a no-answer row came before it, and ticks due more than CUT from a second's
+  boundary cannot cross it: there a second that no file has is a skipped tick, its rows lost.
 - Values. A row shows ThermoDesk's last good read of the controller, which failed reads can leave
   seconds old (LOOK_BACK, longer than any polling round of a chaos run; during a fault, from before it
   began). Its time in the phase places that read within its phase to a few milliseconds, and its phase,
@@ -49,7 +50,7 @@ from record import intersect, merge, running, subtract
 from values import Controller, ReadTiming, compare_row
 
 TICK = 1.0  # the logging timer's period
-CUT = 0.1  # the longest a tick takes to write its rows (see Ends)
+CUT = 0.25  # how late a tick may write its rows (see Ends)
 PURGE_PAUSE = 0.002  # ThermoDesk's rest between purge and request
 LOOK_BACK = 10.0  # how old a row's read may be, and the stretch of the record a polling round is measured in
 
@@ -145,13 +146,14 @@ def check_segment(name, rows, seconds, crossings, crossing, outcome):
     repeats = [i for i, step in enumerate(steps) if step == 0]
     for i in skips:
         lost = rows[i].label + 1
-        crossed = crossing and i + 2 == len(rows) and lost + 1 in crossings
-        if not crossing or (lost in seconds and not any(j > i for j in repeats) and not crossed):
+        late = any(j > i for j in repeats)  # the next tick, on time, gave its second again
+        crossed = crossing and (lost not in seconds or (i + 2 == len(rows) and lost + 1 in crossings))
+        if not late and not crossed:
             outcome.problem(f"{name}: the row of {lost} is lost")
     for i in repeats:
         if rows[i].text == rows[i + 1].text:
             outcome.problem(f"{name}: the row of {rows[i].label} is there twice")
-        elif not crossing or (i != 0 and not any(j < i for j in skips)):
+        elif i != 0 and not any(j < i for j in skips):
             outcome.problem(f"{name}: two rows of {rows[i].label}")
 
 

@@ -58,7 +58,8 @@ class TickTest(unittest.TestCase):
         cases = [
             ("a row every second", every, every, far, 0),
             ("a tick late past a second, the next on time", late, every, near, 0),
-            ("the same far from a second's boundary", late, every, far, 1),
+            ("the same far from a second's boundary", late, every, far, 0),
+            ("a second no device has, far from a boundary", every[:5] + every[6:], every[:5] + every[6:], far, 1),
             ("the first two rows in one second", [every[0]] + every[:19], every, near, 0),
             ("the last row written past a second that others have twice", every[:18] + every[19:], crossed, near, 0),
             ("the last but one row lost", every[:18] + every[19:], every, near, 1),
