@@ -77,7 +77,8 @@ class TickTest(unittest.TestCase):
 
     def test_rows_stop_while_the_port_is_down_and_go_on_in_the_same_file(self):
         seconds = list(range(T0, T0 + 5)) + list(range(T0 + 12, T0 + 20))
-        for pulled, expected in (({(0x10, 1, 0): [(T0 + 4, T0 + 13)]}, 0), ({(0x10, 1, 0): [(T0 + 6, T0 + 13)]}, 1), ({}, 1)):
+        key = (0x10, 1, 0)
+        for pulled, expected in (({key: [(T0 + 4, T0 + 13)]}, 0), ({key: [(T0 + 6, T0 + 13)]}, 1), ({}, 1)):
             with self.subTest(pulled=pulled):
                 outcome = checks.Outcome()
                 checks.check_ticks([protocol(seconds)], pulled, outcome)
