@@ -8,6 +8,7 @@
 
 #include "common/files/SettingsLocation.h"
 #include "common/frame/PosixSerialChannel.h"
+#include "thermodesk/app/ExitCodes.h"
 #include "thermodesk/app/LogindSleepWatcher.h"
 #include "thermodesk/app/SettingsPlace.h"
 #include "thermodesk/app/SignalPipe.h"
@@ -68,7 +69,7 @@ int RunHeadless(const HeadlessOptions& options) {
     }
     if (const std::string failure = kernel->StartFailureText(); !failure.empty()) {
         std::fprintf(stderr, "%s\n", failure.c_str());
-        return 1;
+        return kernel->PlantUnreadable() ? kExitPlantUnreadable : kExitSettingsMissing;
     }
     kernel->WriteLog(kStartMessage);
     StartOpcMode(*kernel);
