@@ -20,6 +20,11 @@ using Bytes = std::vector<std::uint8_t>;
 using namespace std::chrono_literals;
 using testing_support::TempDir;
 
+// "DTR on", "RTS off": a modem line's level as the channel below notes it.
+std::string Level(const char* line, bool on) {
+    return std::string(line) + (on ? " on" : " off");
+}
+
 // A channel whose transfers fail or succeed as scripted (default: succeed, reads time out).
 class ScriptedChannel final : public serial::SerialChannel {
 public:
@@ -53,11 +58,11 @@ public:
     std::size_t InputWaiting() override { return waiting; }
     void PurgeOutput() override {}
     serial::IoResult SetDtr(bool on) override {
-        calls.push_back(on ? "DTR on" : "DTR off");
+        calls.push_back(Level("DTR", on));
         return {};
     }
     serial::IoResult SetRts(bool on) override {
-        calls.push_back(on ? "RTS on" : "RTS off");
+        calls.push_back(Level("RTS", on));
         return {};
     }
 
@@ -230,19 +235,18 @@ TEST_F(CCommTest, DtrAndRtsReachTheChannelAfterEachOpenAndAtOnceWhenChangedWhile
             EXPECT_EQ(port.RtsState(), rts);
             EXPECT_EQ(line.calls, Calls{}) << "a closed port takes the levels at its next open";
 
-            const Calls atOpen{"open", dtr ? "DTR on" : "DTR off", rts ? "RTS on" : "RTS off"};
             ASSERT_TRUE(port.OpenPort().Ok());
-            EXPECT_EQ(line.calls, atOpen);
+            EXPECT_EQ(line.calls, (Calls{"open", Level("DTR", dtr), Level("RTS", rts)}));
 
             line.calls.clear();
             port.SetDtr(!dtr);
-            EXPECT_EQ(line.calls, Calls{!dtr ? "DTR on" : "DTR off"});
+            EXPECT_EQ(line.calls, Calls{Level("DTR", !dtr)});
             port.SetRts(!rts);
-            EXPECT_EQ(line.calls, (Calls{!dtr ? "DTR on" : "DTR off", !rts ? "RTS on" : "RTS off"}));
+            EXPECT_EQ(line.calls, (Calls{Level("DTR", !dtr), Level("RTS", !rts)}));
 
             line.calls.clear();
             ASSERT_TRUE(port.ReopenPort());
-            EXPECT_EQ(line.calls, (Calls{"open", !dtr ? "DTR on" : "DTR off", !rts ? "RTS on" : "RTS off"}))
+            EXPECT_EQ(line.calls, (Calls{"open", Level("DTR", !dtr), Level("RTS", !rts)}))
                 << "a reopened port gets the levels again";
         }
     }
