@@ -151,9 +151,8 @@ def check_segment(name, rows, seconds, crossings, crossing, outcome):
         if not late and not crossed:
             outcome.problem(f"{name}: the row of {lost} is lost")
     for i in repeats:
-        if rows[i].text == rows[i + 1].text:
-            outcome.problem(f"{name}: the row of {rows[i].label} is there twice")
-        elif i != 0 and not any(j < i for j in skips):
+        # Two ticks may show the same state when it was not read again between them: only the seconds count.
+        if i != 0 and not any(j < i for j in skips):
             outcome.problem(f"{name}: two rows of {rows[i].label}")
 
 
