@@ -17,6 +17,8 @@ from pathlib import Path
 
 import checks
 import plan as planning
+import protocol_files
+import record as records
 
 SPEED = 60
 LIFETIME = (10.0, 60.0)  # seconds between a start of ThermoDesk and its kill
@@ -80,6 +82,7 @@ def run_thermodesk(bins, work, seconds, rng, env):
             time.sleep(min(1.0, max(0.0, stop_at - time.time())))
         if process.poll() is not None:
             sys.exit(f"chaos: ThermoDesk ended by itself ({process.returncode}), see {log}")
+        life.signalled = time.time()
         process.send_signal(signal.SIGKILL if life.killed else signal.SIGTERM)
         process.wait()
         life.end = time.time()
@@ -106,22 +109,25 @@ def run_protocol(protocol, seconds, bins, root, rng):
         plantsim.wait()
 
     (work / "runs.json").write_text(json.dumps({
+        "protocol": protocol, "byte_time": planning.BYTE_TIME,
         "devices": [[device.address, device.section] for device in plan.devices],
         "lifetimes": [vars(life) for life in lifetimes]}))
-    outcome, resources = check_protocol(work, bins)
+    outcome, resources = check_protocol(work, bins / "trendscope")
     kills = sum(life.killed for life in lifetimes)
     return plan.faults, kills, outcome, resources
 
 
-def check_protocol(work, bins):
-    """Every check on the files a run left in `work` (runs.json, plant.record, protocols, error.log)."""
+def check_protocol(work, trendscope):
+    """Every check on the files a run left in `work` (runs.json, plant.record, protocols, error.log);
+    TrendScope reads every protocol unless `trendscope` is None."""
     runs = json.loads((work / "runs.json").read_text())
     devices = [planning.Device(address, section) for address, section in runs["devices"]]
     lifetimes = [checks.Lifetime(**life) for life in runs["lifetimes"]]
     outcome = checks.Outcome()
-    record = checks.read_record(work / "plant.record")
-    rows = checks.device_rows(work / "протоколы", bins / "trendscope", outcome)
-    checks.check_rows(devices, record, lifetimes, rows, outcome)
+    record = records.read_record(work / "plant.record")
+    files = protocol_files.read_protocols(work / "протоколы", trendscope, outcome)
+    timing = checks.read_timing(runs["protocol"], runs["byte_time"])
+    checks.check_rows(devices, record, lifetimes, files, timing, outcome)
     checks.check_error_log(checks.read_error_log(work / "error.log"), lifetimes, record, outcome)
     return outcome, checks.check_resources(lifetimes, len(devices), outcome)
 
@@ -136,18 +142,20 @@ def main():
     args = parser.parse_args()
     seed = args.seed if args.seed is not None else random.randrange(1 << 30)
     rng = random.Random(seed)
-    totals, flatness = [0, 0, 0, 0], []
+    totals, flatness = [0, 0, 0, 0, 0], []
     for protocol in ("dorvi", "register"):
         faults, kills, outcome, (growth, low, high) = run_protocol(
             protocol, args.minutes * 30, args.bin.resolve(), args.work.resolve(), rng)
         for problem in outcome.problems:
             print(f"chaos [{protocol}]: {problem}")
-        for i, value in enumerate((faults, kills, outcome.rows_checked, len(outcome.problems))):
+        for i, value in enumerate((faults, kills, outcome.rows_checked, outcome.values_compared,
+                                   len(outcome.problems))):
             totals[i] += value
         flatness.append(f"{protocol}: RSS growth <= {growth} kB, descriptors {low}..{high}")
     print(f"chaos: seed {seed}, {args.minutes:g} min, faults injected {totals[0]}, kills {totals[1]}, "
-          f"rows checked {totals[2]}, problems found {totals[3]} ({'; '.join(flatness)})")
-    return 1 if totals[3] else 0
+          f"rows checked {totals[2]}, values compared {totals[3]}, problems found {totals[4]} "
+          f"({'; '.join(flatness)})")
+    return 1 if totals[4] else 0
 
 
 if __name__ == "__main__":

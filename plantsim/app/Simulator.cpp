@@ -134,7 +134,10 @@ private:
             if (*nextStatus_ <= now) nextStatus_ = now + settings_.statusInterval;  // fell behind: no burst
         }
         if (nextRecord_ && now >= *nextRecord_) {
-            Record(RecordZoneLines(UnixMs(), plant_.Status()));
+            const std::int64_t at = UnixMs();
+            std::vector<std::string> lines = RecordZoneLines(at, plant_.Status());
+            for (auto& line : RecordSectionLines(at, plant_.Sections())) lines.push_back(std::move(line));
+            Record(lines);
             *nextRecord_ += settings_.recordInterval;
             if (*nextRecord_ <= now) nextRecord_ = now + settings_.recordInterval;
         }

@@ -37,6 +37,8 @@ public:
     const FurnaceZone& Zone(int zone) const { return zones_[static_cast<std::size_t>(zone - 1)]; }
     // As from the controller's own panel.
     virtual void Start(int zone, int program, int step) { Zone(zone).Start(program, step); }
+    // The first temperature of each heating section, section 1 first; none without sections.
+    virtual std::vector<double> SectionTemperatures() const { return {}; }
     void Advance(std::chrono::milliseconds elapsed);
 
 protected:

@@ -175,8 +175,19 @@ std::vector<Plant::ControllerStatus> Plant::Status() const {
             const FurnaceZone& zone = controller.Zone(z);
             result.push_back(ControllerStatus{address, z, zone.Temperature(), zone.Program(), zone.StepNumber(),
                                               static_cast<int>(zone.CurrentPhase()), zone.Error(), station.requests,
-                                              station.replies});
+                                              station.replies, zone.PhaseMilliseconds()});
         }
+    }
+    return result;
+}
+
+std::vector<Plant::SectionStatus> Plant::Sections() const {
+    std::lock_guard lock(mutex_);
+    std::vector<SectionStatus> result;
+    for (const auto& [address, station] : stations_) {
+        const std::vector<double> temperatures = station.controller->SectionTemperatures();
+        for (std::size_t k = 0; k < temperatures.size(); ++k)
+            result.push_back(SectionStatus{address, static_cast<int>(k) + 1, temperatures[k]});
     }
     return result;
 }

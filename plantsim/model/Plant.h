@@ -69,8 +69,16 @@ public:
         double temperature;
         int program, step, phase, error;
         std::uint64_t requests, replies;
+        std::int64_t phaseMs;  // furnace time in the current phase
     };
     std::vector<ControllerStatus> Status() const;
+    // One entry per heating section, controllers in address order.
+    struct SectionStatus {
+        std::uint8_t address;
+        int section;
+        double temperature;
+    };
+    std::vector<SectionStatus> Sections() const;
     bool HasController(std::uint8_t address) const;
     int ZoneCount(std::uint8_t address) const;
 

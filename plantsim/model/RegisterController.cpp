@@ -90,6 +90,12 @@ double RegisterController::SectionTemperature(int section) const {
 
 double RegisterController::SectionProtectiveTemperature(int section) const { return SectionTemperature(section) + 20.0; }
 
+std::vector<double> RegisterController::SectionTemperatures() const {
+    std::vector<double> temperatures;
+    for (int section = 1; section <= sections_; ++section) temperatures.push_back(SectionTemperature(section));
+    return temperatures;
+}
+
 std::optional<Payload> RegisterController::AnswerCommand(std::span<const std::uint8_t> request) {
     if (request.size() == 2 && request[0] == kRead) return Read(request[1]);
     if ((request.size() == 4 || request.size() == 6) && request[0] == kWrite) return Write(request[1], request.subspan(2));

@@ -35,6 +35,7 @@ public:
     void SetTemperatureEncoding(TemperatureEncoding encoding) { encoding_ = encoding; }
     double SectionTemperature(int section) const;
     double SectionProtectiveTemperature(int section) const;
+    std::vector<double> SectionTemperatures() const override;
 
 private:
     // Per work zone: what 0x22/0x23 chose for the next start and what 0x52/0x53 chose for program access.

@@ -35,6 +35,15 @@ protected:
         buffer.assign(8, 0);
         return static_cast<bool>(frame::SendFrame(channel, 0x10, buffer, 1, {}));
     }
+
+    // True once `count` bytes have reached the channel's input (a generous bound, not a speed test).
+    bool InputArrived(std::size_t count) {
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (channel.InputWaiting() < count && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(1ms);
+        }
+        return channel.InputWaiting() >= count;
+    }
 };
 
 TEST(SystemDevicePath, ComNamesMapToTtyS) {
@@ -116,13 +125,12 @@ TEST_F(PtyChannelTest, ModemLinesAndUnusualRatesDoNotFailOnAPseudoTerminal) {
 }
 
 TEST_F(PtyChannelTest, RequestGoesOutAndATimelyReplyIsAccepted) {
+    channel.SetReadTimeout(5000ms);  // whenever the controller's thread gets to answer
+    ASSERT_TRUE(channel.Open().Ok());
     Bytes buffer;
     ASSERT_TRUE(Identify(buffer));
     EXPECT_EQ(pty.Read(5, 500), (Bytes{0x10, 0x01, 0x00, 0xF0, 0xFF}));
-    std::thread controller([&] {
-        std::this_thread::sleep_for(20ms);
-        pty.Write(kReply);
-    });
+    std::thread controller([&] { pty.Write(kReply); });
     EXPECT_TRUE(frame::ReceiveFrame(channel, 0x10, 3, buffer, {}));
     controller.join();
     EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + 3), (Bytes{0x00, 0x01, 0x22}));
@@ -142,10 +150,7 @@ TEST_F(PtyChannelTest, ShortReplyTimesOutAfterTheReadTimeout) {
 TEST_F(PtyChannelTest, BytesWaitingAreCountedUntilThePurge) {
     EXPECT_EQ(channel.InputWaiting(), 0u);
     pty.Write(kReply);
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (channel.InputWaiting() < kReply.size() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(1ms);
-    }
+    ASSERT_TRUE(InputArrived(kReply.size()));
     EXPECT_EQ(channel.InputWaiting(), kReply.size());
     channel.PurgeInput();
     EXPECT_EQ(channel.InputWaiting(), 0u);
@@ -156,7 +161,7 @@ TEST_F(PtyChannelTest, LateReplyFailsAndIsPurgedBeforeTheNextRequest) {
     ASSERT_TRUE(Identify(buffer));
     EXPECT_FALSE(frame::ReceiveFrame(channel, 0x10, 3, buffer, {}));
     pty.Write(kReply);  // arrives after the time-out: stale
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(InputArrived(kReply.size()));
     ASSERT_TRUE(Identify(buffer));
     pty.Read(5, 500);
     const Bytes fresh = frame::BuildFrame(0x90, Bytes{0x00, 0x01, 0x23});
@@ -182,7 +187,7 @@ TEST_F(PtyChannelTest, ZeroReadTimeoutTakesOnlyWhatIsAlreadyThere) {
     Bytes buffer(7);
     EXPECT_EQ(channel.Read(buffer).status, serial::IoStatus::TimedOut);
     pty.Write(kReply);
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(InputArrived(kReply.size()));
     EXPECT_TRUE(channel.Read(buffer).Ok());
 }
 

@@ -1,6 +1,7 @@
 // The lineprobe executable in its console mode against the simulated plant on a pseudo-terminal:
-// 0x10 answers, 0x11 answers every second time, 0x7F is silent. The exact results are taken at 9600
-// bit/s: its 40 ms read time-out leaves the simulator room to answer on a busy machine.
+// 0x10 answers, 0x11 answers every second time, 0x7F is silent. At 9600 bit/s a reply that a busy
+// machine delays past the 40 ms read time-out counts as no answer, so the test asserts what holds
+// under any load; the exact shares of the same plant are taken in process (ConsoleRunPlantTest).
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -67,7 +68,7 @@ TEST_F(LineProbeConsole, SearchPrintsExactlyTheAnsweringAddressesInOrder) {
     EXPECT_EQ(run.err, QString());
 }
 
-TEST_F(LineProbeConsole, TestGivesAboutHalfForTheFlakyControllerAndAllForTheOther) {
+TEST_F(LineProbeConsole, TestCountsWhatThePlantAnsweredAndNothingElse) {
     const Finished run = RunLineProbe(Port("9600") << QStringLiteral("--rts") << QStringLiteral("--dtr")
                                                    << QStringLiteral("--test"));
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
@@ -75,14 +76,20 @@ TEST_F(LineProbeConsole, TestGivesAboutHalfForTheFlakyControllerAndAllForTheOthe
     ASSERT_EQ(lines.size(), 9) << run.out.toStdString();
     EXPECT_EQ(lines[0], U("Найдено: 0x10"));
     EXPECT_EQ(lines[1], U("Найдено: 0x11"));
-    EXPECT_EQ(lines[2], U("Проверка 0x10: 100%"));
-    const auto flaky = QRegularExpression(U("^Проверка 0x11: (\\d+)%$")).match(lines[3]);
-    ASSERT_TRUE(flaky.hasMatch()) << lines[3].toStdString();
-    EXPECT_GE(flaky.captured(1).toInt(), 40);
-    EXPECT_LE(flaky.captured(1).toInt(), 60);
+    const auto share = [&](int line, const char* address) {
+        const auto match = QRegularExpression(U("^Проверка %1: (\\d+)%$").arg(U(address))).match(lines[line]);
+        EXPECT_TRUE(match.hasMatch()) << lines[line].toStdString();
+        return match.captured(1).toInt();
+    };
+    const int healthy = share(2, "0x10");
+    const int flaky = share(3, "0x11");
+    EXPECT_GE(healthy, 1) << "the healthy controller answered through the line";
+    EXPECT_GE(flaky, 1);
+    EXPECT_LE(flaky, 50) << "more answers than the plant gave";
     EXPECT_EQ(lines[4], U("Статистика ответов:"));
-    EXPECT_EQ(lines[5], U("0x10: нет ответа 0, искажено 0"));
-    EXPECT_EQ(lines[7], U("0x11: нет ответа %1, искажено 0").arg(100 - flaky.captured(1).toInt()));
+    // Every exchange that was not good is a time-out; nothing arrives damaged.
+    EXPECT_EQ(lines[5], U("0x10: нет ответа %1, искажено 0").arg(100 - healthy));
+    EXPECT_EQ(lines[7], U("0x11: нет ответа %1, искажено 0").arg(100 - flaky));
 }
 
 TEST_F(LineProbeConsole, APortThatCannotBeOpenedFailsWithTheMessage) {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <map>
 #include <regex>
 
 #include "common/text/Cp1251.h"
@@ -31,6 +33,8 @@ struct Row {
     double temperature = 0;
     double temperature2 = 0;
     bool running = false;  // a phase other than waiting
+    int program = 0, step = 0;  // while running
+    std::string phaseWord;      // as the row spells it, without its padding
 };
 
 double FixedPoint(const std::string& whole, const std::string& fraction) {
@@ -40,7 +44,8 @@ double FixedPoint(const std::string& whole, const std::string& fraction) {
 std::optional<Row> ParseRow(const std::string& line) {
     static const std::regex row(
         R"re(^\d\d\.\d\d\.\d{4} (\d\d):(\d\d):(\d\d) ; (-?\d{3,4}),(-?\d{5}) ; (-?\d{3,4}),(-?\d{5});;"(.*)"$)re");
-    static const std::regex running(R"(^ 01  01(   НАГРЕВ |   ОХЛАЖД\.|  ВЫДЕРЖКА)  \d\d:[0-5]\d:[0-5]\d  ------$)");
+    static const std::regex running(
+        R"(^ (01)  (01)(   НАГРЕВ |   ОХЛАЖД\.|  ВЫДЕРЖКА)  \d\d:[0-5]\d:[0-5]\d  ------$)");
     static const std::regex waiting(R"(^ --  --  ОЖИДАНИЕ  --------  ------$)");
     std::smatch m;
     if (!std::regex_match(line, m, row)) return std::nullopt;
@@ -49,12 +54,35 @@ std::optional<Row> ParseRow(const std::string& line) {
     r.temperature = FixedPoint(m[4], m[5]);
     r.temperature2 = FixedPoint(m[6], m[7]);
     const std::string tail = m[8];
-    if (std::regex_match(tail, running)) {
+    if (std::regex_match(tail, m, running)) {
         r.running = true;
-    } else if (!std::regex_match(tail, waiting)) {
+        r.program = std::stoi(m[1]);
+        r.step = std::stoi(m[2]);
+        const std::string word = m[3];
+        const auto from = word.find_first_not_of(' ');
+        r.phaseWord = word.substr(from, word.find_last_not_of(' ') + 1 - from);
+    } else if (std::regex_match(tail, waiting)) {
+        r.phaseWord = "ОЖИДАНИЕ";
+    } else {
         return std::nullopt;
     }
     return r;
+}
+
+// The caption rule for an answering device, for the placeholders the plant file uses: %P is
+// "П%02iС%01i" with program and step, %S the phase's short word.
+std::string ExpandCaption(std::string caption, const Row& row) {
+    static const std::map<std::string, std::string> kShortPhase = {
+        {"ОЖИДАНИЕ", "ОЖИД."}, {"НАГРЕВ", "НАГР."}, {"ОХЛАЖД.", "ОХЛ."}, {"ВЫДЕРЖКА", "ВЫД."}};
+    char programStep[32];
+    std::snprintf(programStep, sizeof programStep, "П%02iС%01i", row.program, row.step);
+    const std::pair<std::string, std::string> placeholders[] = {{"%P", programStep},
+                                                                {"%S", kShortPhase.at(row.phaseWord)}};
+    for (const auto& [placeholder, value] : placeholders) {
+        for (auto at = caption.find(placeholder); at != std::string::npos; at = caption.find(placeholder, at + value.size()))
+            caption.replace(at, placeholder.size(), value);
+    }
+    return caption;
 }
 
 bool IsNoAnswerRow(const std::string& line) {
@@ -88,7 +116,7 @@ std::string ExpectedHeader(const std::string& fileName, const std::string& group
 // One device of the plant file and what its protocols must show.
 struct LoggedDevice {
     std::string prefix;             // file name up to the first hyphen
-    std::string captionAtLaunch;    // its caption as expanded when the first run opened its file
+    std::string caption;            // its caption in the plant file, expanded when a protocol opens
     // Checks one data row of a run whose step set point is `setpoint`.
     std::function<void(const Row&, double setpoint)> checkRow;
 };
@@ -111,12 +139,12 @@ void NoSecondTemperature(const Row& row, double) { EXPECT_EQ(row.temperature2, 0
 const LineCase kCases[] = {
     {"direct", "dorvi", "dorvi", "0x01", "0x01", "0x01",
      "[Group0_Device0]\nCaption=Зона 1 %P %S\nAddress=1\n",
-     {{"0110", "Зона 1 П01С1 НАГР.", NoSecondTemperature}}},
+     {{"0110", "Зона 1 %P %S", NoSecondTemperature}}},
     {"register", "register", "taviropc", "0x20:zones=2,sections=2", "0x20", "0x20.1",
      "[Group0_Device0]\nCaption=Зона 1 %P %S\nAddress=32\nWorkZone=1\n"
      "[Group0_Device0_Heater0]\nCaption=Секция 1\nHeatSection=1\n"
      "[Group0_Device0_Heater1]\nCaption=Секция 2\nHeatSection=2\n",
-     {{"2010", "Зона 1 П01С1 НАГР.",
+     {{"2010", "Зона 1 %P %S",
        [](const Row& row, double setpoint) {
            if (row.running) {
                EXPECT_EQ(row.temperature2, setpoint) << "a zone's second temperature is its set point";
@@ -207,17 +235,15 @@ protected:
         return lines.size() > kHeaderLines ? lines.size() - kHeaderLines : 0;
     }
 
-    // Header bytes, then data rows a period apart, each complete; the end line is returned for the caller.
-    std::vector<std::string> CheckProtocol(const LoggedDevice& device, const std::string& name, const std::string& caption,
-                                           int period, double setpoint) {
-        const std::string bytes = testing_support::ReadFileBytes(folder / name);
-        const std::string header = text::Utf8ToCp1251(ExpectedHeader(name, "Печь 1", caption));
-        EXPECT_EQ(bytes.substr(0, header.size()), header) << name;
+    // Header bytes, with the caption the first row's state gives, then data rows a period apart, each
+    // complete; the end line is returned for the caller.
+    std::vector<std::string> CheckProtocol(const LoggedDevice& device, const std::string& name, int period,
+                                           double setpoint) {
         const auto file = ReadCp1251Lines(folder / name);
         EXPECT_TRUE(file.complete) << name << ": every line ends with CR LF";
         std::vector<std::string> rest(file.lines.begin() + std::min<std::size_t>(kHeaderLines, file.lines.size()),
                                       file.lines.end());
-        std::optional<Row> previous;
+        std::optional<Row> first, previous;
         std::vector<std::string> unparsed;
         for (std::size_t i = 0; i < rest.size(); ++i) {
             const auto row = ParseRow(rest[i]);
@@ -233,9 +259,16 @@ protected:
                 EXPECT_LE(gap, period + 1) << name << " " << rest[i];
             }
             device.checkRow(*row, setpoint);
+            if (!first) first = row;
             previous = row;
         }
-        EXPECT_TRUE(previous) << name << ": no data row";
+        if (!first) {
+            ADD_FAILURE() << name << ": no data row";
+            return unparsed;
+        }
+        // The header and the first row come from the same logging tick.
+        const std::string header = text::Utf8ToCp1251(ExpectedHeader(name, "Печь 1", ExpandCaption(device.caption, *first)));
+        EXPECT_EQ(testing_support::ReadFileBytes(folder / name).substr(0, header.size()), header) << name;
         return unparsed;
     }
 };
@@ -248,7 +281,7 @@ TEST_P(HeadlessProtocols, ARunFromLaunchThenASecondRunEachWriteTheirOwnFile) {
     ASSERT_TRUE(WaitClosed(first, 40s)) << "the protocols did not close at the end of the run";
     for (std::size_t i = 0; i < first.size(); ++i) {
         const LoggedDevice& device = GetParam().logged[i];
-        EXPECT_EQ(CheckProtocol(device, first[i], device.captionAtLaunch, kPeriod, 400.0), std::vector<std::string>{})
+        EXPECT_EQ(CheckProtocol(device, first[i], kPeriod, 400.0), std::vector<std::string>{})
             << "closed without an end line";
         EXPECT_GE(Rows(first[i]), 3u) << first[i];
     }
@@ -261,8 +294,7 @@ TEST_P(HeadlessProtocols, ARunFromLaunchThenASecondRunEachWriteTheirOwnFile) {
     EXPECT_EQ(FileNames(folder).size(), first.size() + second.size());
     for (std::size_t i = 0; i < second.size(); ++i) {
         const LoggedDevice& device = GetParam().logged[i];
-        const std::string caption = device.captionAtLaunch;  // heating again from 100 °C
-        EXPECT_EQ(CheckProtocol(device, second[i], caption, kPeriod, 400.0), std::vector<std::string>{});
+        EXPECT_EQ(CheckProtocol(device, second[i], kPeriod, 400.0), std::vector<std::string>{});
     }
 
     thermodesk->Signal(SIGTERM);
@@ -282,7 +314,7 @@ TEST_P(HeadlessProtocols, SilenceEndsTheProtocolsWithTheNoAnswerRowAndAKillLeave
     ASSERT_TRUE(WaitClosed(first, 20s)) << "a silent controller's protocols stayed open";
     for (std::size_t i = 0; i < first.size(); ++i) {
         const LoggedDevice& device = GetParam().logged[i];
-        const auto end = CheckProtocol(device, first[i], device.captionAtLaunch, kPeriod, 800.0);
+        const auto end = CheckProtocol(device, first[i], kPeriod, 800.0);
         ASSERT_EQ(end.size(), 1u) << first[i];
         EXPECT_TRUE(IsNoAnswerRow(end[0])) << end[0];
     }
@@ -296,9 +328,7 @@ TEST_P(HeadlessProtocols, SilenceEndsTheProtocolsWithTheNoAnswerRowAndAKillLeave
     ASSERT_TRUE(thermodesk->WaitExit(10s));
     for (std::size_t i = 0; i < second.size(); ++i) {
         const LoggedDevice& device = GetParam().logged[i];
-        const auto caption = ReadCp1251Lines(folder / second[i]).lines.at(2).substr(std::string(";;;;\"Устройство: ").size());
-        EXPECT_EQ(CheckProtocol(device, second[i], caption.substr(0, caption.size() - 1), kPeriod, 800.0),
-                  std::vector<std::string>{})
+        EXPECT_EQ(CheckProtocol(device, second[i], kPeriod, 800.0), std::vector<std::string>{})
             << "every row written before the kill is whole";
     }
 }

@@ -1,6 +1,7 @@
 // The record reader on any text file (ThermoDesk's CSV, the older TXT layouts, the exponent layout):
 // no crash or hang, every record finite and within the maximum the viewer scales to, relative times
-// measured from the first converted row, and the export mode prints one line per record.
+// measured from the first converted row (the absolute times less its time, record for record), and the
+// export mode prints one line per record.
 
 #include <algorithm>
 #include <cmath>
@@ -40,6 +41,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_REQUIRE(record.Value <= reading.MaxValue);
     }
     if (!file.Records.empty()) FUZZ_REQUIRE(file.FirstTime != 0);
+
+    // The same rows in the other time mode: relative times are the absolute ones less the first
+    // converted row's time, record for record.
+    RecordReading other = reading;
+    other.AbsoluteTime = !reading.AbsoluteTime;
+    other.MaxValue = 0;
+    const RecordFile mirror = ReadProtocolRecords(path, other);
+    const RecordFile& absolute = reading.AbsoluteTime ? file : mirror;
+    const RecordFile& relative = reading.AbsoluteTime ? mirror : file;
+    FUZZ_REQUIRE(mirror.FirstTime == file.FirstTime);
+    FUZZ_REQUIRE(mirror.Records.size() == file.Records.size());
+    for (std::size_t i = 0; i < file.Records.size(); ++i) {
+        FUZZ_REQUIRE(relative.Records[i].Time == absolute.Records[i].Time - absolute.FirstTime);
+        FUZZ_REQUIRE(relative.Records[i].Value == absolute.Records[i].Value);
+    }
 
     std::ostringstream out, err;
     RecordsOptions options{path, reading.ValueColumn == 1, !reading.AbsoluteTime};

@@ -1,6 +1,7 @@
 // The window against the simulated plant: 0x10 answers, 0x11 answers every second time, 0x7F is silent.
-// The exact results are taken at 9600 bit/s: its 40 ms read time-out leaves the simulator room to answer
-// on a busy machine.
+// At 9600 bit/s a reply that a busy machine delays past the 40 ms read time-out counts as no answer, so
+// the results are checked for what holds under any load; the exact shares of the same plant are taken
+// in process (ConsoleRunPlantTest).
 
 #include <QRegularExpression>
 
@@ -37,21 +38,26 @@ class LineProbeAgainstPlant : public ::testing::Test {
         EXPECT_EQ(window.Button("btnReport").isEnabled(), reportOn);
     }
 
-    // The lines after a test of 0x10 and 0x11; returns the flaky one's percentage.
-    int ExpectTestLines() {
+    // The lines after a test of 0x10 and 0x11: no more answers than the plant gave, every exchange
+    // that was not good a time-out.
+    void ExpectTestLines() {
         const QStringList lines = window.MemoLines();
-        EXPECT_EQ(lines.size(), 7);
-        if (lines.size() != 7) return -1;
-        EXPECT_EQ(lines[0], U("Проверка 0x10: 100%"));
-        const auto flaky = QRegularExpression(U("^Проверка 0x11: (\\d+)%$")).match(lines[1]);
-        EXPECT_TRUE(flaky.hasMatch()) << lines[1].toStdString();
-        const int percent = flaky.captured(1).toInt();
+        ASSERT_EQ(lines.size(), 7);
+        const auto share = [&](int line, const char* address) {
+            const auto match = QRegularExpression(U("^Проверка %1: (\\d+)%$").arg(U(address))).match(lines[line]);
+            EXPECT_TRUE(match.hasMatch()) << lines[line].toStdString();
+            return match.captured(1).toInt();
+        };
+        const int healthy = share(0, "0x10");
+        const int flaky = share(1, "0x11");
+        EXPECT_GE(healthy, 1);
+        EXPECT_GE(flaky, 1);
+        EXPECT_LE(flaky, 50);
         EXPECT_EQ(lines[2], U("Статистика ответов:"));
-        EXPECT_EQ(lines[3], U("0x10: нет ответа 0, искажено 0"));
+        EXPECT_EQ(lines[3], U("0x10: нет ответа %1, искажено 0").arg(100 - healthy));
         EXPECT_TRUE(lines[4].startsWith(U("  мин/мед/макс, мс: "))) << lines[4].toStdString();
-        EXPECT_EQ(lines[5], U("0x11: нет ответа %1, искажено 0").arg(100 - percent));
+        EXPECT_EQ(lines[5], U("0x11: нет ответа %1, искажено 0").arg(100 - flaky));
         EXPECT_TRUE(lines[6].startsWith(U("  мин/мед/макс, мс: "))) << lines[6].toStdString();
-        return percent;
     }
 
     PlantsimProcess plant{{QStringLiteral("--controller"), QStringLiteral("0x10"),
@@ -77,9 +83,7 @@ TEST_F(LineProbeAgainstPlant, OpenSearchTestSaveAndClose) {
     ExpectButtons("Закрыть порт", false, "Поиск", false, "Стоп", true, false);
     EXPECT_TRUE(window.MemoLines().isEmpty());
     ASSERT_TRUE(lineprobe_test::WaitUntil([&] { return window.Button("btnCom").isEnabled(); }));
-    const int flaky = ExpectTestLines();
-    EXPECT_GE(flaky, 40);
-    EXPECT_LE(flaky, 60);
+    ExpectTestLines();
     EXPECT_EQ(window.Progress().value(), 0);
     ExpectButtons("Закрыть порт", true, "Поиск", true, "Тест", true, true);
     EXPECT_TRUE(window.Prompts().errors.empty());

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <deque>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "common/frame/LinkFrame.h"
 #include "common/frame/PosixSerialChannel.h"
@@ -17,6 +20,11 @@ using Bytes = std::vector<std::uint8_t>;
 using namespace std::chrono_literals;
 using testing_support::TempDir;
 
+// "DTR on", "RTS off": a modem line's level as the channel below notes it.
+std::string Level(const char* line, bool on) {
+    return std::string(line) + (on ? " on" : " off");
+}
+
 // A channel whose transfers fail or succeed as scripted (default: succeed, reads time out).
 class ScriptedChannel final : public serial::SerialChannel {
 public:
@@ -26,9 +34,11 @@ public:
     int opens = 0;
     std::size_t lateBytes = 0;  // what a timed-out read leaves behind it
     std::size_t waiting = 0;
+    std::vector<std::string> calls;  // opens and modem-line levels, in order
 
     serial::IoResult Open() override {
         ++opens;
+        calls.emplace_back("open");
         open = !openFails;
         if (openFails) return {serial::IoStatus::Failed, 0, "/dev/ttyUSB0: No such file or directory", ENOENT};
         return {};
@@ -47,8 +57,14 @@ public:
     void PurgeInput() override { waiting = 0; }
     std::size_t InputWaiting() override { return waiting; }
     void PurgeOutput() override {}
-    serial::IoResult SetDtr(bool) override { return {}; }
-    serial::IoResult SetRts(bool) override { return {}; }
+    serial::IoResult SetDtr(bool on) override {
+        calls.push_back(Level("DTR", on));
+        return {};
+    }
+    serial::IoResult SetRts(bool on) override {
+        calls.push_back(Level("RTS", on));
+        return {};
+    }
 
 private:
     static serial::IoStatus Next(std::deque<serial::IoStatus>& q, serial::IoStatus fallback) {
@@ -130,16 +146,20 @@ TEST_F(CCommTest, UnopenablePortFailsFirstWriteThenRecoveryRetriesAndStopCutsThe
     EXPECT_FALSE(Exchange(port));
     EXPECT_FALSE(port.LinkAlive());
 
-    int zeroed = 0;
+    std::atomic<int> zeroed{0};
     std::stop_source stop;
+    std::chrono::steady_clock::time_point stoppedAt;
+    // The stop comes once the recovery has begun: during the reopen or the pause after it.
     std::thread stopper([&] {
-        std::this_thread::sleep_for(100ms);
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (zeroed.load() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+        stoppedAt = std::chrono::steady_clock::now();
         stop.request_stop();
     });
-    const auto start = std::chrono::steady_clock::now();
     port.RecoverPort([&] { ++zeroed; }, stop.get_token());
+    const auto returnedAt = std::chrono::steady_clock::now();
     stopper.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms);
+    EXPECT_LT(returnedAt - stoppedAt, 1500ms) << "the 2-s pause after a failed reopen was not cut short";
     EXPECT_EQ(zeroed, 1);
 
     script.openFails = false;
@@ -201,13 +221,35 @@ TEST_F(CCommTest, RepliesThatKeepComingLateAreSaidOnceAndShownWhileTheyLast) {
     EXPECT_FALSE(std::filesystem::exists(dir / "error.log"));
 }
 
-TEST_F(CCommTest, DtrAndRtsAreAppliedOnOpenAndAtOnceWhenOpen) {
-    thermodesk::CComm port(std::make_unique<ScriptedChannel>(), log);
-    port.SetDtr(true);
-    port.SetRts(true);
-    EXPECT_TRUE(port.DtrState());
-    EXPECT_TRUE(port.RtsState());
-    EXPECT_TRUE(port.OpenPort().Ok());
+TEST_F(CCommTest, DtrAndRtsReachTheChannelAfterEachOpenAndAtOnceWhenChangedWhileOpen) {
+    using Calls = std::vector<std::string>;
+    for (const bool dtr : {false, true}) {
+        for (const bool rts : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "DTR " << dtr << ", RTS " << rts);
+            auto channel = std::make_unique<ScriptedChannel>();
+            auto& line = *channel;
+            thermodesk::CComm port(std::move(channel), log);
+            port.SetDtr(dtr);
+            port.SetRts(rts);
+            EXPECT_EQ(port.DtrState(), dtr);
+            EXPECT_EQ(port.RtsState(), rts);
+            EXPECT_EQ(line.calls, Calls{}) << "a closed port takes the levels at its next open";
+
+            ASSERT_TRUE(port.OpenPort().Ok());
+            EXPECT_EQ(line.calls, (Calls{"open", Level("DTR", dtr), Level("RTS", rts)}));
+
+            line.calls.clear();
+            port.SetDtr(!dtr);
+            EXPECT_EQ(line.calls, Calls{Level("DTR", !dtr)});
+            port.SetRts(!rts);
+            EXPECT_EQ(line.calls, (Calls{Level("DTR", !dtr), Level("RTS", !rts)}));
+
+            line.calls.clear();
+            ASSERT_TRUE(port.ReopenPort());
+            EXPECT_EQ(line.calls, (Calls{"open", Level("DTR", !dtr), Level("RTS", !rts)}))
+                << "a reopened port gets the levels again";
+        }
+    }
 }
 
 // The far end of the line goes away and comes back at the same path, as a pulled cable does.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include "common/text/Cp1251.h"
@@ -212,10 +213,19 @@ TEST_F(RecordReaderTest, AWorkbookClaimingMillionsOfRowsGivesAtMostASheetOfThem)
     EXPECT_EQ(rows[1], (trendscope::SheetRow{"05.03.2013 14:07:09", "500.5"}));
 }
 
+// Processor time of this process's children that have ended and been waited for.
+double ChildrenProcessorSeconds() {
+    rusage used{};
+    ::getrusage(RUSAGE_CHILDREN, &used);
+    return static_cast<double>(used.ru_utime.tv_sec + used.ru_stime.tv_sec) +
+           static_cast<double>(used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e6;
+}
+
 // A damaged workbook (found by fuzzing) keeps the workbook library seeking for minutes: it is given up
 // as damaged after a few seconds, as a small file deserves, and its reader process does not outlive it.
 TEST_F(RecordReaderTest, AWorkbookThatKeepsTheLibraryBusyIsGivenUpAsDamaged) {
     static constexpr std::uint16_t kColumns[] = {0};
+    const double before = ChildrenProcessorSeconds();
     try {
         trendscope::ReadSheetColumns(Data("endless-chain.xls"), "endless-chain", kColumns, 2);
         FAIL() << "a damaged workbook was read";
@@ -223,6 +233,9 @@ TEST_F(RecordReaderTest, AWorkbookThatKeepsTheLibraryBusyIsGivenUpAsDamaged) {
         EXPECT_NE(std::string(error.what()).find("повреждена"), std::string::npos) << error.what();
     }
     EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << "a reader process is left";
+    // A hang detector, not a speed test: a few seconds of the processor are this small file's due, and
+    // the old wait let the reader seek for 30 s. Processor time, unlike the clock, a busy machine leaves alone.
+    EXPECT_LT(ChildrenProcessorSeconds() - before, 15.0);
 }
 
 TEST_F(RecordReaderTest, ChartKeepsTheRecordsAsItsCurve) {

@@ -14,6 +14,7 @@
 
 #include "common/desktop/SingleInstance.h"
 #include "tests/trendscope/ui/ViewerDriver.h"
+#include "trendscope/print/PrinterGeometry.h"
 #include "trendscope/ui/ChartPlot.h"
 #include "trendscope/ui/PageSheet.h"
 
@@ -233,6 +234,11 @@ TEST_F(MainWindowTest, TheScaleDialogSetsTheValueAxis) {
 TEST_F(MainWindowTest, TheSettingsDialogChangesTheMarginsAndTheSheetFollows) {
     const trendscope::ui::PageSheet& sheet = *driver.Window().findChild<trendscope::ui::PageSheet*>();
     const trendscope::PixelRect before = sheet.Layout().chart;
+    const trendscope::PixelRect page = sheet.Layout().sheet;
+    // No printer here: the sheet has the stand-in printer's landscape page shape, to a pixel of rounding.
+    ASSERT_GT(page.height, 100);
+    EXPECT_NEAR(static_cast<double>(page.width) / page.height, trendscope::PrinterGeometry{}.PageAspect,
+                2.0 / page.height);
     driver.FillDialog(
         "BitBtn8", "TForm_Settings",
         [](QWidget& dialog) {
@@ -248,7 +254,7 @@ TEST_F(MainWindowTest, TheSettingsDialogChangesTheMarginsAndTheSheetFollows) {
     EXPECT_GT(after.left, before.left);
     EXPECT_GT(after.top, before.top);
     EXPECT_LT(after.width, before.width);
-    EXPECT_EQ(sheet.Layout().sheet, sheet.Layout().sheet);
+    EXPECT_EQ(sheet.Layout().sheet, page) << "the margins move the chart on the sheet, not the sheet";
     EXPECT_EQ(driver.Window().Plot().geometry(), QRect(after.left, after.top, after.width, after.height));
     const trendscope::PrintMarginsMm& margins = driver.Session().Settings().PrintMargins;
     EXPECT_EQ(margins.Left, 50);
