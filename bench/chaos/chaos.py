@@ -50,7 +50,7 @@ def start_plantsim(bins, work, plan, env):
     with open(work / "plantsim.log", "w") as log:
         process = subprocess.Popen(
             [bins / "plantsim", "--link", work / "line", "--protocol", plan.protocol, "--speed", str(SPEED),
-             "--baud", "115200", "--status-interval", "0", "--script", script,
+             "--baud", str(planning.LINE_BAUD), "--status-interval", "0", "--script", script,
              "--record", work / "plant.record", *plan.controller_args],
             stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT, env=env, start_new_session=True)
     wait_for(lambda: (work / "line").exists() or process.poll() is not None, 10)

@@ -5,6 +5,7 @@ from dataclasses import dataclass, field
 
 CONTROLLERS = list(range(0x10, 0x20))
 BYTE_TIME = 0.1  # ThermoDesk's read time-out, seconds
+LINE_BAUD = 115200  # the controllers' rate and ThermoDesk's: plantsim garbles a request sent at another
 SECTIONED = CONTROLLERS[:4]  # register plants only: a heating section on these work zones
 
 # Per-controller faults and the line-wide ones, by plantsim's names.
@@ -96,7 +97,7 @@ def add_faults(plan, seconds, rng):
 
 def settings_text(link, protocol):
     kind = "taviropc" if protocol == "register" else "dorvi"
-    return (f"[System]\nCommPort={link}\nBaudRate=19200\nByteTime={round(BYTE_TIME * 1000)}\nAttempts=3\nValidity=10\n"
+    return (f"[System]\nCommPort={link}\nBaudRate={LINE_BAUD}\nByteTime={round(BYTE_TIME * 1000)}\nAttempts=3\nValidity=10\n"
             f"Protocol={kind}\nReadOnly=1\n")
 
 
