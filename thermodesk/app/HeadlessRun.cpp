@@ -8,6 +8,7 @@
 
 #include "common/files/SettingsLocation.h"
 #include "common/frame/PosixSerialChannel.h"
+#include "thermodesk/app/ExitCodes.h"
 #include "thermodesk/app/LogindSleepWatcher.h"
 #include "thermodesk/app/SettingsPlace.h"
 #include "thermodesk/app/SignalPipe.h"
@@ -71,7 +72,10 @@ int RunHeadless(const HeadlessOptions& options) {
         return 1;
     }
     kernel->WriteLog(kStartMessage);
-    StartOpcMode(*kernel);
+    if (const std::string failure = StartOpcMode(*kernel); !failure.empty()) {
+        std::fprintf(stderr, "%s\n", failure.c_str());
+        return kExitTagFileUnwritable;
+    }
 
     QTimer watchdog;
     QObject::connect(&watchdog, &QTimer::timeout, [&kernel] {

@@ -18,7 +18,8 @@ struct HeadlessOptions {
 
 // A signal while the plant is still loading ends the program at once, saving nothing.
 // Exit code: 0 after a signal, 1 when the kernel did not start (the settings file is missing and could
-// not be made, or another program holds the port), with the reason on stderr.
+// not be made, or another program holds the port), 4 when the OPC tag file cannot be written beside the
+// settings file; the reason on stderr.
 int RunHeadless(const HeadlessOptions& options);
 
 }  // namespace thermodesk

@@ -8,6 +8,7 @@
 #include "common/desktop/SingleInstance.h"
 #include "common/frame/PosixSerialChannel.h"
 #include "thermodesk/app/LogindSleepWatcher.h"
+#include "thermodesk/app/ExitCodes.h"
 #include "thermodesk/app/SettingsPlace.h"
 #include "thermodesk/app/SignalPipe.h"
 #include "thermodesk/app/StderrConsole.h"
@@ -59,8 +60,6 @@ int RunWindow(const WindowOptions& options) {
                 if (shown) shown->EndSession();
             }, Qt::QueuedConnection);
         });
-    // The tag file follows the settings too: it is named after the program, in the settings' folder.
-    setup.opc.programFile = folder / setup.opc.programFile.filename();
     // Taken over before the plant loads, so that Ctrl-C or SIGTERM during a long load ends the start.
     const SignalPipe endSignals({SIGINT, SIGTERM}, [&shown](int) {
         if (shown) shown->EndSession();
@@ -74,6 +73,11 @@ int RunWindow(const WindowOptions& options) {
         std::fprintf(stderr, "%s\n", failure.c_str());
         prompts.ShowError(nullptr, QString::fromUtf8(kStartFailureCaption), QString::fromStdString(failure));
         return 1;
+    }
+    if (const std::string failure = form.Console().OpcStartFailureText(); !failure.empty()) {
+        std::fprintf(stderr, "%s\n", failure.c_str());
+        prompts.ShowError(nullptr, QString::fromUtf8(kStartFailureCaption), QString::fromStdString(failure));
+        return kExitTagFileUnwritable;
     }
     QObject::connect(&instance, &desktop::SingleInstance::Woken, &form, &TMainForm::RestoreFromTray);
     QObject::connect(&form, &TMainForm::Closed, &form, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);

@@ -1,5 +1,8 @@
 #include "thermodesk/opc/OpcTagFileWriter.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "common/files/ReplaceFile.h"
 #include "common/text/Cp1251.h"
 #include "common/text/Numbers.h"
@@ -46,8 +49,20 @@ std::string OpcTagFileText(const OpcServerLogin& login, std::span<const std::str
 }
 
 bool WriteOpcTagFile(const std::filesystem::path& file, const OpcServerLogin& login,
-                     std::span<const std::string> systemNames) {
-    return files::ReplaceFile(file, OpcTagFileText(login, systemNames), files::FileAccess::OwnerOnly);
+                     std::span<const std::string> systemNames, std::string* reason) {
+    errno = 0;
+    if (files::ReplaceFile(file, OpcTagFileText(login, systemNames), files::FileAccess::OwnerOnly)) return true;
+    const int error = errno;
+    if (reason) *reason = error != 0 ? std::strerror(error) : "неизвестная ошибка";
+    return false;
+}
+
+}  // namespace thermodesk::opc
+
+namespace thermodesk::opc {
+
+std::string TagFileUnwritableText(const std::filesystem::path& file, const std::string& reason) {
+    return kTagFileUnwritableText + file.string() + ": " + reason + ".";
 }
 
 }  // namespace thermodesk::opc
