@@ -48,7 +48,8 @@ OpcPass::DeviceEntry& OpcPass::EntryOf(const std::shared_ptr<CDevice>& device) {
     if (entry.device.lock() != device) {
         // A new device in a released one's place: the old one's hold on its system's items goes with it.
         if (entry.subscribed && --systemUsers_[entry.system] <= 0) systemUsers_.erase(entry.system);
-        entry = DeviceEntry{device};
+        entry = DeviceEntry{};
+        entry.device = device;
     }
     return entry;
 }

@@ -79,15 +79,15 @@ TEST_F(OpcPassTest, DevicesOfOneSystemShareItsItemsUntilTheLastLeaves) {
     pass.SubscribeAll();
     EXPECT_EQ(server->GroupItems().size(), 82U);
     EXPECT_EQ(server->addRequests, 1);
-    zone->Enabled.store(false);
-    RunOnce();
-    EXPECT_EQ(server->GroupItems().size(), 82U);  // the second zone still reads them
-    second->Enabled.store(false);
-    RunOnce();
-    EXPECT_EQ(server->GroupItems().size(), 41U);
-    zone->Enabled.store(true);
-    RunOnce();
-    EXPECT_EQ(server->GroupItems().size(), 82U);
+    // Each step: a routine pass (every queue empty) sees the change.
+    const std::pair<std::shared_ptr<CDevice>, bool> steps[] = {{zone, false}, {second, false}, {zone, true}};
+    const std::size_t items[] = {82, 41, 82};  // the second zone still reads them; then nobody; then zone 1
+    for (std::size_t n = 0; n < std::size(steps); ++n) {
+        steps[n].first->Enabled.store(steps[n].second);
+        for (const auto& device : host.devices.Snapshot()) device->Queue().Clear();
+        EXPECT_EQ(RunOnce(), PassOutcome::Queued);
+        EXPECT_EQ(server->GroupItems().size(), items[n]) << n;
+    }
     EXPECT_EQ(server->addRequests, 2);
 }
 
@@ -329,6 +329,7 @@ TEST_F(OpcPassTest, RefusedClaimFailsTheCommand) {
     server->switches.failingWrites.clear();
     EXPECT_EQ(RunOnce(), PassOutcome::Exchanged);
     EXPECT_THAT(zone->Queue().Snapshot(), IsEmpty());
+    ASSERT_FALSE(logLines.empty());
     EXPECT_EQ(logLines.back(), std::string(kCommandsBackText) + "Furnace1.");
 }
 

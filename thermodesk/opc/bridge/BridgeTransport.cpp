@@ -25,6 +25,12 @@ constexpr std::chrono::milliseconds kTeardownTimeout{700};
 // How often a wait looks at the stop request.
 constexpr std::chrono::milliseconds kStopSlice{50};
 
+Json ItemList(std::span<const std::string> itemIds) {
+    Json list = Json::array();
+    for (const std::string& item : itemIds) list.push_back(item);
+    return list;
+}
+
 constexpr char kNoBridgeReason[] = "мост OPC UA не запущен (node bridge.js)";
 constexpr char kBridgeSilentReason[] = "мост OPC UA не ответил";
 
@@ -114,7 +120,7 @@ public:
 
     std::vector<std::optional<OpcItemHandle>> AddItems(std::span<const std::string> itemIds, bool active) override {
         const auto answer = bridge_->Ask(
-            {{"op", "add"}, {"items", Json(itemIds.begin(), itemIds.end())}, {"active", active}}, kBatchTimeout);
+            {{"op", "add"}, {"items", ItemList(itemIds)}, {"active", active}}, kBatchTimeout);
         if (!answer || !answer->ok) return std::vector<std::optional<OpcItemHandle>>(itemIds.size());
         return DecodeHandles(answer->body, itemIds.size());
     }
@@ -155,7 +161,7 @@ public:
     bool HasItemProperties() const override { return true; }
 
     std::vector<OpcItemProperties> ProbeItems(std::span<const std::string> itemIds) override {
-        const auto answer = bridge_->Ask({{"op", "probe"}, {"items", Json(itemIds.begin(), itemIds.end())}}, kBatchTimeout);
+        const auto answer = bridge_->Ask({{"op", "probe"}, {"items", ItemList(itemIds)}}, kBatchTimeout);
         if (!answer || !answer->ok) return std::vector<OpcItemProperties>(itemIds.size());
         return DecodePropertiesList(answer->body, itemIds.size());
     }
