@@ -1,5 +1,5 @@
 // thermodesk --headless with Protocol=opc against plantsim --protocol opcua: the tag file written beside
-// the program, a work zone and its heating section identified and read through the bridge, and the
+// the settings file, a work zone and its heating section identified and read through the bridge, and the
 // process protocols of the run written as in the serial modes; SIGTERM ends it in order.
 
 #include <gtest/gtest.h>
@@ -42,7 +42,7 @@ TEST(OpcHeadlessE2E, PollsThroughTheBridgeAndWritesProtocols) {
         120s);
     EXPECT_TRUE(zone);
     EXPECT_TRUE(section);
-    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(e2e::BinDir()) / "thermodesk.opc"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "thermodesk.opc"));
 
     const auto folder = dir / "протоколы";
     ASSERT_TRUE(e2e::WaitUntil(
