@@ -20,6 +20,7 @@ OpcClientSetup ClientSetup(OpcTransport* transport, const OpcSetup& setup, OpcLi
 OpcDriver::OpcDriver(OpcSetup setup, PassHost& host, std::int32_t stationId, LockedString& alertText,
                      std::function<void(std::string_view)> log)
     : transport_(std::move(setup.transport)),
+      host_(host),
       programFile_(setup.programFile),
       stationId_(stationId),
       pause_(setup.pause),
@@ -38,7 +39,7 @@ OpcDriver::~OpcDriver() {
 }
 
 std::function<PassOutcome(std::stop_token)> OpcDriver::ThreadPass() {
-    return [this, started = false, bound = false](std::stop_token stop) mutable {
+    return [this, started = false, bound = false, statusAskedMs = std::uint32_t{0}](std::stop_token stop) mutable {
         if (!bound) {
             transport_->StopOn(stop);
             bound = true;
@@ -52,8 +53,12 @@ std::function<PassOutcome(std::stop_token)> OpcDriver::ThreadPass() {
             }
             pass_.SubscribeAll(stop);
             started = true;
+            statusAskedMs = host_.NowMs();
         }
-        if (client_.FormStatus(stop)) pass_.SubscribeAll(stop);
+        if (!client_.Linked() || host_.NowMs() - statusAskedMs >= kStatusPeriodMs) {
+            statusAskedMs = host_.NowMs();
+            if (client_.FormStatus(stop)) pass_.SubscribeAll(stop);
+        }
         return pass_.Run(stop);
     };
 }

@@ -2,7 +2,7 @@
 // ThermoDesk in OPC mode, as the kernel holds it: the transport, the one OPC client of the program, the
 // OPC pass, OpcReady, this station's id and the link report. Each polling thread gets its own pass
 // function, which first waits for OpcReady, initialises the client and adds every enabled device's items,
-// then runs FormStatus and one OpcPass per turn. An Init that cannot reach the server is tried again a
+// then runs FormStatus (at most once a second while the link is up) and one OpcPass per turn. An Init that cannot reach the server is tried again a
 // second later by the same thread (the thread ends only when the tag file is missing). After a
 // reconnection the items are added again at once (the client of old left them out until a device was
 // switched off and on, so reads never recovered). Every wait ends on the thread's stop request, and long
@@ -42,6 +42,9 @@ struct OpcSetup {
 };
 
 inline constexpr std::chrono::milliseconds kInitRetryPause{1000};
+// The server's status is asked at most this often while the link is up: every request of a command would
+// otherwise cost one more round trip. A lost link shows in the requests' own failures meanwhile.
+inline constexpr std::uint32_t kStatusPeriodMs = 1000;
 
 class OpcDriver final {
 public:
@@ -76,6 +79,7 @@ public:
 
 private:
     std::unique_ptr<OpcTransport> transport_;
+    PassHost& host_;
     const std::filesystem::path programFile_;
     std::atomic<std::int32_t> stationId_;
     OpcReadyFlag ready_;

@@ -419,6 +419,21 @@ protected:
 };
 
 // A server that is away at the start is tried again by the same thread, a second apart, until it answers.
+// A command's requests are not each preceded by a status request: it is asked once a second.
+TEST_F(OpcDriverTest, StatusIsAskedOnceASecond) {
+    OpcDriver driver = MakeDriver();
+    const std::string systems[] = {"Furnace1"};
+    ASSERT_TRUE(driver.WriteTagFile({"", "0", "0", "pc"}, systems));
+    driver.SetReady();
+    auto threadPass = driver.ThreadPass();
+    server->switches.statusAnswers = false;
+    for (int turn = 0; turn < 5; ++turn) threadPass(std::stop_token{});
+    EXPECT_EQ(std::count(server->calls.begin(), server->calls.end(), "group"), 1);
+    host.counter.now += kStatusPeriodMs;
+    threadPass(std::stop_token{});
+    EXPECT_EQ(std::count(server->calls.begin(), server->calls.end(), "group"), 2);  // not answered: reconnected
+}
+
 TEST_F(OpcDriverTest, InitThatCannotReachTheServerWaitsAndTriesAgain) {
     OpcDriver driver = MakeDriver();
     const std::string systems[] = {"Furnace1"};
@@ -454,6 +469,7 @@ TEST_F(OpcDriverTest, ReconnectionAddsTheItemsAgain) {
     EXPECT_EQ(threadPass(std::stop_token{}), PassOutcome::Queued);
     EXPECT_EQ(server->GroupItems().size(), 41U);
     server->switches.statusAnswers = false;
+    host.counter.now += kStatusPeriodMs;
     threadPass(std::stop_token{});
     EXPECT_EQ(server->GroupItems().size(), 41U);
     const auto adds = std::count_if(server->calls.begin(), server->calls.end(), [](const std::string& call) {
