@@ -148,7 +148,7 @@ done
 : > "$WORK/status.log"
 echo "every device answering again $(wait_all_answering 300) s after the server's return"
 echo "RSS before the outage: $before; after: $(rss_line)"
-grep -E 'OPC-сервер|Восстановление связи' "$WORK/error.log" | iconv -f CP1251 -t UTF-8 | tail -4 | sed 's/^/error.log: /'
+iconv -f CP1251 -t UTF-8 "$WORK/error.log" | { grep -E 'OPC-сервер' || true; } | tail -4 | sed 's/^/error.log: /'
 kill -TERM "$THERMODESK_PID"; wait "$THERMODESK_PID" || true
 THERMODESK_PID=""
 

@@ -1,5 +1,6 @@
 #include "thermodesk/opc/OpcPass.h"
 
+#include <algorithm>
 #include <bit>
 
 #include "common/time/Pause.h"
@@ -113,6 +114,12 @@ PassOutcome OpcPass::Run(std::stop_token stop) {
 
 bool OpcPass::QueueRoutine(std::stop_token stop) {
     auto& devices = host_.Devices();
+    const auto snapshot = devices.Snapshot();
+    const auto answering = std::count_if(snapshot.begin(), snapshot.end(), [](const auto& device) {
+        return device->Enabled.load() && device->Answering();
+    });
+    const auto rest = answering > 0 ? std::min<std::chrono::milliseconds>(kRoutineRest, kRoutinePassRest / answering)
+                                    : kRoutineRest;
     bool queued = false;
     bool rested = false;
     for (int n = devices.Count() - 1; n >= 0 && !stop.stop_requested(); --n) {
@@ -126,10 +133,10 @@ bool OpcPass::QueueRoutine(std::stop_token stop) {
         if (enabled && !subscribed) Subscribe(device, stop);
         if (!enabled) continue;
         queued = true;
-        const bool answering = device->Answering();
+        const bool answers = device->Answering();
         QueueRoutineCommands(host_, *device);
-        if (answering) {
-            hooks_.rest(kRoutineRest, stop);
+        if (answers) {
+            hooks_.rest(rest, stop);
             rested = true;
         }
     }

@@ -16,6 +16,10 @@
 // heartbeat for every device and rests at least once, so that a plant whose devices all fail at once
 // retries at a walk instead of spinning.
 //
+// Departure from the driver of old: a routine pass rests 250 ms per answering device only up to 5 s in
+// all; beyond 20 devices each gets its share of the 5 s. At 250 ms each, a plant of 240 zones read each
+// controller once a minute and came back from a server outage a minute late.
+//
 // Departures from the driver of old, each a fault there: the time an owner has held a controller is
 // counted per device from the moment its value was first seen (a tick shared by all devices and added up
 // anew on every command made 20 s pass in a few); the program shown through 0x52 is remembered per
@@ -47,6 +51,8 @@ namespace thermodesk::opc {
 
 inline constexpr char kControllerProgId[] = "TELMIRA.TBS.OPC";
 inline constexpr std::chrono::milliseconds kRoutineRest{250};
+// What a routine pass rests in all: a large plant's devices share it.
+inline constexpr std::chrono::milliseconds kRoutinePassRest{5000};
 inline constexpr std::uint32_t kOwnerPatienceSeconds = 20;
 
 struct OpcPassHooks {

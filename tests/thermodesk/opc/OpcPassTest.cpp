@@ -112,6 +112,13 @@ TEST_F(OpcPassTest, SilentDevicesAreAskedToConnectWithOneRestForThemAll) {
     EXPECT_THAT(rests, ElementsAre(kRoutineRest));
 }
 
+TEST_F(OpcPassTest, AnsweringDevicesShareFiveSecondsOfRestPerPass) {
+    for (int n = 1; n < 40; ++n) AddDevice(1, 0);
+    EXPECT_EQ(RunOnce(), PassOutcome::Queued);
+    ASSERT_EQ(rests.size(), 40U);
+    EXPECT_EQ(rests.front(), kRoutinePassRest / 40);
+}
+
 TEST_F(OpcPassTest, RoutinePassGivesTheHeartbeatForEveryDevice) {
     AddDevice(2, 0);
     AddDevice(3, 0);
