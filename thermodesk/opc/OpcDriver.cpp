@@ -20,10 +20,10 @@ OpcClientSetup ClientSetup(OpcTransport* transport, const OpcSetup& setup, OpcLi
 OpcDriver::OpcDriver(OpcSetup setup, PassHost& host, std::int32_t stationId, LockedString& alertText,
                      std::function<void(std::string_view)> log)
     : transport_(std::move(setup.transport)),
-      host_(host),
       programFile_(setup.programFile),
       stationId_(stationId),
       pause_(setup.pause),
+      now_(setup.now),
       report_(std::move(log)),
       client_(ClientSetup(transport_.get(), setup, report_)),
       pass_(client_, host, stationId_, alertText, OpcPassHooks{{}, setup.heartbeat, &report_}) {
@@ -31,6 +31,7 @@ OpcDriver::OpcDriver(OpcSetup setup, PassHost& host, std::int32_t stationId, Loc
         pause_ = [](std::chrono::milliseconds pause, std::stop_token stop) {
             timekeeping::PauseUnlessStopped(pause, stop);
         };
+    if (!now_) now_ = [] { return std::chrono::steady_clock::now(); };
 }
 
 OpcDriver::~OpcDriver() {
@@ -39,7 +40,8 @@ OpcDriver::~OpcDriver() {
 }
 
 std::function<PassOutcome(std::stop_token)> OpcDriver::ThreadPass() {
-    return [this, started = false, bound = false, statusAskedMs = std::uint32_t{0}](std::stop_token stop) mutable {
+    return [this, started = false, bound = false, statusAsked = std::chrono::steady_clock::time_point{}](
+               std::stop_token stop) mutable {
         if (!bound) {
             transport_->StopOn(stop);
             bound = true;
@@ -53,10 +55,10 @@ std::function<PassOutcome(std::stop_token)> OpcDriver::ThreadPass() {
             }
             pass_.SubscribeAll(stop);
             started = true;
-            statusAskedMs = host_.NowMs();
+            statusAsked = now_();
         }
-        if (!client_.Linked() || host_.NowMs() - statusAskedMs >= kStatusPeriodMs) {
-            statusAskedMs = host_.NowMs();
+        if (!client_.Linked() || now_() - statusAsked >= kStatusPeriod) {
+            statusAsked = now_();
             if (client_.FormStatus(stop)) pass_.SubscribeAll(stop);
         }
         return pass_.Run(stop);

@@ -37,14 +37,15 @@ struct OpcSetup {
     std::filesystem::path programFile;
     std::function<void()> onTagFileMissing;   // the program shows its message and ends
     std::function<void()> heartbeat;          // the polling thread is still turning (inside long steps)
-    // The pause before Init is tried again; tests pass their own.
+    // The pause before Init is tried again, and the clock of the status requests; tests pass their own.
     std::function<void(std::chrono::milliseconds, std::stop_token)> pause;
+    std::function<std::chrono::steady_clock::time_point()> now;
 };
 
 inline constexpr std::chrono::milliseconds kInitRetryPause{1000};
 // The server's status is asked at most this often while the link is up: every request of a command would
 // otherwise cost one more round trip. A lost link shows in the requests' own failures meanwhile.
-inline constexpr std::uint32_t kStatusPeriodMs = 1000;
+inline constexpr std::chrono::milliseconds kStatusPeriod{1000};
 
 class OpcDriver final {
 public:
@@ -79,11 +80,11 @@ public:
 
 private:
     std::unique_ptr<OpcTransport> transport_;
-    PassHost& host_;
     const std::filesystem::path programFile_;
     std::atomic<std::int32_t> stationId_;
     OpcReadyFlag ready_;
     std::function<void(std::chrono::milliseconds, std::stop_token)> pause_;
+    std::function<std::chrono::steady_clock::time_point()> now_;
     OpcLinkReport report_;
     TOPCClient client_;
     OpcPass pass_;

@@ -416,12 +416,14 @@ protected:
         setup.transport = std::move(transport);
         setup.programFile = dir / "thermodesk";
         setup.pause = [this](std::chrono::milliseconds pause, std::stop_token) { driverPauses.push_back(pause); };
+        setup.now = [this] { return clock; };
         return OpcDriver(std::move(setup), host, 5, alertText, [](std::string_view) {});
     }
 
     pass_testing::TestHost host;
     LockedString alertText;
     std::vector<std::chrono::milliseconds> driverPauses;
+    std::chrono::steady_clock::time_point clock{};
     std::unique_ptr<OpcTransport> transport = std::make_unique<ForwardingTransport>(*server);
 };
 
@@ -436,7 +438,7 @@ TEST_F(OpcDriverTest, StatusIsAskedOnceASecond) {
     server->switches.statusAnswers = false;
     for (int turn = 0; turn < 5; ++turn) threadPass(std::stop_token{});
     EXPECT_EQ(std::count(server->calls.begin(), server->calls.end(), "group"), 1);
-    host.counter.now += kStatusPeriodMs;
+    clock += kStatusPeriod;
     threadPass(std::stop_token{});
     EXPECT_EQ(std::count(server->calls.begin(), server->calls.end(), "group"), 2);  // not answered: reconnected
 }
@@ -476,7 +478,7 @@ TEST_F(OpcDriverTest, ReconnectionAddsTheItemsAgain) {
     EXPECT_EQ(threadPass(std::stop_token{}), PassOutcome::Queued);
     EXPECT_EQ(server->GroupItems().size(), 41U);
     server->switches.statusAnswers = false;
-    host.counter.now += kStatusPeriodMs;
+    clock += kStatusPeriod;
     threadPass(std::stop_token{});
     EXPECT_EQ(server->GroupItems().size(), 41U);
     const auto adds = std::count_if(server->calls.begin(), server->calls.end(), [](const std::string& call) {
