@@ -102,7 +102,7 @@ public:
     virtual std::string Endpoint(const OpcServerAddress& address) const = 0;
     // Calls made once `stop` is requested, and a call waiting when it is, end at once as failures. Each new
     // polling thread gives its own; an empty token lets calls run to their time-outs (closing down).
-    virtual void StopOn(std::stop_token stop) = 0;
+    virtual void StopOn(const std::stop_token& stop) = 0;
 };
 
 }  // namespace thermodesk::opc

@@ -1,6 +1,7 @@
 // thermodesk --headless with Protocol=opc against plantsim --protocol opcua: the tag file written beside
 // the settings file, a work zone and its heating section identified and read through the bridge, and the
-// process protocols of the run written as in the serial modes; SIGTERM ends it in order.
+// process protocols of the run written as in the serial modes; SIGTERM ends it in order. A tag file that
+// cannot be written ends the start with its own exit code, its path and the system's reason.
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,22 @@ TEST(OpcHeadlessE2E, PollsThroughTheBridgeAndWritesProtocols) {
     std::string errors = testing_support::ReadFileBytes(dir / "thermodesk.err");
     std::transform(errors.begin(), errors.end(), errors.begin(), [](unsigned char c) { return std::tolower(c); });
     EXPECT_EQ(errors.find("opcua"), std::string::npos) << errors;
+}
+
+// A service whose settings folder is read-only (or, here, holds a folder by the tag file's name, which not
+// even root can replace) must not run on without its tag file, nor end saying the settings are missing.
+TEST(OpcHeadlessE2E, UnwritableTagFileEndsTheStartWithItsPathAndReason) {
+    testing_support::TempDir dir;
+    e2e::WriteCp1251(dir / "td.ini", "[System]\nProtocol=opc\nRemHost=opc.tcp://127.0.0.1:9\nAttempts=3\n");
+    e2e::WriteCp1251(dir / "Devices.set", "[Group0]\n[Group0_Device0]\nSystemOPC=Печь 1\nWorkZone=1\n");
+    std::filesystem::create_directory(dir / "thermodesk.opc");
+    e2e::ChildProcess thermodesk({e2e::BinDir() + "/thermodesk", "--headless", "--ini", (dir / "td.ini").string()},
+                                 dir.Path(), dir / "thermodesk.err");
+    EXPECT_EQ(thermodesk.WaitExit(60s), 4);
+    const std::string errors = testing_support::ReadFileBytes(dir / "thermodesk.err");
+    EXPECT_NE(errors.find("Не удалось записать файл тегов OPC " + (dir / "thermodesk.opc").string() + ": "),
+              std::string::npos)
+        << errors;
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ public:
     thermodesk::opc::OpcConnection Connect(const thermodesk::opc::OpcServerAddress& address) override;
     // "sim://HOST" ("sim://localhost" for the local server).
     std::string Endpoint(const thermodesk::opc::OpcServerAddress& address) const override;
-    void StopOn(std::stop_token) override {}
+    void StopOn(const std::stop_token&) override {}
 
     ServerSwitches switches;
     CallLog calls;
@@ -79,7 +79,7 @@ public:
     std::string Endpoint(const thermodesk::opc::OpcServerAddress& address) const override {
         return to_.Endpoint(address);
     }
-    void StopOn(std::stop_token stop) override { to_.StopOn(std::move(stop)); }
+    void StopOn(const std::stop_token& stop) override { to_.StopOn(stop); }
 
 private:
     thermodesk::opc::OpcTransport& to_;

@@ -194,8 +194,8 @@ std::shared_ptr<BridgeProcess> BridgeTransport::ProcessFor(const std::string& en
     return process;
 }
 
-void BridgeTransport::StopOn(std::stop_token stop) {
-    *stop_ = std::move(stop);
+void BridgeTransport::StopOn(const std::stop_token& stop) {
+    *stop_ = stop;
 }
 
 std::string BridgeTransport::Endpoint(const OpcServerAddress& address) const {

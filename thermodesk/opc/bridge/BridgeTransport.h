@@ -45,7 +45,7 @@ public:
 
     OpcConnection Connect(const OpcServerAddress& address) override;
     std::string Endpoint(const OpcServerAddress& address) const override;
-    void StopOn(std::stop_token stop) override;
+    void StopOn(const std::stop_token& stop) override;
 
 private:
     std::shared_ptr<BridgeProcess> ProcessFor(const std::string& endpoint);
