@@ -33,16 +33,20 @@ TEST(OpcHeadlessE2E, PollsThroughTheBridgeAndWritesProtocols) {
                                  dir.Path(), dir / "thermodesk.err");
     bool zone = false;
     bool section = false;
+    bool link = false;
     thermodesk.WaitForLine(
         [&](const std::string& line) {
             zone = zone || (line.find("зона    кредит=3 T=2") != std::string::npos &&
                             line.find("фаза=НАГРЕВ") != std::string::npos);
             section = section || line.find("секц.1  кредит=3 T=2") != std::string::npos;
-            return zone && section;
+            // The header tells the OPC link's state.
+            link = link || line.find("; OPC " + plant.Endpoint() + ": связь есть") != std::string::npos;
+            return zone && section && link;
         },
         120s);
     EXPECT_TRUE(zone);
     EXPECT_TRUE(section);
+    EXPECT_TRUE(link);
     EXPECT_TRUE(std::filesystem::exists(dir / "thermodesk.opc"));
 
     const auto folder = dir / "протоколы";
