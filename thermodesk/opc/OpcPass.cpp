@@ -97,12 +97,14 @@ PassOutcome OpcPass::Run(std::stop_token stop) {
     if (!head) return PassOutcome::Queued;
     EntryOf(choice.device);
     refused_.clear();
+    claimed_ = false;
     const bool success = Carry(*choice.device, *head);
     commands_.fetch_add(1);
     if (!success) failures_.fetch_add(1);
     if (hooks_.report) {
         const std::string system = OpcSystemOf(*choice.device);
-        if (success) {
+        // A state read that went on without a claim proves nothing about the server taking commands.
+        if (success && claimed_) {
             hooks_.report->CommandDone(system);
         } else if (!refused_.empty()) {
             hooks_.report->CommandRefused(system, refused_);
@@ -151,6 +153,7 @@ bool OpcPass::Carry(CDevice& device, const CCommand& command) {
     // From the device: a claim seen a second late is no claim at all.
     if (!ReadU16(Tag(system, kSystemTag), owner, true)) return false;
     const Ownership ownership = Claim(device, system, owner);
+    claimed_ = ownership == Ownership::Ours;
     // Commands that change the controller need it to be ours; another station's hold drops them.
     const auto owned = [ownership](const std::function<bool()>& perform) {
         if (ownership == Ownership::HeldElsewhere) return true;

@@ -122,6 +122,7 @@ private:
     std::map<const CDevice*, DeviceEntry> entries_;
     std::map<std::string, int> systemUsers_;  // enabled devices per system whose items are in the group
     std::string refused_;  // the write the server refused in the command under way
+    bool claimed_ = false;  // the command under way held the controller
     std::map<std::string, std::uint8_t> shownProgram_;  // per system: what 0x52 was last set to by us
     std::atomic<std::uint64_t> commands_{0};
     std::atomic<std::uint64_t> failures_{0};

@@ -343,10 +343,14 @@ TEST_F(OpcPassTest, RefusedClaimFailsTheCommand) {
 TEST_F(OpcPassTest, ReadStateGoesOnWithoutAClaim) {
     pass.SubscribeAll();
     server->switches.failingWrites = {kOwner};
-    zone->SetLinkCredit(2);
+    zone->Append(kStop, 0, 0);
+    EXPECT_EQ(RunOnce(), PassOutcome::Exchanged);
+    zone->Queue().Clear();
     zone->Append(kReadState, 0, 0);
     EXPECT_EQ(RunOnce(), PassOutcome::Exchanged);
     EXPECT_EQ(zone->LinkCredit(), 3);
+    // It says nothing of the server taking commands again.
+    EXPECT_EQ(logLines.size(), 1U);
 }
 
 // A step goes only into the program and step the controller was told to show: when either selection
