@@ -106,7 +106,8 @@ PassOutcome OpcPass::Run(std::stop_token stop) {
         // A state read that went on without a claim proves nothing about the server taking commands.
         if (success && claimed_) {
             hooks_.report->CommandDone(system);
-        } else if (!refused_.empty()) {
+        } else if (!refused_.empty() && client_.ServerAnswers()) {
+            // A server that has gone away refuses nothing: the link report tells of that.
             hooks_.report->CommandRefused(system, refused_);
         }
     }

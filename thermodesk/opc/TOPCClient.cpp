@@ -245,6 +245,10 @@ bool TOPCClient::FormStatus(std::stop_token stop) {
     return reconnected;
 }
 
+bool TOPCClient::ServerAnswers() {
+    return !servers_.empty() && servers_.front().Server && servers_.front().Server->GetStatus();
+}
+
 OPC_DEVICE* TOPCClient::LastServerOf(std::string_view progId) {
     for (auto it = servers_.rbegin(); it != servers_.rend(); ++it) {
         if (it->ProgID == progId) return &*it;

@@ -138,6 +138,8 @@ public:
     bool FormStatus(std::stop_token stop = {});
     // True while every server has its group: requests can reach the servers.
     bool Linked() const;
+    // The first server answers its status request now (one request; nothing else changes).
+    bool ServerAnswers();
     // The tables have been built from a tag file.
     bool TablesBuilt() const { return tablesBuilt_; }
 

@@ -340,6 +340,16 @@ TEST_F(OpcPassTest, RefusedClaimFailsTheCommand) {
     EXPECT_EQ(logLines.back(), std::string(kCommandsBackText) + "Furnace1.");
 }
 
+TEST_F(OpcPassTest, AWriteLostWithTheServerIsNoRefusal) {
+    pass.SubscribeAll();
+    server->switches.failingWrites = {kOwner};
+    server->switches.statusAnswers = false;
+    zone->Append(kStart, 1, 1);
+    EXPECT_EQ(RunOnce(), PassOutcome::Exchanged);
+    EXPECT_EQ(zone->LinkCredit(), 2);
+    EXPECT_TRUE(logLines.empty());
+}
+
 TEST_F(OpcPassTest, ReadStateGoesOnWithoutAClaim) {
     pass.SubscribeAll();
     server->switches.failingWrites = {kOwner};
