@@ -12,7 +12,8 @@ CKernel::CKernel(KernelSetup setup)
       settingsFile_(setup.settingsFile),
       devicesFile_(std::move(setup.devicesFile)),
       idlePause_(setup.idlePause),
-      port_(std::move(setup.channel), *setup.log) {
+      port_(std::move(setup.channel), *setup.log),
+      devicesSaves_(*setup.log, kDevicesNotSavedText, kDevicesSavedAgainText) {
     const ini::ProfileFile settingsFile(setup.settingsFile);
     if (!settingsFile.Exists()) {
         settingsMissing_ = true;
@@ -39,8 +40,16 @@ CKernel::CKernel(KernelSetup setup)
         interrupted_ = true;
         return;
     }
+    if (!plant.unreadable.empty()) {
+        plantUnreadable_ = PlantUnreadableText(devicesFile_, plant.unreadable);
+        log_.WriteLog(plantUnreadable_);
+        return;
+    }
     for (auto& group : plant.groups) groups_.Append(std::move(group));
-    for (auto& device : plant.devices) devices_.Append(std::move(device));
+    for (auto& device : plant.devices) {
+        device->Protocol().ReportTo(log_);
+        devices_.Append(std::move(device));
+    }
 
     if (settings_.protocol != ProtocolKind::Dorvi) {
         for (const auto& device : devices_.Snapshot()) {
@@ -106,6 +115,7 @@ std::shared_ptr<CDevice> CKernel::ToggleDevice(TreeNodeHandle selectedNode) {
 void CKernel::AddGroup(const std::shared_ptr<CGroup>& group) { groups_.Append(group); }
 
 void CKernel::AddDevice(const std::shared_ptr<CDevice>& device) {
+    device->Protocol().ReportTo(log_);
     if (device->IsWorkZone()) {
         if (auto group = device->Group()) group->Devices().Append(device);
     } else if (auto zone = device->Parent()) {
@@ -137,7 +147,10 @@ bool CKernel::SaveDevices() { return SaveDevices(ModelOrder(groups_)); }
 bool CKernel::SaveDevices(const TreeOrder& order) {
     // A plant that was never loaded must not replace the one on disk.
     if (!Started()) return false;
-    return thermodesk::SaveDevices(devicesFile_, order);
+    const files::WriteResult saved = thermodesk::SaveDevices(devicesFile_, order);
+    std::error_code ignored;
+    devicesSaves_.Report(std::filesystem::absolute(devicesFile_, ignored), saved);
+    return static_cast<bool>(saved);
 }
 
 void CKernel::WriteLog(std::string_view message) { log_.WriteLog(message); }
@@ -153,6 +166,7 @@ bool CKernel::ReopenPort() {
 std::string CKernel::StartFailureText() const {
     if (settingsMissing_) return files::SettingsMissingText(settingsFile_);
     if (portBusy_) return PortBusyText(settings_.portName);
+    if (!plantUnreadable_.empty()) return plantUnreadable_ + "\n" + kProgramEndsText;
     return {};
 }
 

@@ -26,6 +26,7 @@
 #include "thermodesk/link/CommandCarrier.h"
 #include "thermodesk/link/SerialPass.h"
 #include "thermodesk/log/ErrorLog.h"
+#include "thermodesk/log/WriteFaultWatch.h"
 #include "thermodesk/model/CDevice.h"
 #include "thermodesk/model/CGroup.h"
 #include "thermodesk/model/CSequence.h"
@@ -71,6 +72,9 @@ public:
     // Another program holds the serial port: nothing was loaded and polling did not start; the caller
     // shows StartFailureText and ends the program (two programs on one line steal each other's replies).
     bool PortBusy() const { return portBusy_; }
+    // Devices.set exists but cannot be read: nothing was loaded, polling did not start, and the file is
+    // never saved over.
+    bool PlantUnreadable() const { return !plantUnreadable_.empty(); }
     // Why the kernel did not start, as the operator reads it (on stderr, or in a message box captioned
     // kStartFailureCaption), the end of the program included; empty when it started.
     std::string StartFailureText() const;
@@ -98,7 +102,9 @@ public:
     void DeleteGroup(const std::shared_ptr<CGroup>& group);
 
     // Devices.set in the model's order, or in the console's tree order. A kernel that did not start
-    // (StartFailureText, Interrupted) has no plant to save: false, the file stays as it is.
+    // (StartFailureText, Interrupted) has no plant to save: false, the file stays as it is. A failed
+    // save is said once per fault period (ErrorLog::Warn), with the path and the reason; so is the
+    // next save that works.
     bool SaveDevices();
     bool SaveDevices(const TreeOrder& order);
     // Any thread.
@@ -176,7 +182,7 @@ private:
 
     void CreateDriver();
     // The settings and the plant were read and the port is ours.
-    bool Started() const { return !settingsMissing_ && !portBusy_ && !interrupted_; }
+    bool Started() const { return !settingsMissing_ && !portBusy_ && !interrupted_ && plantUnreadable_.empty(); }
     // The OPC driver, made once from the setup's transport when OPC mode first begins.
     void MakeOpcDriver();
     // A new login for a running OPC mode: tag file anew, client tables anew, polling again.
@@ -190,12 +196,14 @@ private:
     CSequence<std::shared_ptr<CGroup>> groups_;
     CSequence<std::shared_ptr<CDevice>> devices_;
     CComm port_;
+    WriteFaultWatch devicesSaves_;
     Settings settings_;
     mutable std::mutex remoteMutex_;  // settings_.remHost, remUser, remPass
     LockedString alertText_;
     bool settingsMissing_ = false;
     bool portBusy_ = false;
     bool interrupted_ = false;
+    std::string plantUnreadable_;
     std::chrono::milliseconds restartWait_{0};
     std::atomic<bool> heartbeat_{false};
     const NothingSelected nothingSelected_;

@@ -1,6 +1,5 @@
 #include "thermodesk/opc/OpcTagFileWriter.h"
 
-#include <cerrno>
 #include <cstring>
 
 #include "common/files/ReplaceFile.h"
@@ -50,16 +49,11 @@ std::string OpcTagFileText(const OpcServerLogin& login, std::span<const std::str
 
 bool WriteOpcTagFile(const std::filesystem::path& file, const OpcServerLogin& login,
                      std::span<const std::string> systemNames, std::string* reason) {
-    errno = 0;
-    if (files::ReplaceFile(file, OpcTagFileText(login, systemNames), files::FileAccess::OwnerOnly)) return true;
-    const int error = errno;
-    if (reason) *reason = error != 0 ? std::strerror(error) : "неизвестная ошибка";
-    return false;
+    const files::WriteResult written =
+        files::ReplaceFile(file, OpcTagFileText(login, systemNames), files::FileAccess::OwnerOnly);
+    if (!written && reason) *reason = std::strerror(written.error);
+    return static_cast<bool>(written);
 }
-
-}  // namespace thermodesk::opc
-
-namespace thermodesk::opc {
 
 std::string TagFileUnwritableText(const std::filesystem::path& file, const std::string& reason) {
     return kTagFileUnwritableText + file.string() + ": " + reason + ".";
