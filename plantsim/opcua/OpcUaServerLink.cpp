@@ -143,8 +143,10 @@ void OpcUaServerLink::Connect() {
 }
 
 std::optional<SimulatedLink::Clock::time_point> OpcUaServerLink::NextDeadline() const {
-    if (backAt_ && *backAt_ < nextPush_) return backAt_;
-    return nextPush_;
+    Clock::time_point next = nextPush_;
+    if (backAt_) next = std::min(next, *backAt_);
+    if (!held_.empty()) next = std::min(next, held_.front().due);
+    return next;
 }
 
 void OpcUaServerLink::OnReadable(Clock::time_point) {
@@ -178,7 +180,13 @@ void OpcUaServerLink::OnServerLine(const std::string& line) {
             PushValues("reply", {}, id->get<std::uint64_t>(), false);
             return;
         }
-        AnswerWrite(id->get<std::uint64_t>(), tag->itemId, *tagValue);
+        if (stall_.count() > 0) {
+            held_.push_back({Clock::now() + stall_, id->get<std::uint64_t>(), tag->itemId, *tagValue});
+        } else {
+            AnswerWrite(id->get<std::uint64_t>(), tag->itemId, *tagValue);
+        }
+    } else if (event == "channel" && settings_.traceWrites) {
+        pending_.lines.push_back("channel closed");
     }
 }
 
@@ -218,6 +226,11 @@ void OpcUaServerLink::PushValues(std::string_view op, const Values& values, std:
 }
 
 LinkEvent OpcUaServerLink::OnTime(Clock::time_point now) {
+    while (!held_.empty() && held_.front().due <= now) {
+        const HeldWrite write = std::move(held_.front());
+        held_.pop_front();
+        AnswerWrite(write.id, write.item, write.value);
+    }
     if (backAt_ && now >= *backAt_) {
         backAt_.reset();
         Send(R"({"op":"start"})");
@@ -262,6 +275,12 @@ std::optional<CommandOutcome> OpcUaServerLink::Command(std::string_view line) {
         const bool written = tags_.Write(*system + "/00_DEV_SystemTag", TagValue::U16(static_cast<std::uint16_t>(*owner)));
         PushValues("values", Changes(*system));  // clients see the claim at once, not at the next push
         return Answer(written, "the controller did not take it");
+    }
+    if (words[0] == "stall") {
+        const auto ms = words.size() == 2 ? text::ParseInteger(words[1]) : std::nullopt;
+        if (!ms || *ms < 0 || *ms > 600000) return Answer(false, "usage: stall MS (0..600000)");
+        stall_ = std::chrono::milliseconds(*ms);
+        return Answer(true, {});
     }
     return std::nullopt;
 }

@@ -6,9 +6,13 @@
 // cable is "back". Console commands of this link:
 //   bad ITEM | good ITEM     a tag goes bad (its reads and writes fail) or recovers
 //   owner ADDR|SYSTEM N      another station's claim: N written to the controller's owner tag
-// With `traceWrites` every write a client makes is printed as "write ITEM VALUE".
+//   stall MS                 a slow server: each write is carried out and answered MS ms after it came
+//                            (0: at once again)
+// With `traceWrites` every write a client makes is printed as "write ITEM VALUE" when it is carried out,
+// and every client connection that closes as "channel closed".
 // Not thread-safe: the simulator's loop only.
 
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -50,6 +54,12 @@ public:
 
 private:
     using Values = std::map<std::string, std::optional<TagValue>>;
+    struct HeldWrite {
+        Clock::time_point due;
+        std::uint64_t id;
+        std::string item;
+        TagValue value;
+    };
 
     void Send(const std::string& line);
     void OnServerLine(const std::string& line);
@@ -65,6 +75,8 @@ private:
     std::map<std::string, std::optional<TagValue>> sent_;
     Clock::time_point nextPush_{};
     std::optional<Clock::time_point> backAt_;
+    std::chrono::milliseconds stall_{0};
+    std::deque<HeldWrite> held_;  // in the order they came, so due in that order
     LinkEvent pending_;
 };
 

@@ -80,7 +80,10 @@ int RunHeadless(const HeadlessOptions& options) {
     }
     kernel->WriteLog(kStartMessage);
     WarnOfBridgeProblem(log, kernel->Protocol(), QCoreApplication::applicationFilePath().toStdString());
-    StartOpcMode(*kernel);
+    if (const std::string failure = StartOpcMode(*kernel); !failure.empty()) {
+        std::fprintf(stderr, "%s\n", failure.c_str());
+        return kExitTagFileUnwritable;
+    }
 
     QTimer watchdog;
     QObject::connect(&watchdog, &QTimer::timeout, [&kernel] {

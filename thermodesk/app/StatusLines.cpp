@@ -62,7 +62,10 @@ std::vector<std::string> StatusReport::Lines(const timekeeping::LocalDateTime& n
 }
 
 std::vector<std::string> StatusReport::Lines(CKernel& kernel, const timekeeping::LocalDateTime& now) {
-    return Lines(now, kernel.Statistics(), kernel.Port().Diagnosis(), kernel.Devices().Snapshot());
+    // In OPC mode the header tells the OPC link's state instead of the unused port's.
+    const std::string diagnosis =
+        kernel.Protocol() == ProtocolKind::Opc ? kernel.OpcLinkText() : kernel.Port().Diagnosis();
+    return Lines(now, kernel.Statistics(), diagnosis, kernel.Devices().Snapshot());
 }
 
 }  // namespace thermodesk

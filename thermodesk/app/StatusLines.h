@@ -1,6 +1,7 @@
 #pragma once
 // The live status that `thermodesk --headless` prints: a header line with the time, the link counters
-// and what is wrong with the port (CComm::Diagnosis) when something is, then one line per device in the
+// and what is wrong with the port (CComm::Diagnosis) when something is, or in OPC mode the OPC link's
+// state ("OPC opc.tcp://HOST:4840: связь есть", or "нет связи (why)"), then one line per device in the
 // kernel's order:
 //   0x10 зона    кредит=3 T=500.0 °С программа=3 шаг=2 фаза=НАГРЕВ ошибка=00 «Рабочая зона (500.0 °С)»
 //   0x10 секц.1  кредит=0 нет ответа «Нагревательная секция (- - -)»

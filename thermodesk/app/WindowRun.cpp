@@ -61,8 +61,6 @@ int RunWindow(const WindowOptions& options) {
                 if (shown) shown->EndSession();
             }, Qt::QueuedConnection);
         });
-    // The tag file follows the settings too: it is named after the program, in the settings' folder.
-    setup.opc.programFile = folder / setup.opc.programFile.filename();
     // Taken over before the plant loads, so that Ctrl-C or SIGTERM during a long load ends the start.
     const SignalPipe endSignals({SIGINT, SIGTERM}, [&shown](int) {
         if (shown) shown->EndSession();
@@ -76,6 +74,11 @@ int RunWindow(const WindowOptions& options) {
         std::fprintf(stderr, "%s\n", failure.c_str());
         prompts.ShowError(nullptr, QString::fromUtf8(kStartFailureCaption), QString::fromStdString(failure));
         return form.Console().PlantUnreadable() ? kExitPlantUnreadable : kExitSettingsMissing;
+    }
+    if (const std::string failure = form.Console().OpcStartFailureText(); !failure.empty()) {
+        std::fprintf(stderr, "%s\n", failure.c_str());
+        prompts.ShowError(nullptr, QString::fromUtf8(kStartFailureCaption), QString::fromStdString(failure));
+        return kExitTagFileUnwritable;
     }
     const std::string program = QCoreApplication::applicationFilePath().toStdString();
     WarnOfBridgeProblem(log, form.Console().Protocol(), program);

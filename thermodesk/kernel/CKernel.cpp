@@ -81,6 +81,7 @@ void CKernel::CreateDriver() {
 
 void CKernel::MakeOpcDriver() {
     if (opcDriver_ || !opcSetup_.transport) return;
+    opcSetup_.heartbeat = [this] { heartbeat_.store(true); };
     opcDriver_ = std::make_unique<opc::OpcDriver>(std::move(opcSetup_), static_cast<PassHost&>(*this),
                                                   settings_.stationId, alertText_,
                                                   [this](std::string_view line) { log_.WriteLog(line); });
@@ -238,10 +239,27 @@ CKernel::RemoteAccess CKernel::Remote() const {
 }
 
 void CKernel::SetRemote(RemoteAccess remote) {
-    std::lock_guard lock(remoteMutex_);
-    settings_.remHost = std::move(remote.host);
-    settings_.remUser = std::move(remote.user);
-    settings_.remPass = std::move(remote.password);
+    {
+        std::lock_guard lock(remoteMutex_);
+        if (settings_.remHost == remote.host && settings_.remUser == remote.user && settings_.remPass == remote.password)
+            return;
+        settings_.remHost = std::move(remote.host);
+        settings_.remUser = std::move(remote.user);
+        settings_.remPass = std::move(remote.password);
+    }
+    RenewOpcLogin();
+}
+
+void CKernel::RenewOpcLogin() {
+    opc::OpcDriver* opc = Opc();
+    // Before OpcReady the start writes the file with the new login anyway.
+    if (!opc || !opc->Ready()) return;
+    const bool wasPolling = Polling();
+    StopPolling();
+    std::string failure;
+    if (!WriteOpcTagFile(&failure)) log_.WriteLog(failure);
+    opc->ForgetTables();
+    if (wasPolling) StartPolling();
 }
 
 void CKernel::SampleGraphs() {
@@ -279,13 +297,22 @@ LinkStatistics CKernel::Statistics() const {
     return {pass_->Exchanges(), pass_->FailedExchanges()};
 }
 
-bool CKernel::WriteOpcTagFile() {
+bool CKernel::WriteOpcTagFile(std::string* failure) {
     opc::OpcDriver* opc = Opc();
     if (!opc) return false;
     std::vector<std::string> systems;
     for (const auto& device : devices_.Snapshot()) systems.push_back(device->SystemOPC.Get());
     const RemoteAccess remote = Remote();
-    return opc->WriteTagFile({remote.host, remote.user, remote.password, settings_.deviceWord}, systems);
+    std::string reason;
+    if (opc->WriteTagFile({remote.host, remote.user, remote.password, settings_.deviceWord}, systems, &reason))
+        return true;
+    if (failure) *failure = opc::TagFileUnwritableText(opc->TagFile(), reason);
+    return false;
+}
+
+std::string CKernel::OpcLinkText() const {
+    const opc::OpcDriver* opc = Opc();
+    return opc ? opc->LinkText() : std::string();
 }
 
 std::optional<VisibleSteps> CKernel::ShownSteps(const CDevice& device) const {

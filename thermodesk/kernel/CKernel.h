@@ -141,6 +141,8 @@ public:
     };
     // The remote OPC host and login (settings RemHost, RemUser, RemPass); any thread.
     RemoteAccess Remote() const;
+    // A changed login in OPC mode takes effect at once: the tag file is written anew and the client
+    // connects with it (polling stops and starts again around that).
     void SetRemote(RemoteAccess remote);
 
     // Set by the polling thread at every turn; the watchdog takes it (and clears it).
@@ -168,9 +170,12 @@ public:
     void SyncRows() { rowSyncer_.Drain(); }
 
     // OPC mode (with a transport given): the driver, whose OpcReady lets the polling thread start; none
-    // otherwise. WriteOpcTagFile writes the tag file from the settings and the device list.
+    // otherwise. WriteOpcTagFile writes the tag file from the settings and the device list; when it cannot,
+    // `failure` says so with the file's path and the system's reason.
     opc::OpcDriver* Opc() const { return settings_.protocol == ProtocolKind::Opc ? opcDriver_.get() : nullptr; }
-    bool WriteOpcTagFile();
+    bool WriteOpcTagFile(std::string* failure = nullptr);
+    // The OPC link in one line (OpcLinkReport); empty outside OPC mode. Any thread.
+    std::string OpcLinkText() const;
 
 private:
     // PassHost, on the polling thread.
@@ -183,6 +188,8 @@ private:
     bool Started() const { return !settingsMissing_ && !portBusy_ && !interrupted_ && plantUnreadable_.empty(); }
     // The OPC driver, made once from the setup's transport when OPC mode first begins.
     void MakeOpcDriver();
+    // A new login for a running OPC mode: tag file anew, client tables anew, polling again.
+    void RenewOpcLogin();
 
     ErrorLog& log_;
     const timekeeping::MillisecondCounter& counter_;

@@ -4,16 +4,21 @@
 
 namespace thermodesk {
 
-void StartOpcMode(CKernel& kernel, const std::function<std::int32_t()>& stationId) {
+std::string StartOpcMode(CKernel& kernel, const std::function<std::int32_t()>& stationId) {
     opc::OpcDriver* driver = kernel.Opc();
-    if (!driver || kernel.Protocol() != ProtocolKind::Opc) return;
-    kernel.WriteOpcTagFile();
+    if (!driver || kernel.Protocol() != ProtocolKind::Opc) return {};
+    std::string failure;
+    if (!kernel.WriteOpcTagFile(&failure)) {
+        kernel.WriteLog(failure);
+        return failure;
+    }
     driver->SetStationId(stationId());
     driver->SetReady();
+    return {};
 }
 
-void StartOpcMode(CKernel& kernel) {
-    StartOpcMode(kernel, opc::GetStationId);
+std::string StartOpcMode(CKernel& kernel) {
+    return StartOpcMode(kernel, opc::GetStationId);
 }
 
 }  // namespace thermodesk

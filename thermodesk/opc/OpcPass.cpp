@@ -1,5 +1,6 @@
 #include "thermodesk/opc/OpcPass.h"
 
+#include <algorithm>
 #include <bit>
 
 #include "common/time/Pause.h"
@@ -16,6 +17,8 @@ std::string Tag(const std::string& system, std::uint8_t reg) {
     return system + "/" + std::string(TagName(reg));
 }
 
+constexpr char kClaimRefusedText[] = "контроллер не занят: ";
+
 }  // namespace
 
 std::string OpcSystemOf(const CDevice& device) {
@@ -25,50 +28,63 @@ std::string OpcSystemOf(const CDevice& device) {
     return device.SystemOPC.Get();
 }
 
+std::vector<std::string> OpcItemNamesOf(const std::string& system) {
+    std::vector<std::string> names;
+    for (const auto& tag : kCanonicalTags) names.push_back(system + "/" + std::string(tag.name));
+    return names;
+}
+
 OpcPass::OpcPass(TOPCClient& client, PassHost& host, const std::atomic<std::int32_t>& stationId,
-                 LockedString& alertText, Rest rest)
-    : client_(client), host_(host), stationId_(stationId), alertText_(alertText), rest_(std::move(rest)) {
-    if (!rest_)
-        rest_ = [](std::chrono::milliseconds pause, std::stop_token stop) {
+                 LockedString& alertText, OpcPassHooks hooks)
+    : client_(client), host_(host), stationId_(stationId), alertText_(alertText), hooks_(std::move(hooks)) {
+    if (!hooks_.rest)
+        hooks_.rest = [](std::chrono::milliseconds pause, std::stop_token stop) {
             timekeeping::PauseUnlessStopped(pause, stop);
         };
+    if (!hooks_.heartbeat) hooks_.heartbeat = [] {};
 }
 
 OpcPass::DeviceEntry& OpcPass::EntryOf(const std::shared_ptr<CDevice>& device) {
     DeviceEntry& entry = entries_[device.get()];
-    if (entry.device.lock() != device) entry = DeviceEntry{device};
+    if (entry.device.lock() != device) {
+        // A new device in a released one's place: the old one's hold on its system's items goes with it.
+        if (entry.subscribed && --systemUsers_[entry.system] <= 0) systemUsers_.erase(entry.system);
+        entry = DeviceEntry{};
+        entry.device = device;
+    }
     return entry;
 }
 
-void OpcPass::ForEachTag(const CDevice& device, const std::function<void(const std::string&)>& action) const {
-    const std::string system = OpcSystemOf(device);
-    for (const auto& tag : kCanonicalTags) action(system + "/" + std::string(tag.name));
-}
-
-void OpcPass::Subscribe(const std::shared_ptr<CDevice>& device) {
-    ForEachTag(*device,
-               [this](const std::string& name) { client_.SubscribeTag(kControllerProgId, name, true); });
-    EntryOf(device).subscribed = true;
+void OpcPass::Subscribe(const std::shared_ptr<CDevice>& device, std::stop_token stop) {
+    DeviceEntry& entry = EntryOf(device);
+    entry.system = OpcSystemOf(*device);
+    entry.subscribed = true;
+    if (systemUsers_[entry.system]++ > 0) return;
+    client_.SubscribeTags(kControllerProgId, OpcItemNamesOf(entry.system), true, stop);
 }
 
 void OpcPass::Unsubscribe(const std::shared_ptr<CDevice>& device) {
-    ForEachTag(*device, [this](const std::string& name) { client_.UnsubscribeTag(kControllerProgId, name); });
-    EntryOf(device).subscribed = false;
+    DeviceEntry& entry = EntryOf(device);
+    entry.subscribed = false;
+    if (--systemUsers_[entry.system] > 0) return;
+    systemUsers_.erase(entry.system);
+    for (const auto& name : OpcItemNamesOf(entry.system)) client_.UnsubscribeTag(kControllerProgId, name);
 }
 
-void OpcPass::SubscribeAll() {
+void OpcPass::SubscribeAll(std::stop_token stop) {
+    // The group is new: nothing of it is in there.
+    systemUsers_.clear();
+    std::vector<std::string> names;
     const auto devices = host_.Devices().Snapshot();
     for (auto it = devices.rbegin(); it != devices.rend(); ++it) {
-        const bool enabled = (*it)->Enabled.load();
-        if (enabled) {
-            Subscribe(*it);
-        } else {
-            EntryOf(*it).subscribed = false;  // the group is new: nothing of it is in there
-        }
-        ForEachTag(**it, [this, enabled](const std::string& name) {
-            client_.SetActiveState(kControllerProgId, name, enabled);
-        });
+        DeviceEntry& entry = EntryOf(*it);
+        entry.subscribed = (*it)->Enabled.load();
+        if (!entry.subscribed) continue;
+        entry.system = OpcSystemOf(**it);
+        if (systemUsers_[entry.system]++ > 0) continue;
+        for (auto& name : OpcItemNamesOf(entry.system)) names.push_back(std::move(name));
     }
+    client_.SubscribeTags(kControllerProgId, names, true, stop);
     shownProgram_.clear();
 }
 
@@ -80,30 +96,55 @@ PassOutcome OpcPass::Run(std::stop_token stop) {
     const auto head = choice.device->Queue().At(0);
     if (!head) return PassOutcome::Queued;
     EntryOf(choice.device);
+    refused_.clear();
+    claimed_ = false;
     const bool success = Carry(*choice.device, *head);
     commands_.fetch_add(1);
     if (!success) failures_.fetch_add(1);
+    if (hooks_.report) {
+        const std::string system = OpcSystemOf(*choice.device);
+        // A state read that went on without a claim proves nothing about the server taking commands.
+        if (success && claimed_) {
+            hooks_.report->CommandDone(system);
+        } else if (!refused_.empty() && client_.ServerAnswers()) {
+            // A server that has gone away refuses nothing: the link report tells of that.
+            hooks_.report->CommandRefused(system, refused_);
+        }
+    }
     ApplyCommandOutcome(host_, *choice.device, success);
     return PassOutcome::Exchanged;
 }
 
 bool OpcPass::QueueRoutine(std::stop_token stop) {
     auto& devices = host_.Devices();
+    const auto snapshot = devices.Snapshot();
+    const auto answering = std::count_if(snapshot.begin(), snapshot.end(), [](const auto& device) {
+        return device->Enabled.load() && device->Answering();
+    });
+    const auto rest = answering > 0 ? std::min<std::chrono::milliseconds>(kRoutineRest, kRoutinePassRest / answering)
+                                    : kRoutineRest;
     bool queued = false;
+    bool rested = false;
     for (int n = devices.Count() - 1; n >= 0 && !stop.stop_requested(); --n) {
+        hooks_.heartbeat();
         const auto entry = devices.At(n);
         if (!entry || !*entry) continue;
         const std::shared_ptr<CDevice>& device = *entry;
         const bool enabled = device->Enabled.load();
         const bool subscribed = EntryOf(device).subscribed;
         if (!enabled && subscribed) Unsubscribe(device);
-        if (enabled && !subscribed) Subscribe(device);
+        if (enabled && !subscribed) Subscribe(device, stop);
         if (!enabled) continue;
         queued = true;
-        const bool answering = device->Answering();
+        const bool answers = device->Answering();
         QueueRoutineCommands(host_, *device);
-        if (answering) rest_(kRoutineRest, stop);
+        if (answers) {
+            hooks_.rest(rest, stop);
+            rested = true;
+        }
     }
+    // Only silent devices: their commands may all fail at once, and the next pass would follow at once.
+    if (queued && !rested) hooks_.rest(kRoutineRest, stop);
     return queued;
 }
 
@@ -112,7 +153,13 @@ bool OpcPass::Carry(CDevice& device, const CCommand& command) {
     std::uint16_t owner = 0;
     // From the device: a claim seen a second late is no claim at all.
     if (!ReadU16(Tag(system, kSystemTag), owner, true)) return false;
-    const bool mayCommand = MayCommand(device, system, owner);
+    const Ownership ownership = Claim(device, system, owner);
+    claimed_ = ownership == Ownership::Ours;
+    // Commands that change the controller need it to be ours; another station's hold drops them.
+    const auto owned = [ownership](const std::function<bool()>& perform) {
+        if (ownership == Ownership::HeldElsewhere) return true;
+        return ownership == Ownership::Ours && perform();
+    };
 
     bool success = true;
     switch (command.Code) {
@@ -124,25 +171,29 @@ bool OpcPass::Carry(CDevice& device, const CCommand& command) {
             success = ReadState(device, system);
             break;
         case kReadStep:
-            success = !mayCommand || ReadStep(device, system, command.Program, command.Step);
+            success = owned([&] { return ReadStep(device, system, command.Program, command.Step); });
             break;
         case kWriteStep:
-            success = !mayCommand || WriteStep(device, system, command.Program, command.Step);
+            success = owned([&] { return WriteStep(device, system, command.Program, command.Step); });
             break;
         case kStart:
-            success = !mayCommand || Start(system, command.Program, command.Step);
+            success = owned([&] { return Start(system, command.Program, command.Step); });
             break;
         case kStop:
-            success = !mayCommand || Stop(system);
+            success = owned([&] { return Stop(system); });
             break;
         default:
             break;  // unknown codes are discarded as done
     }
-    if (mayCommand) WriteU16(Tag(system, kSystemTag), 0);
+    if (ownership == Ownership::Ours) {
+        const std::string refused = refused_;
+        WriteU16(Tag(system, kSystemTag), 0);
+        refused_ = refused;  // the release's own result is not the command's
+    }
     return success;
 }
 
-bool OpcPass::MayCommand(CDevice& device, const std::string& system, std::uint16_t owner) {
+OpcPass::Ownership OpcPass::Claim(CDevice& device, const std::string& system, std::uint16_t owner) {
     DeviceEntry& entry = entries_[&device];
     const std::uint32_t now = host_.NowMs();
     if (owner != 0 && owner == entry.lastOwner) {
@@ -153,9 +204,13 @@ bool OpcPass::MayCommand(CDevice& device, const std::string& system, std::uint16
         entry.ownerHeldSeconds = 0;
     }
     const std::int32_t station = stationId_.load();
-    if (owner != 0 && owner != station && entry.ownerHeldSeconds < kOwnerPatienceSeconds) return false;
-    if (owner == station) return true;
-    return WriteU16(Tag(system, kSystemTag), static_cast<std::uint16_t>(station));
+    if (owner != 0 && owner != station && entry.ownerHeldSeconds < kOwnerPatienceSeconds) {
+        return Ownership::HeldElsewhere;
+    }
+    if (owner == station) return Ownership::Ours;
+    if (WriteU16(Tag(system, kSystemTag), static_cast<std::uint16_t>(station))) return Ownership::Ours;
+    refused_ = kClaimRefusedText + refused_;
+    return Ownership::ClaimRefused;
 }
 
 bool OpcPass::Connect(CDevice& device, const std::string& system) {
@@ -236,7 +291,8 @@ bool OpcPass::ReadStep(CDevice& device, const std::string& system, std::uint8_t 
 
 bool OpcPass::WriteStep(CDevice& device, const std::string& system, std::uint8_t program, std::uint8_t step) {
     const StepRecord record = device.StepRecordAt(program, step);
-    if (SelectProgram(system, program)) WriteU16(Tag(system, kPrgStepNum), step);
+    // A step goes only where both selections took: else it would land in whatever the controller shows.
+    if (!SelectProgram(system, program) || !WriteU16(Tag(system, kPrgStepNum), step)) return false;
     WriteFloat(Tag(system, kStepSetup), SetupRegisterValue(record.Setpoint));
     WriteFloat(Tag(system, kStepHTime), HoldRegisterValue(record.Hold));
     return WriteFloat(Tag(system, kStepSpeed), SpeedRegisterValue(record.Rate));
@@ -273,11 +329,16 @@ bool OpcPass::ReadText(const std::string& name, std::string& text) {
 }
 
 bool OpcPass::WriteU16(const std::string& name, std::uint16_t value) {
-    return client_.Write(name, value);
+    return Written(name, client_.Write(name, value));
 }
 
 bool OpcPass::WriteFloat(const std::string& name, float value) {
-    return client_.Write(name, value);
+    return Written(name, client_.Write(name, value));
+}
+
+bool OpcPass::Written(const std::string& name, bool written) {
+    if (!written && refused_.empty()) refused_ = "запись " + name + " отклонена";
+    return written;
 }
 
 }  // namespace thermodesk::opc

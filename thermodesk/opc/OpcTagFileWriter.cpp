@@ -1,5 +1,7 @@
 #include "thermodesk/opc/OpcTagFileWriter.h"
 
+#include <cstring>
+
 #include "common/files/ReplaceFile.h"
 #include "common/text/Cp1251.h"
 #include "common/text/Numbers.h"
@@ -46,8 +48,15 @@ std::string OpcTagFileText(const OpcServerLogin& login, std::span<const std::str
 }
 
 bool WriteOpcTagFile(const std::filesystem::path& file, const OpcServerLogin& login,
-                     std::span<const std::string> systemNames) {
-    return static_cast<bool>(files::ReplaceFile(file, OpcTagFileText(login, systemNames), files::FileAccess::OwnerOnly));
+                     std::span<const std::string> systemNames, std::string* reason) {
+    const files::WriteResult written =
+        files::ReplaceFile(file, OpcTagFileText(login, systemNames), files::FileAccess::OwnerOnly);
+    if (!written && reason) *reason = std::strerror(written.error);
+    return static_cast<bool>(written);
+}
+
+std::string TagFileUnwritableText(const std::filesystem::path& file, const std::string& reason) {
+    return kTagFileUnwritableText + file.string() + ": " + reason + ".";
 }
 
 }  // namespace thermodesk::opc

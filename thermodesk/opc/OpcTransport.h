@@ -5,15 +5,20 @@
 // the group's cache or from the device) and writes. Two implementations: OPC UA through a bridge process
 // (BridgeTransport) and an in-process simulated server for tests.
 //
-// Every call returns within a bounded time; failures are results, never exceptions. A write is sent at
-// most once: a transport never queues or repeats one.
+// Every call returns within a bounded time, and at once when the polling thread is asked to stop (StopOn);
+// failures are results, never exceptions. A write is sent at most once: a transport never queues or
+// repeats one. Probing and adding items take many items per request, so that a plant of thousands of
+// items connects in a few requests.
 // Threads: one thread at a time per transport and the objects it made (the polling thread).
 
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
+#include <stop_token>
 #include <string>
+#include <vector>
 
 #include "thermodesk/opc/OpcVariant.h"
 
@@ -46,8 +51,10 @@ class OpcGroup {
 public:
     virtual ~OpcGroup() = default;  // removes the group from the server
     virtual std::uint32_t RevisedUpdateRate() const = 0;
-    // nullopt when the server refuses the item (unknown item ID, for example).
-    virtual std::optional<OpcItemHandle> AddItem(const std::string& itemId, bool active) = 0;
+    // One handle per item, in order; nullopt where the server refuses the item (an unknown item ID, for
+    // example). All nullopt when the request failed.
+    virtual std::vector<std::optional<OpcItemHandle>> AddItems(std::span<const std::string> itemIds,
+                                                               bool active) = 0;
     virtual bool RemoveItem(OpcItemHandle item) = 0;
     virtual bool SetActiveState(OpcItemHandle item, bool active) = 0;
     // nullopt when the call failed or the item has no good value.
@@ -62,7 +69,8 @@ public:
     virtual bool GetStatus() = 0;
     // Servers may lack the property interface; the client then keeps its defaults.
     virtual bool HasItemProperties() const = 0;
-    virtual OpcItemProperties ProbeItem(const std::string& itemId) = 0;
+    // One entry per item, in order; empty entries when the request failed.
+    virtual std::vector<OpcItemProperties> ProbeItems(std::span<const std::string> itemIds) = 0;
     // nullptr when the server refuses the group.
     virtual std::unique_ptr<OpcGroup> AddGroup(std::uint32_t updateRateMs) = 0;
 };
@@ -83,12 +91,18 @@ enum class OpcConnectFailure {
 struct OpcConnection {
     std::unique_ptr<OpcServer> server;  // nullptr on failure
     OpcConnectFailure failure = OpcConnectFailure::Unreachable;
+    std::string reason;  // why it failed, as the server or the system said it
 };
 
 class OpcTransport {
 public:
     virtual ~OpcTransport() = default;
     virtual OpcConnection Connect(const OpcServerAddress& address) = 0;
+    // Where `address` leads, as the log and the status name it (an endpoint URL).
+    virtual std::string Endpoint(const OpcServerAddress& address) const = 0;
+    // Calls made once `stop` is requested, and a call waiting when it is, end at once as failures. Each new
+    // polling thread gives its own; an empty token lets calls run to their time-outs (closing down).
+    virtual void StopOn(const std::stop_token& stop) = 0;
 };
 
 }  // namespace thermodesk::opc

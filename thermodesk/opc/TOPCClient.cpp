@@ -1,5 +1,6 @@
 #include "thermodesk/opc/TOPCClient.h"
 
+#include <algorithm>
 #include <bit>
 
 #include "common/time/Pause.h"
@@ -19,6 +20,29 @@ bool Selected(const OPC_TAG& tag, std::string_view shortName) {
     return !IsRemoved(tag) && (shortName.empty() || tag.ShortName == shortName);
 }
 
+// The probe's answer for one tag: a right is only ever granted here, never taken away.
+void ApplyProperties(OPC_TAG& tag, const OpcItemProperties& properties) {
+    if (properties.value) {
+        tag.DataType = properties.value->type;
+        tag.ElementCount = properties.value->array ? static_cast<int>(properties.value->bits.size()) : 1;
+        return;
+    }
+    if (!properties.accessRights) {
+        tag.Readable = true;
+        tag.Writable = false;
+        return;
+    }
+    if (*properties.accessRights & kAccessReadable) tag.Readable = true;
+    if (*properties.accessRights & kAccessWritable) tag.Writable = true;
+    if (!properties.highEU || !properties.lowEU) {
+        tag.HasEURange = false;
+        return;
+    }
+    tag.HasEURange = true;
+    tag.HighEU = *properties.highEU;
+    tag.LowEU = *properties.lowEU;
+}
+
 }  // namespace
 
 TOPCClient::TOPCClient(OpcClientSetup setup) : setup_(std::move(setup)) {
@@ -26,7 +50,7 @@ TOPCClient::TOPCClient(OpcClientSetup setup) : setup_(std::move(setup)) {
         setup_.pause = [](std::chrono::milliseconds pause, std::stop_token stop) {
             timekeeping::PauseUnlessStopped(pause, stop);
         };
-    if (!setup_.log) setup_.log = [](std::string_view) {};
+    if (!setup_.heartbeat) setup_.heartbeat = [] {};
     if (!setup_.onTagFileMissing) setup_.onTagFileMissing = [] {};
 }
 
@@ -39,8 +63,19 @@ std::filesystem::path TOPCClient::TagFilePath() const {
     return setup_.programFile.parent_path() / iniFileName_;
 }
 
-bool TOPCClient::Init() {
+bool TOPCClient::Init(std::stop_token stop) {
     initialised_ = true;
+    if (!tablesBuilt_ && !BuildTables()) return false;
+    for (int server = 0; server < static_cast<int>(servers_.size()); ++server) {
+        if (stop.stop_requested()) return false;
+        const OPC_DEVICE& device = servers_[static_cast<std::size_t>(server)];
+        if (device.Server && device.Group) continue;
+        if (!ConnectServer(server, stop)) return false;
+    }
+    return true;
+}
+
+bool TOPCClient::BuildTables() {
     const auto file = ReadOpcTagFile(TagFilePath());
     if (!file) {
         setup_.onTagFileMissing();
@@ -52,10 +87,22 @@ bool TOPCClient::Init() {
                                      line.login.password, kGroupUpdateRateMs);
         AddTag(server, 1, line.path.itemId, line.shortName);
     }
-    for (int server = 0; server < static_cast<int>(servers_.size()); ++server) {
-        if (!ConnectServer(server)) return false;
-    }
+    tablesBuilt_ = true;
     return true;
+}
+
+void TOPCClient::Reset() {
+    for (auto& device : servers_) DisconnectServer(device);
+    servers_.clear();
+    firstByShortName_.clear();
+    Subscriptions.clear();
+    tablesBuilt_ = false;
+    Status = 1;
+}
+
+bool TOPCClient::Linked() const {
+    return !servers_.empty() &&
+           std::all_of(servers_.begin(), servers_.end(), [](const OPC_DEVICE& d) { return d.Server && d.Group; });
 }
 
 int TOPCClient::AddServer(const std::string& host, const std::string& progId, const std::string& user,
@@ -77,6 +124,11 @@ int TOPCClient::AddServer(const std::string& host, const std::string& progId, co
 int TOPCClient::AddTag(int server, int kind, const std::string& itemId, const std::string& shortName) {
     if (!initialised_ || server < 0 || server >= static_cast<int>(servers_.size())) return -1;
     auto& tags = servers_[static_cast<std::size_t>(server)].Tags;
+    const auto known = firstByShortName_.find(shortName);
+    if (known != firstByShortName_.end() && known->second.server == server &&
+        tags[static_cast<std::size_t>(known->second.tag)].ItemID == itemId) {
+        return known->second.tag;
+    }
     OPC_TAG tag;
     tag.ItemID = itemId;
     tag.ShortName = shortName;
@@ -85,10 +137,14 @@ int TOPCClient::AddTag(int server, int kind, const std::string& itemId, const st
     tag.DeviceIndex = server;
     tag.TagIndex = static_cast<int>(tags.size());
     tags.push_back(std::move(tag));
-    return static_cast<int>(tags.size()) - 1;
+    const int index = static_cast<int>(tags.size()) - 1;
+    // The first in table order: servers in order, then tags.
+    const auto [entry, inserted] = firstByShortName_.try_emplace(shortName, TagRef{server, index});
+    if (!inserted && server < entry->second.server) entry->second = TagRef{server, index};
+    return index;
 }
 
-bool TOPCClient::ConnectServer(int server) {
+bool TOPCClient::ConnectServer(int server, std::stop_token stop) {
     OPC_DEVICE& device = servers_[static_cast<std::size_t>(server)];
     DisconnectServer(device);
     for (auto& tag : device.Tags) tag.Subscribed = false;
@@ -98,53 +154,51 @@ bool TOPCClient::ConnectServer(int server) {
     OpcConnection connection =
         setup_.transport->Connect({device.Host, device.ProgID, device.User, device.Password});
     if (!connection.server) {
-        ReportConnectFailure(device, connection.failure);
+        ServerDown(device,
+                   connection.failure == OpcConnectFailure::Unreachable ? OpcServerFault::Unreachable
+                                                                         : OpcServerFault::Refused,
+                   connection.reason);
         return false;
     }
     device.Server = std::move(connection.server);
     device.Connected = true;
-    ProbeProperties(device);
+    if (!ProbeProperties(device, stop)) {
+        device.Server.reset();
+        return false;
+    }
 
     device.Group = device.Server->AddGroup(device.UpdateRate);
     if (!device.Group) {
         device.Server.reset();
-        ReportConnectFailure(device, OpcConnectFailure::NoServerInterface);
+        ServerDown(device, OpcServerFault::Refused, kNoGroupReason);
         return false;
     }
     device.RevisedUpdateRate = device.Group->RevisedUpdateRate();
-    failureReported_ = false;
+    if (setup_.report) setup_.report->ServerUp(EndpointOf(device));
     return true;
 }
 
-void TOPCClient::ProbeProperties(OPC_DEVICE& device) {
+bool TOPCClient::ProbeProperties(OPC_DEVICE& device, std::stop_token stop) {
     if (!device.Server->HasItemProperties()) {
         for (auto& tag : device.Tags) tag.HasEURange = false;
-        return;
+        return true;
     }
+    std::vector<OPC_TAG*> probed;
     for (auto& tag : device.Tags) {
-        if (IsRemoved(tag)) continue;
-        const OpcItemProperties properties = device.Server->ProbeItem(tag.ItemID);
-        if (properties.value) {
-            tag.DataType = properties.value->type;
-            tag.ElementCount = properties.value->array ? static_cast<int>(properties.value->bits.size()) : 1;
-            continue;
-        }
-        if (!properties.accessRights) {
-            tag.Readable = true;
-            tag.Writable = false;
-            continue;
-        }
-        // A right is only ever granted here, never taken away.
-        if (*properties.accessRights & kAccessReadable) tag.Readable = true;
-        if (*properties.accessRights & kAccessWritable) tag.Writable = true;
-        if (!properties.highEU || !properties.lowEU) {
-            tag.HasEURange = false;
-            continue;
-        }
-        tag.HasEURange = true;
-        tag.HighEU = *properties.highEU;
-        tag.LowEU = *properties.lowEU;
+        if (!IsRemoved(tag)) probed.push_back(&tag);
     }
+    for (std::size_t from = 0; from < probed.size(); from += kItemBatch) {
+        if (stop.stop_requested()) return false;
+        const auto batch = std::span(probed).subspan(from, std::min(kItemBatch, probed.size() - from));
+        std::vector<std::string> ids;
+        for (const OPC_TAG* tag : batch) ids.push_back(tag->ItemID);
+        const auto answers = device.Server->ProbeItems(ids);
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            ApplyProperties(*batch[i], i < answers.size() ? answers[i] : OpcItemProperties{});
+        }
+        Beat();
+    }
+    return true;
 }
 
 void TOPCClient::DisconnectServer(OPC_DEVICE& device) {
@@ -152,13 +206,16 @@ void TOPCClient::DisconnectServer(OPC_DEVICE& device) {
     device.Server.reset();
 }
 
-void TOPCClient::ReportConnectFailure(const OPC_DEVICE& device, OpcConnectFailure failure) {
-    // A server that stays away would otherwise add a line every second.
-    if (failureReported_) return;
-    failureReported_ = true;
-    const char* text =
-        failure == OpcConnectFailure::Unreachable ? kConnectFailedText : kNoServerInterfaceText;
-    setup_.log(std::string(text) + device.ProgID);
+std::string TOPCClient::EndpointOf(const OPC_DEVICE& device) const {
+    return setup_.transport->Endpoint({device.Host, device.ProgID, device.User, device.Password});
+}
+
+void TOPCClient::ServerDown(const OPC_DEVICE& device, OpcServerFault fault, const std::string& reason) {
+    if (setup_.report) setup_.report->ServerDown(EndpointOf(device), fault, reason);
+}
+
+void TOPCClient::Beat() const {
+    setup_.heartbeat();
 }
 
 bool TOPCClient::FormStatus(std::stop_token stop) {
@@ -169,11 +226,12 @@ bool TOPCClient::FormStatus(std::stop_token stop) {
     bool reconnected = false;
     OPC_DEVICE& first = servers_.front();
     if (!first.Server || !first.Server->GetStatus()) {
+        if (first.Server) ServerDown(first, OpcServerFault::Unreachable, kNoStatusReason);
         for (int server = 0; server < static_cast<int>(servers_.size()); ++server) {
             DisconnectServer(servers_[static_cast<std::size_t>(server)]);
             setup_.pause(kReconnectPause, stop);
             if (stop.stop_requested()) return false;
-            ConnectServer(server);
+            ConnectServer(server, stop);
         }
         reconnected = true;
     }
@@ -187,6 +245,10 @@ bool TOPCClient::FormStatus(std::stop_token stop) {
     return reconnected;
 }
 
+bool TOPCClient::ServerAnswers() {
+    return !servers_.empty() && servers_.front().Server && servers_.front().Server->GetStatus();
+}
+
 OPC_DEVICE* TOPCClient::LastServerOf(std::string_view progId) {
     for (auto it = servers_.rbegin(); it != servers_.rend(); ++it) {
         if (it->ProgID == progId) return &*it;
@@ -197,17 +259,66 @@ OPC_DEVICE* TOPCClient::LastServerOf(std::string_view progId) {
 bool TOPCClient::SubscribeTag(std::string_view progId, std::string_view shortName, bool active) {
     OPC_DEVICE* device = LastServerOf(progId);
     if (!device) return false;
+    std::vector<OPC_TAG*> tags;
     for (auto& tag : device->Tags) {
         if (!Selected(tag, shortName)) continue;
-        const auto handle = device->Group ? device->Group->AddItem(tag.ItemID, active) : std::nullopt;
-        if (!handle) return false;
-        tag.ServerHandle = *handle;
-        tag.Subscribed = true;
-        tag.ReadRecord.Quality = kQualityGood;
-        Subscriptions.push_back(tag);
-        if (!shortName.empty()) return true;
+        tags.push_back(&tag);
+        if (!shortName.empty()) break;
     }
-    return false;
+    // Every tag, or a name no tag has: false whatever was added.
+    return AddToGroup(*device, tags, active, {}) && !shortName.empty() && !tags.empty();
+}
+
+bool TOPCClient::SubscribeTags(std::string_view progId, std::span<const std::string> shortNames, bool active,
+                               std::stop_token stop) {
+    OPC_DEVICE* device = LastServerOf(progId);
+    if (!device) return false;
+    const auto server = static_cast<int>(device - servers_.data());
+    std::vector<OPC_TAG*> tags;
+    bool allKnown = true;
+    for (const std::string& name : shortNames) {
+        OPC_TAG* tag = nullptr;
+        if (const auto known = firstByShortName_.find(name);
+            known != firstByShortName_.end() && known->second.server == server) {
+            tag = &device->Tags[static_cast<std::size_t>(known->second.tag)];
+        } else {
+            const auto found = std::find_if(device->Tags.begin(), device->Tags.end(),
+                                            [&name](const OPC_TAG& t) { return t.ShortName == name; });
+            if (found != device->Tags.end()) tag = &*found;
+        }
+        if (tag && !IsRemoved(*tag)) {
+            tags.push_back(tag);
+        } else {
+            allKnown = false;
+        }
+    }
+    return AddToGroup(*device, tags, active, stop) && allKnown;
+}
+
+bool TOPCClient::AddToGroup(OPC_DEVICE& device, std::span<OPC_TAG* const> tags, bool active, std::stop_token stop) {
+    if (!device.Group) return false;
+    bool all = true;
+    for (std::size_t from = 0; from < tags.size(); from += kItemBatch) {
+        if (stop.stop_requested()) return false;
+        const auto batch = tags.subspan(from, std::min(kItemBatch, tags.size() - from));
+        std::vector<std::string> ids;
+        for (const OPC_TAG* tag : batch) ids.push_back(tag->ItemID);
+        const auto handles = device.Group->AddItems(ids, active);
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            // The items the server did take are kept, so that they can be removed again.
+            if (i >= handles.size() || !handles[i]) {
+                all = false;
+                continue;
+            }
+            OPC_TAG& tag = *batch[i];
+            tag.ServerHandle = *handles[i];
+            tag.Subscribed = true;
+            tag.ReadRecord.Quality = kQualityGood;
+            Subscriptions.push_back(tag);
+        }
+        Beat();
+    }
+    return all;
 }
 
 bool TOPCClient::UnsubscribeTag(std::string_view progId, std::string_view shortName) {
@@ -234,13 +345,9 @@ bool TOPCClient::SetActiveState(std::string_view progId, std::string_view shortN
 }
 
 std::optional<TOPCClient::TagRef> TOPCClient::FindTag(std::string_view shortName) const {
-    for (std::size_t s = 0; s < servers_.size(); ++s) {
-        const auto& tags = servers_[s].Tags;
-        for (std::size_t t = 0; t < tags.size(); ++t) {
-            if (tags[t].ShortName == shortName) return TagRef{static_cast<int>(s), static_cast<int>(t)};
-        }
-    }
-    return std::nullopt;
+    const auto found = firstByShortName_.find(shortName);
+    if (found == firstByShortName_.end()) return std::nullopt;
+    return found->second;
 }
 
 const OPC_TAG* TOPCClient::getTagByShortName(std::string_view shortName) const {

@@ -5,12 +5,18 @@
 // first one stops answering its status request. The platform below is an OpcTransport.
 //
 // The server and tag tables belong to the client; the program makes one client and keeps it for its whole
-// run, so a polling thread that is replaced finds the tables of the one before (a second Init appends the
-// tags again behind the old ones and connects every server anew).
+// run. They are built once, from the first Init that finds the tag file: a later Init (a replaced polling
+// thread, a retry after the server was away) only connects again, so the tables never grow. A line that
+// repeats a short name and item ID of its server (heating sections repeat their zone's lines) adds no
+// second tag. Reset forgets them when the tag file has been written anew.
+//
+// A plant has thousands of items: they are probed and added in batches of kItemBatch per request, the
+// heartbeat is given after each batch, and a stop request ends Init, FormStatus and SubscribeTags between
+// batches (the transport ends a request under way).
 //
 // Behaviours chosen here: a read into a destination narrower than the item's payload fails and copies
 // nothing; texts written are cut at 1023 characters; WriteAsString gives a text item the whole trimmed
-// text; the diagnostic texts of a failed connection go to the error log once per failure period.
+// text; a lost or refused server is reported with its endpoint and why, and its return, to OpcLinkReport.
 //
 // Threads: no locks. Everything runs on the polling thread; construction and destruction on the thread
 // that owns the kernel while no polling thread runs.
@@ -25,8 +31,10 @@
 #include <stop_token>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "thermodesk/opc/OpcLinkReport.h"
 #include "thermodesk/opc/OpcTextForms.h"
 #include "thermodesk/opc/OpcTransport.h"
 #include "thermodesk/opc/OpcVariantCopy.h"
@@ -44,9 +52,11 @@ inline constexpr std::uint16_t kQualityNotReadable = 5;
 inline constexpr std::uint16_t kQualityNotInitialised = 8;
 
 inline constexpr std::uint32_t kGroupUpdateRateMs = 1000;
+// Items probed or added per request.
+inline constexpr std::size_t kItemBatch = 250;
 
-inline constexpr char kConnectFailedText[] = "Ошибка ! Не удалось присоединиться к OPC-серверу ";
-inline constexpr char kNoServerInterfaceText[] = "Ошибка ! Не удалось получить интерфейс OPC-сервера ";
+inline constexpr char kNoStatusReason[] = "сервер не ответил на запрос состояния";
+inline constexpr char kNoGroupReason[] = "сервер не создал подписку";
 
 struct OPC_READ_RECORD {
     int kind = 1;
@@ -90,8 +100,10 @@ struct OpcClientSetup {
     std::filesystem::path programFile;  // the executable; the tag file lies beside it
     // The tag file is missing: the program shows its message and ends.
     std::function<void()> onTagFileMissing;
-    // One diagnostic line for the error log.
-    std::function<void(std::string_view)> log;
+    // Where lost and returning servers are told; may be null.
+    OpcLinkReport* report = nullptr;
+    // Called between the batches of a long operation: the polling thread is still turning.
+    std::function<void()> heartbeat;
     // The second between a disconnection and the reconnection; tests pass their own.
     std::function<void(std::chrono::milliseconds, std::stop_token)> pause;
 };
@@ -116,12 +128,25 @@ public:
 
     const std::vector<OPC_DEVICE>& OpcServers() const { return servers_; }
 
-    bool Init();
+    // Builds the tables from the tag file (the first time only) and connects every server that is not.
+    bool Init(std::stop_token stop = {});
+    // The tag file was written anew (another login, say): the servers are let go and the next Init builds
+    // the tables from the file again.
+    void Reset();
     // Status and, when the first server does not answer, reconnection of every server (a second apart).
     // True when it reconnected: the groups are empty again and items must be added anew.
     bool FormStatus(std::stop_token stop = {});
+    // True while every server has its group: requests can reach the servers.
+    bool Linked() const;
+    // The first server answers its status request now (one request; nothing else changes).
+    bool ServerAnswers();
+    // The tables have been built from a tag file.
+    bool TablesBuilt() const { return tablesBuilt_; }
 
     bool SubscribeTag(std::string_view progId, std::string_view shortName, bool active);
+    // SubscribeTag for each name, kItemBatch items per request; true when every one was added.
+    bool SubscribeTags(std::string_view progId, std::span<const std::string> shortNames, bool active,
+                       std::stop_token stop = {});
     bool UnsubscribeTag(std::string_view progId, std::string_view shortName);
     bool SetActiveState(std::string_view progId, std::string_view shortName, bool active);
 
@@ -163,10 +188,15 @@ private:
     int AddServer(const std::string& host, const std::string& progId, const std::string& user,
                   const std::string& password, std::uint32_t rate);
     int AddTag(int server, int kind, const std::string& itemId, const std::string& shortName);
-    bool ConnectServer(int server);
-    void ProbeProperties(OPC_DEVICE& device);
+    bool BuildTables();
+    bool ConnectServer(int server, std::stop_token stop);
+    bool ProbeProperties(OPC_DEVICE& device, std::stop_token stop);
     void DisconnectServer(OPC_DEVICE& device);
-    void ReportConnectFailure(const OPC_DEVICE& device, OpcConnectFailure failure);
+    std::string EndpointOf(const OPC_DEVICE& device) const;
+    void ServerDown(const OPC_DEVICE& device, OpcServerFault fault, const std::string& reason);
+    void Beat() const;
+    // Adds `tags` of `device` to its group, kItemBatch per request; false when any was refused.
+    bool AddToGroup(OPC_DEVICE& device, std::span<OPC_TAG* const> tags, bool active, std::stop_token stop);
     std::optional<TagRef> FindTag(std::string_view shortName) const;
     OPC_DEVICE* LastServerOf(std::string_view progId);
     bool ReadItem(OPC_DEVICE& device, OPC_TAG& tag, bool fromDevice);
@@ -180,8 +210,13 @@ private:
     OpcClientSetup setup_;
     std::string iniFileName_;
     bool initialised_ = false;  // Init has begun: the tables may be used
-    bool failureReported_ = false;
+    bool tablesBuilt_ = false;
     std::vector<OPC_DEVICE> servers_;
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    std::unordered_map<std::string, TagRef, NameHash, std::equal_to<>> firstByShortName_;
 };
 
 // The VarType a typed accessor of T stands for.

@@ -6,7 +6,7 @@
 //        {"op":"reply","id":N,"ok":true|false,"values":{...}}   the answer to a write, with fresh values
 //        {"op":"stop"} / {"op":"start"}                         the server goes away / comes back
 //   out: {"event":"ready","endpoint":"..."}  {"event":"stopped"}  {"event":"error","message":"..."}
-//        {"event":"write","id":N,"item":"SYSTEM/TAG","value":...}
+//        {"event":"write","id":N,"item":"SYSTEM/TAG","value":...}  {"event":"channel","open":false}
 // Reads are answered from the latest values; a write waits for the model's answer, so a read after it
 // sees what the write changed. Anything node-opcua prints goes to stderr.
 
@@ -21,7 +21,8 @@ const { OPCUACertificateManager } = require("node-opcua-certificate-manager");
 const { DataType, Variant } = require("node-opcua-variant");
 const { StatusCodes } = require("node-opcua-status-code");
 
-const WRITE_TIMEOUT_MS = 2000;
+// Longer than a client's own request time-out, so that a stalled model shows as a slow server.
+const WRITE_TIMEOUT_MS = 10000;
 
 function argument(name, fallback) {
     const at = process.argv.indexOf(name);
@@ -108,6 +109,7 @@ async function startServer() {
             },
         });
     }
+    candidate.on("closeChannel", () => send({ event: "channel", open: false }));
     await candidate.start();
     server = candidate;
     send({ event: "ready", endpoint: candidate.getEndpointUrl(), namespace: namespace.index });

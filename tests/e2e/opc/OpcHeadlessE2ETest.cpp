@@ -1,6 +1,7 @@
 // thermodesk --headless with Protocol=opc against plantsim --protocol opcua: the tag file written beside
-// the program, a work zone and its heating section identified and read through the bridge, and the
-// process protocols of the run written as in the serial modes; SIGTERM ends it in order.
+// the settings file, a work zone and its heating section identified and read through the bridge, and the
+// process protocols of the run written as in the serial modes; SIGTERM ends it in order. A tag file that
+// cannot be written ends the start with its own exit code, its path and the system's reason.
 
 #include <gtest/gtest.h>
 
@@ -32,17 +33,21 @@ TEST(OpcHeadlessE2E, PollsThroughTheBridgeAndWritesProtocols) {
                                  dir.Path(), dir / "thermodesk.err");
     bool zone = false;
     bool section = false;
+    bool link = false;
     thermodesk.WaitForLine(
         [&](const std::string& line) {
             zone = zone || (line.find("зона    кредит=3 T=2") != std::string::npos &&
                             line.find("фаза=НАГРЕВ") != std::string::npos);
             section = section || line.find("секц.1  кредит=3 T=2") != std::string::npos;
-            return zone && section;
+            // The header tells the OPC link's state.
+            link = link || line.find("; OPC " + plant.Endpoint() + ": связь есть") != std::string::npos;
+            return zone && section && link;
         },
         120s);
     EXPECT_TRUE(zone);
     EXPECT_TRUE(section);
-    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(e2e::BinDir()) / "thermodesk.opc"));
+    EXPECT_TRUE(link);
+    EXPECT_TRUE(std::filesystem::exists(dir / "thermodesk.opc"));
 
     const auto folder = dir / "протоколы";
     ASSERT_TRUE(e2e::WaitUntil(
@@ -66,6 +71,22 @@ TEST(OpcHeadlessE2E, PollsThroughTheBridgeAndWritesProtocols) {
     std::string errors = testing_support::ReadFileBytes(dir / "thermodesk.err");
     std::transform(errors.begin(), errors.end(), errors.begin(), [](unsigned char c) { return std::tolower(c); });
     EXPECT_EQ(errors.find("opcua"), std::string::npos) << errors;
+}
+
+// A service whose settings folder is read-only (or, here, holds a folder by the tag file's name, which not
+// even root can replace) must not run on without its tag file, nor end saying the settings are missing.
+TEST(OpcHeadlessE2E, UnwritableTagFileEndsTheStartWithItsPathAndReason) {
+    testing_support::TempDir dir;
+    e2e::WriteCp1251(dir / "td.ini", "[System]\nProtocol=opc\nRemHost=opc.tcp://127.0.0.1:9\nAttempts=3\n");
+    e2e::WriteCp1251(dir / "Devices.set", "[Group0]\n[Group0_Device0]\nSystemOPC=Печь 1\nWorkZone=1\n");
+    std::filesystem::create_directory(dir / "thermodesk.opc");
+    e2e::ChildProcess thermodesk({e2e::BinDir() + "/thermodesk", "--headless", "--ini", (dir / "td.ini").string()},
+                                 dir.Path(), dir / "thermodesk.err");
+    EXPECT_EQ(thermodesk.WaitExit(60s), 4);
+    const std::string errors = testing_support::ReadFileBytes(dir / "thermodesk.err");
+    EXPECT_NE(errors.find("Не удалось записать файл тегов OPC " + (dir / "thermodesk.opc").string() + ": "),
+              std::string::npos)
+        << errors;
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The kernel in OPC mode through the real bridge (bridge.js on node-opcua) against plantsim's OPC UA
 // server: a controller identified and read, a start command that claims and releases the controller's
 // owner tag, another station's claim (set from the plantsim console) blocking start and stop until it has
-// been held 20 s, and a server that stops and comes back: reads and commands resume by themselves and no
-// write is sent twice. One plant and one bridge serve the whole story, as each costs seconds to start.
+// been held 20 s, a server that stops and comes back: reads and commands resume by themselves and no
+// write is sent twice, and a server too slow for a write: the bridge closes that session first. One plant and one bridge serve the whole story, as each costs seconds to start.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -41,6 +41,12 @@ std::vector<std::string> Effects(const opc_e2e::OpcPlant& plant, std::size_t mar
         if (line.find("/00_DEV_SystemTag ") == std::string::npos) effects.push_back(line);
     }
     return effects;
+}
+
+// The device's queue holds a start or stop (the routine state reads come and go).
+bool HoldsStartOrStop(const CDevice& zone) {
+    const auto queue = zone.Queue().Snapshot();
+    return std::any_of(queue.begin(), queue.end(), [](const CCommand& c) { return c.Code == kStart || c.Code == kStop; });
 }
 
 // The writes from `first` to `last` (since `mark`) come right after this station's claim and right
@@ -103,10 +109,10 @@ TEST(OpcKernelE2E, CommandsOwnershipAndARestartedServer) {
     mark = plant.Mark();
     zone->Append(kStop, 0, 0);
     zone->Append(kStart, 1, 1);
-    ASSERT_TRUE(e2e::WaitUntil([&] { return zone->Queue().Count() == 0; }, 30s));
+    ASSERT_TRUE(e2e::WaitUntil([&] { return !HoldsStartOrStop(*zone); }, 30s));
     counter.now += 15000;
     zone->Append(kStop, 0, 0);
-    ASSERT_TRUE(e2e::WaitUntil([&] { return zone->Queue().Count() == 0; }, 30s));
+    ASSERT_TRUE(e2e::WaitUntil([&] { return !HoldsStartOrStop(*zone); }, 30s));
     plant.Mark();
     EXPECT_THAT(plant.WritesSince(mark), IsEmpty());
     EXPECT_TRUE(zone->Answering());
@@ -136,6 +142,20 @@ TEST(OpcKernelE2E, CommandsOwnershipAndARestartedServer) {
     // Nothing was sent twice: two starts and one stop in all.
     EXPECT_EQ(plant.Count(Write("1C_WRK_StateCode", 1)), 2);
     EXPECT_EQ(plant.Count(Write("1C_WRK_StateCode", 0)), 1);
+
+    // A server too slow to answer a write within the bridge's time-out: the bridge closes that session
+    // before it reports the failure, so the write cannot be confirmed behind ThermoDesk's back; the stop
+    // fails, stays queued, and goes through once the server is quick again.
+    ASSERT_TRUE(plant.Command("stall 5000"));
+    plant.Mark();
+    zone->Append(kStop, 0, 0);
+    ASSERT_TRUE(plant.WaitForLine("channel closed", 30s));
+    EXPECT_TRUE(HoldsStartOrStop(*zone));
+    ASSERT_TRUE(plant.Command("stall 0"));
+    ASSERT_TRUE(plant.WaitForLine(Write("1C_WRK_StateCode", 0), 90s));
+    ASSERT_TRUE(e2e::WaitUntil([&] { return !HoldsStartOrStop(*zone); }, 30s));
+    plant.Mark();
+    EXPECT_EQ(plant.Count(Write("1C_WRK_StateCode", 0)), 2);
 }
 
 }  // namespace

@@ -14,6 +14,11 @@ TEST(StatusBarTexts, ConnectionByProtocolKind) {
     EXPECT_EQ(ConnectionText(ProtocolKind::Opc, "COM1", 19200, "scada-1"), " Подключение: Протокол OPC (Сервер: scada-1)");
 }
 
+TEST(StatusBarTexts, OpcLinkStateFollowsTheConnection) {
+    EXPECT_EQ(LinkStateSuffix("OPC opc.tcp://plc:4840: связь есть"), " — OPC opc.tcp://plc:4840: связь есть");
+    EXPECT_EQ(LinkStateSuffix(""), "");  // before the first connection attempt
+}
+
 TEST(StatusBarTexts, ActiveProtocolOrNothing) {
     EXPECT_EQ(ActiveProtocolText("0110-2024-05-06-07-08-09.csv", "00000012"),
               " Протокол: 0110-2024-05-06-07-08-09.csv (00000012 записей)");

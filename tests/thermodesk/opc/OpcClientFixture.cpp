@@ -18,7 +18,7 @@ std::unique_ptr<thermodesk::opc::TOPCClient> OpcClientFixture::MakeClient() {
     setup.transport = server.get();
     setup.programFile = dir / "thermodesk";
     setup.onTagFileMissing = [this] { ++missingFileCalls; };
-    setup.log = [this](std::string_view line) { logLines.emplace_back(line); };
+    setup.report = &report;
     setup.pause = [this](std::chrono::milliseconds, std::stop_token) { ++pauses; };
     return std::make_unique<thermodesk::opc::TOPCClient>(std::move(setup));
 }

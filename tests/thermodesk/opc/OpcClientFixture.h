@@ -1,6 +1,7 @@
 #pragma once
 // A client test's world: a plant of register controllers named as OPC systems, the simulated server in
-// front of it, a tag file beside a made-up program, and the client with a recording log and no real pause.
+// front of it, a tag file beside a made-up program, and the client with a link report that records its
+// log lines and no real pause.
 
 #include <memory>
 #include <string>
@@ -31,6 +32,7 @@ protected:
     plantsim::Plant plant{plantsim::LineProtocol::Register};
     std::unique_ptr<SimulatedOpcServer> server;
     std::vector<std::string> logLines;
+    thermodesk::opc::OpcLinkReport report{[this](std::string_view line) { logLines.emplace_back(line); }};
     int missingFileCalls = 0;
     int pauses = 0;
     std::unique_ptr<thermodesk::opc::TOPCClient> client;

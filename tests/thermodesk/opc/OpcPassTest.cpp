@@ -51,8 +51,10 @@ protected:
     std::atomic<std::int32_t> stationId{37};
     LockedString alertText;
     std::vector<std::chrono::milliseconds> rests;
+    int beats = 0;
     OpcPass pass{*client, host, stationId, alertText,
-                 [this](std::chrono::milliseconds pause, std::stop_token) { rests.push_back(pause); }};
+                 OpcPassHooks{[this](std::chrono::milliseconds pause, std::stop_token) { rests.push_back(pause); },
+                              [this] { ++beats; }, &report}};
 };
 
 TEST_F(OpcPassTest, SubscribesEnabledDevicesInCanonicalOrder) {
@@ -64,11 +66,29 @@ TEST_F(OpcPassTest, SubscribesEnabledDevicesInCanonicalOrder) {
     EXPECT_EQ(items.front(), "Furnace1/00_DEV_SystemTag");
     EXPECT_EQ(items[9], "Furnace1/1E_WRK_StateText");
     EXPECT_EQ(items.back(), "Furnace1/DA_HTR8_SectTempB");
-    EXPECT_EQ(std::count(server->calls.begin(), server->calls.end(), "active Furnace1/1C_WRK_StateCode 1"),
-              1);
-    // The switched-off device's items are not in the group, so there is nothing to deactivate.
-    EXPECT_EQ(std::count(server->calls.begin(), server->calls.end(), "active Furnace2/1C_WRK_StateCode 0"),
+    // Added active in one request; the switched-off device's items are not in the group at all.
+    EXPECT_EQ(server->addRequests, 1);
+    EXPECT_EQ(std::count_if(server->calls.begin(), server->calls.end(),
+                            [](const std::string& call) { return call.rfind("active ", 0) == 0; }),
               0);
+}
+
+TEST_F(OpcPassTest, DevicesOfOneSystemShareItsItemsUntilTheLastLeaves) {
+    auto second = AddDevice(2, 0);
+    auto other = AddDevice(1, 0, "Furnace2");
+    pass.SubscribeAll();
+    EXPECT_EQ(server->GroupItems().size(), 82U);
+    EXPECT_EQ(server->addRequests, 1);
+    // Each step: a routine pass (every queue empty) sees the change.
+    const std::pair<std::shared_ptr<CDevice>, bool> steps[] = {{zone, false}, {second, false}, {zone, true}};
+    const std::size_t items[] = {82, 41, 82};  // the second zone still reads them; then nobody; then zone 1
+    for (std::size_t n = 0; n < std::size(steps); ++n) {
+        steps[n].first->Enabled.store(steps[n].second);
+        for (const auto& device : host.devices.Snapshot()) device->Queue().Clear();
+        EXPECT_EQ(RunOnce(), PassOutcome::Queued);
+        EXPECT_EQ(server->GroupItems().size(), items[n]) << n;
+    }
+    EXPECT_EQ(server->addRequests, 2);
 }
 
 TEST_F(OpcPassTest, RoutinePassQueuesReadStateAndStaleStepsThenRests) {
@@ -82,11 +102,30 @@ TEST_F(OpcPassTest, RoutinePassQueuesReadStateAndStaleStepsThenRests) {
     EXPECT_THAT(rests, ElementsAre(kRoutineRest));
 }
 
-TEST_F(OpcPassTest, SilentDeviceIsAskedToConnectWithoutARest) {
+TEST_F(OpcPassTest, SilentDevicesAreAskedToConnectWithOneRestForThemAll) {
+    auto second = AddDevice(2, 0);
     zone->SetLinkCredit(0);
+    second->SetLinkCredit(0);
     EXPECT_EQ(RunOnce(), PassOutcome::Queued);
     EXPECT_THAT(zone->Queue().Snapshot(), ElementsAre(CCommand{kIdentify, 0, 0}, CCommand{kReadState, 0, 0}));
-    EXPECT_THAT(rests, IsEmpty());
+    // Their commands may fail at once, and the next routine pass must not follow at once.
+    EXPECT_THAT(rests, ElementsAre(kRoutineRest));
+}
+
+TEST_F(OpcPassTest, AnsweringDevicesShareFiveSecondsOfRestPerPass) {
+    for (int n = 1; n < 40; ++n) AddDevice(1, 0);
+    EXPECT_EQ(RunOnce(), PassOutcome::Queued);
+    ASSERT_EQ(rests.size(), 40U);
+    EXPECT_EQ(rests.front(), kRoutinePassRest / 40);
+}
+
+TEST_F(OpcPassTest, RoutinePassGivesTheHeartbeatForEveryDevice) {
+    AddDevice(2, 0);
+    AddDevice(3, 0);
+    pass.SubscribeAll();
+    EXPECT_EQ(RunOnce(), PassOutcome::Queued);
+    EXPECT_EQ(rests.size(), 3U);
+    EXPECT_GE(beats, 3);
 }
 
 TEST_F(OpcPassTest, DeviceChoiceTies) {
@@ -273,6 +312,78 @@ TEST_F(OpcPassTest, StartWhoseProgramWriteFailsWritesNothingMoreAndFails) {
     EXPECT_EQ(zone->Queue().Count(), 1);
 }
 
+// A claim the server refuses (a read-only OPC user, a server error) is no claim: nothing reached the
+// controller, so the command fails, stays queued and costs credit; the report and the log say why.
+TEST_F(OpcPassTest, RefusedClaimFailsTheCommand) {
+    const CCommand commands[] = {{kStart, 1, 1}, {kStop, 0, 0}, {kWriteStep, 1, 1}, {kReadStep, 1, 1}};
+    for (const CCommand& command : commands) {
+        SCOPED_TRACE(static_cast<int>(command.Code));
+        zone->Queue().Clear();
+        zone->SetLinkCredit(3);
+        pass.SubscribeAll();
+        server->switches.failingWrites = {kOwner};
+        zone->Append(command.Code, command.Program, command.Step);
+        EXPECT_EQ(RunOnce(), PassOutcome::Exchanged);
+        EXPECT_THAT(zone->Queue().Snapshot(), ElementsAre(command));
+        EXPECT_EQ(zone->LinkCredit(), 2);
+        EXPECT_THAT(server->calls, ::testing::Each(::testing::Not(::testing::StartsWith("write "))));
+        EXPECT_EQ(report.Text(), "OPC sim://localhost: связь есть; отклонены команды: Furnace1 (контроллер не занят: "
+                                 "запись Furnace1/00_DEV_SystemTag отклонена)");
+    }
+    EXPECT_THAT(logLines, ElementsAre(std::string(kCommandRefusedText) +
+                                      "Furnace1: контроллер не занят: запись Furnace1/00_DEV_SystemTag отклонена"));
+    // Once the server takes the claim again, the command goes through and that is logged too.
+    server->switches.failingWrites.clear();
+    EXPECT_EQ(RunOnce(), PassOutcome::Exchanged);
+    EXPECT_THAT(zone->Queue().Snapshot(), IsEmpty());
+    ASSERT_FALSE(logLines.empty());
+    EXPECT_EQ(logLines.back(), std::string(kCommandsBackText) + "Furnace1.");
+}
+
+TEST_F(OpcPassTest, AWriteLostWithTheServerIsNoRefusal) {
+    pass.SubscribeAll();
+    server->switches.failingWrites = {kOwner};
+    server->switches.statusAnswers = false;
+    zone->Append(kStart, 1, 1);
+    EXPECT_EQ(RunOnce(), PassOutcome::Exchanged);
+    EXPECT_EQ(zone->LinkCredit(), 2);
+    EXPECT_TRUE(logLines.empty());
+}
+
+TEST_F(OpcPassTest, ReadStateGoesOnWithoutAClaim) {
+    pass.SubscribeAll();
+    server->switches.failingWrites = {kOwner};
+    zone->Append(kStop, 0, 0);
+    EXPECT_EQ(RunOnce(), PassOutcome::Exchanged);
+    zone->Queue().Clear();
+    zone->Append(kReadState, 0, 0);
+    EXPECT_EQ(RunOnce(), PassOutcome::Exchanged);
+    EXPECT_EQ(zone->LinkCredit(), 3);
+    // It says nothing of the server taking commands again.
+    EXPECT_EQ(logLines.size(), 1U);
+}
+
+// A step goes only into the program and step the controller was told to show: when either selection
+// fails, the command fails and nothing else is written.
+TEST_F(OpcPassTest, FailedStepSelectionWritesNoStep) {
+    for (const char* selection : {"Furnace1/52_PRG_ProgNum", "Furnace1/53_PRG_StepNum"}) {
+        SCOPED_TRACE(selection);
+        server->calls.clear();
+        zone->Queue().Clear();
+        zone->SetLinkCredit(3);
+        pass.SubscribeAll();
+        server->switches.failingWrites = {selection};
+        zone->SetStepRecordAt(2, 1, StepRecord{2, 1, 250, 3, 30});
+        zone->Append(kWriteStep, 2, 1);
+        EXPECT_EQ(RunOnce(), PassOutcome::Exchanged);
+        EXPECT_THAT(Writes("56_PRG_StepSetup"), IsEmpty());
+        EXPECT_THAT(Writes("57_PRG_StepHTime"), IsEmpty());
+        EXPECT_THAT(Writes("58_PRG_StepSpeed"), IsEmpty());
+        EXPECT_EQ(zone->LinkCredit(), 2);
+        EXPECT_EQ(zone->Queue().Count(), 1);
+    }
+}
+
 TEST_F(OpcPassTest, BadOwnerReadFailsWithoutAClaimAndLastCreditResets) {
     pass.SubscribeAll();
     zone->SetLinkCredit(1);
@@ -318,23 +429,49 @@ protected:
         OpcSetup setup;
         setup.transport = std::move(transport);
         setup.programFile = dir / "thermodesk";
+        setup.pause = [this](std::chrono::milliseconds pause, std::stop_token) { driverPauses.push_back(pause); };
+        setup.now = [this] { return clock; };
         return OpcDriver(std::move(setup), host, 5, alertText, [](std::string_view) {});
     }
 
-    // A transport the driver owns that forwards to the fixture's simulated server.
-    class Forward final : public OpcTransport {
-      public:
-        explicit Forward(OpcTransport& to) : to_(to) {}
-        OpcConnection Connect(const OpcServerAddress& address) override { return to_.Connect(address); }
-
-      private:
-        OpcTransport& to_;
-    };
-
     pass_testing::TestHost host;
     LockedString alertText;
-    std::unique_ptr<OpcTransport> transport = std::make_unique<Forward>(*server);
+    std::vector<std::chrono::milliseconds> driverPauses;
+    std::chrono::steady_clock::time_point clock{};
+    std::unique_ptr<OpcTransport> transport = std::make_unique<ForwardingTransport>(*server);
 };
+
+// A server that is away at the start is tried again by the same thread, a second apart, until it answers.
+// A command's requests are not each preceded by a status request: it is asked once a second.
+TEST_F(OpcDriverTest, StatusIsAskedOnceASecond) {
+    OpcDriver driver = MakeDriver();
+    const std::string systems[] = {"Furnace1"};
+    ASSERT_TRUE(driver.WriteTagFile({"", "0", "0", "pc"}, systems));
+    driver.SetReady();
+    auto threadPass = driver.ThreadPass();
+    server->switches.statusAnswers = false;
+    for (int turn = 0; turn < 5; ++turn) threadPass(std::stop_token{});
+    EXPECT_EQ(std::count(server->calls.begin(), server->calls.end(), "group"), 1);
+    clock += kStatusPeriod;
+    threadPass(std::stop_token{});
+    EXPECT_EQ(std::count(server->calls.begin(), server->calls.end(), "group"), 2);  // not answered: reconnected
+}
+
+TEST_F(OpcDriverTest, InitThatCannotReachTheServerWaitsAndTriesAgain) {
+    OpcDriver driver = MakeDriver();
+    const std::string systems[] = {"Furnace1"};
+    ASSERT_TRUE(driver.WriteTagFile({"", "0", "0", "pc"}, systems));
+    driver.SetReady();
+    server->switches.reachable = false;
+    auto threadPass = driver.ThreadPass();
+    EXPECT_EQ(threadPass(std::stop_token{}), PassOutcome::Idle);
+    EXPECT_EQ(threadPass(std::stop_token{}), PassOutcome::Idle);
+    EXPECT_THAT(driverPauses, ElementsAre(kInitRetryPause, kInitRetryPause));
+    server->switches.reachable = true;
+    EXPECT_EQ(threadPass(std::stop_token{}), PassOutcome::Queued);
+    EXPECT_EQ(server->GroupItems().size(), 41U);
+    EXPECT_EQ(driver.LinkText(), "OPC sim://localhost: связь есть");
+}
 
 TEST_F(OpcDriverTest, WaitsForReadyAndEndsTheThreadWhenInitFails) {
     OpcDriver driver = MakeDriver();
@@ -355,6 +492,7 @@ TEST_F(OpcDriverTest, ReconnectionAddsTheItemsAgain) {
     EXPECT_EQ(threadPass(std::stop_token{}), PassOutcome::Queued);
     EXPECT_EQ(server->GroupItems().size(), 41U);
     server->switches.statusAnswers = false;
+    clock += kStatusPeriod;
     threadPass(std::stop_token{});
     EXPECT_EQ(server->GroupItems().size(), 41U);
     const auto adds = std::count_if(server->calls.begin(), server->calls.end(), [](const std::string& call) {

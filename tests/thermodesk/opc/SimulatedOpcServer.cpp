@@ -64,12 +64,20 @@ public:
 
     std::uint32_t RevisedUpdateRate() const override { return 1000; }
 
-    std::optional<OpcItemHandle> AddItem(const std::string& itemId, bool active) override {
-        if (!owner_.tags_.Find(itemId) || owner_.switches.refusedItems.count(itemId)) return std::nullopt;
-        const OpcItemHandle handle = owner_.nextHandle_++;
-        owner_.items_[handle] = itemId;
-        owner_.calls.push_back("add " + itemId + (active ? "" : " inactive"));
-        return handle;
+    std::vector<std::optional<OpcItemHandle>> AddItems(std::span<const std::string> itemIds, bool active) override {
+        ++owner_.addRequests;
+        std::vector<std::optional<OpcItemHandle>> handles;
+        for (const std::string& itemId : itemIds) {
+            if (!owner_.tags_.Find(itemId) || owner_.switches.refusedItems.count(itemId)) {
+                handles.emplace_back();
+                continue;
+            }
+            const OpcItemHandle handle = owner_.nextHandle_++;
+            owner_.items_[handle] = itemId;
+            owner_.calls.push_back("add " + itemId + (active ? "" : " inactive"));
+            handles.emplace_back(handle);
+        }
+        return handles;
     }
 
     bool RemoveItem(OpcItemHandle item) override {
@@ -117,7 +125,22 @@ public:
     bool GetStatus() override { return owner_.switches.statusAnswers; }
     bool HasItemProperties() const override { return owner_.switches.hasProperties; }
 
-    OpcItemProperties ProbeItem(const std::string& itemId) override {
+    std::vector<OpcItemProperties> ProbeItems(std::span<const std::string> itemIds) override {
+        ++owner_.probeRequests;
+        owner_.probedItems += itemIds.size();
+        std::vector<OpcItemProperties> answers;
+        for (const std::string& itemId : itemIds) answers.push_back(Probe(itemId));
+        return answers;
+    }
+
+    std::unique_ptr<OpcGroup> AddGroup(std::uint32_t) override {
+        if (owner_.switches.groupRefused) return nullptr;
+        owner_.calls.emplace_back("group");
+        return std::make_unique<Group>(owner_);
+    }
+
+private:
+    OpcItemProperties Probe(const std::string& itemId) const {
         if (const auto given = owner_.switches.properties.find(itemId);
             given != owner_.switches.properties.end()) {
             return given->second;
@@ -132,13 +155,6 @@ public:
         return properties;
     }
 
-    std::unique_ptr<OpcGroup> AddGroup(std::uint32_t) override {
-        if (owner_.switches.groupRefused) return nullptr;
-        owner_.calls.emplace_back("group");
-        return std::make_unique<Group>(owner_);
-    }
-
-private:
     SimulatedOpcServer& owner_;
 };
 
@@ -148,9 +164,13 @@ SimulatedOpcServer::SimulatedOpcServer(plantsim::Plant& plant,
 
 OpcConnection SimulatedOpcServer::Connect(const OpcServerAddress& address) {
     calls.push_back("connect " + address.host + "|" + address.progId);
-    if (!switches.reachable) return {nullptr, OpcConnectFailure::Unreachable};
-    if (switches.sessionRefused) return {nullptr, OpcConnectFailure::NoServerInterface};
-    return {std::make_unique<Server>(*this), OpcConnectFailure::Unreachable};
+    if (!switches.reachable) return {nullptr, OpcConnectFailure::Unreachable, "connection refused"};
+    if (switches.sessionRefused) return {nullptr, OpcConnectFailure::NoServerInterface, "access denied"};
+    return {std::make_unique<Server>(*this), OpcConnectFailure::Unreachable, {}};
+}
+
+std::string SimulatedOpcServer::Endpoint(const OpcServerAddress& address) const {
+    return "sim://" + (address.host.empty() ? std::string("localhost") : address.host);
 }
 
 std::vector<std::string> SimulatedOpcServer::GroupItems() const {

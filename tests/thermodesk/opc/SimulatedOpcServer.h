@@ -24,7 +24,7 @@ struct ServerSwitches {
     bool hasProperties = true;
     bool statusAnswers = true;
     bool groupRefused = false;
-    std::set<std::string> refusedItems;   // AddItem fails
+    std::set<std::string> refusedItems;   // AddItems refuses them
     std::set<std::string> failingWrites;  // Write fails
     std::set<std::string> failingReads;   // Read fails
     // Probe results replacing the plant's own for an item.
@@ -41,9 +41,16 @@ public:
     SimulatedOpcServer(plantsim::Plant& plant, std::vector<plantsim::opcua::OpcSystem> systems);
 
     thermodesk::opc::OpcConnection Connect(const thermodesk::opc::OpcServerAddress& address) override;
+    // "sim://HOST" ("sim://localhost" for the local server).
+    std::string Endpoint(const thermodesk::opc::OpcServerAddress& address) const override;
+    void StopOn(const std::stop_token&) override {}
 
     ServerSwitches switches;
     CallLog calls;
+    // Requests that probed or added items, and the items probed in all.
+    int probeRequests = 0;
+    int addRequests = 0;
+    std::size_t probedItems = 0;
     plantsim::opcua::OpcTagSpace& Tags() { return tags_; }
     // Items currently in a group (item IDs), in the order they were added.
     std::vector<std::string> GroupItems() const;
@@ -60,6 +67,22 @@ private:
     plantsim::opcua::OpcTagSpace tags_;
     std::map<thermodesk::opc::OpcItemHandle, std::string> items_;  // of the live group
     thermodesk::opc::OpcItemHandle nextHandle_ = 1;
+};
+
+// A transport that a kernel can own while the test keeps the simulated server: every call goes through.
+class ForwardingTransport final : public thermodesk::opc::OpcTransport {
+public:
+    explicit ForwardingTransport(thermodesk::opc::OpcTransport& to) : to_(to) {}
+    thermodesk::opc::OpcConnection Connect(const thermodesk::opc::OpcServerAddress& address) override {
+        return to_.Connect(address);
+    }
+    std::string Endpoint(const thermodesk::opc::OpcServerAddress& address) const override {
+        return to_.Endpoint(address);
+    }
+    void StopOn(const std::stop_token& stop) override { to_.StopOn(stop); }
+
+private:
+    thermodesk::opc::OpcTransport& to_;
 };
 
 }  // namespace opc_testing

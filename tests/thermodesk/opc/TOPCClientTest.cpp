@@ -254,13 +254,29 @@ TEST_F(TOPCClientTest, FirstServerNotConnectedIsStatusOneAndLoggedOnce) {
     EXPECT_FALSE(client->Init());
     client->FormStatus();
     EXPECT_EQ(client->Status, 1);
-    EXPECT_THAT(logLines, ElementsAre(std::string(kConnectFailedText) + kProgId));
+    EXPECT_THAT(logLines, ElementsAre(std::string(kServerLostText) + "sim://localhost: connection refused"));
+}
+
+TEST_F(TOPCClientTest, ServerBackAfterAnOutageIsLoggedOnceWithItsEndpoint) {
+    ASSERT_TRUE(InitWith({"Furnace1"}));
+    server->switches.statusAnswers = false;
+    server->switches.reachable = false;
+    client->FormStatus();
+    client->FormStatus();
+    server->switches.statusAnswers = true;
+    server->switches.reachable = true;
+    EXPECT_TRUE(client->FormStatus());
+    EXPECT_FALSE(client->FormStatus());
+    EXPECT_THAT(logLines, ElementsAre(std::string(kServerLostText) + "sim://localhost: " + kNoStatusReason,
+                                      std::string(kServerBackText) + "sim://localhost."));
+    EXPECT_EQ(report.Text(), "OPC sim://localhost: связь есть");
 }
 
 TEST_F(TOPCClientTest, RefusedSessionAndGroupFailInit) {
     server->switches.sessionRefused = true;
     EXPECT_FALSE(InitWith({"Furnace1"}));
-    EXPECT_THAT(logLines, ElementsAre(std::string(kNoServerInterfaceText) + kProgId));
+    EXPECT_THAT(logLines, ElementsAre(std::string(kServerRefusedText) + "sim://localhost: access denied"));
+    EXPECT_EQ(report.Text(), "OPC sim://localhost: нет связи (access denied)");
     server->switches.sessionRefused = false;
     server->switches.groupRefused = true;
     EXPECT_FALSE(client->Init());
@@ -285,12 +301,75 @@ TEST_F(TOPCClientTest, SilentServerIsReconnectedWithEmptyGroups) {
     EXPECT_TRUE(client->UnsubscribeTag(kProgId, "Furnace1/00_DEV_SystemTag"));
 }
 
-TEST_F(TOPCClientTest, SecondInitAppendsTheTagsAgainAndReconnects) {
-    ASSERT_TRUE(InitWith({"Furnace1"}));
+TEST_F(TOPCClientTest, TablesAreBuiltOnceAndAnotherInitOnlyConnectsWhatIsNot) {
+    server->switches.reachable = false;
+    EXPECT_FALSE(InitWith({"Furnace1"}));
+    EXPECT_FALSE(client->Init());
+    server->switches.reachable = true;
+    ASSERT_TRUE(client->Init());
     ASSERT_TRUE(client->Init());
     ASSERT_EQ(client->OpcServers().size(), 1U);
-    EXPECT_EQ(client->OpcServers()[0].Tags.size(), 82U);
+    EXPECT_EQ(client->OpcServers()[0].Tags.size(), 41U);
     EXPECT_EQ(client->getTagByShortName("Furnace1/00_DEV_SystemTag")->TagIndex, 0);
+    EXPECT_EQ(std::count(server->calls.begin(), server->calls.end(), "group"), 1);
+}
+
+TEST_F(TOPCClientTest, RepeatedLinesOfSectionsMakeOneTagEach) {
+    std::vector<std::string> lines{"[TAGS]"};
+    for (int zone = 0; zone < 4; ++zone) {
+        for (auto& line : LocalTagLines("Furnace1")) lines.push_back(line);
+    }
+    WriteTagFile(lines);
+    ASSERT_TRUE(client->Init());
+    EXPECT_EQ(client->OpcServers()[0].Tags.size(), 41U);
+    EXPECT_EQ(server->probedItems, 41U);
+}
+
+TEST_F(TOPCClientTest, ItemsAreProbedAndAddedInBatches) {
+    std::vector<std::string> lines{"[TAGS]"};
+    std::vector<std::string> names;
+    for (std::size_t n = 0; n < kItemBatch + 10; ++n) {
+        const std::string name = "T" + std::to_string(n);
+        lines.push_back(name + " = TELMIRA.TBS.OPC\\Furnace1/00_DEV_SystemTag");
+        names.push_back(name);
+    }
+    WriteTagFile(lines);
+    int beats = 0;
+    thermodesk::opc::OpcClientSetup setup;
+    setup.transport = server.get();
+    setup.programFile = dir / "thermodesk";
+    setup.heartbeat = [&beats] { ++beats; };
+    TOPCClient batched(std::move(setup));
+    ASSERT_TRUE(batched.Init());
+    EXPECT_EQ(server->probeRequests, 2);
+    EXPECT_TRUE(batched.SubscribeTags(kProgId, names, true));
+    EXPECT_EQ(server->addRequests, 2);
+    EXPECT_EQ(batched.Subscriptions.size(), kItemBatch + 10);
+    EXPECT_EQ(beats, 4);
+    // A name that no tag has makes the whole answer false; the others are still added.
+    const std::vector<std::string> some{"T1", "nothing"};
+    EXPECT_FALSE(batched.SubscribeTags(kProgId, some, true));
+    EXPECT_EQ(batched.Subscriptions.size(), kItemBatch + 11);
+}
+
+TEST_F(TOPCClientTest, AStopRequestEndsInitBetweenBatches) {
+    std::stop_source stop;
+    stop.request_stop();
+    WriteTagFile({"[TAGS]", "A = TELMIRA.TBS.OPC\\Furnace1/00_DEV_SystemTag"});
+    EXPECT_FALSE(client->Init(stop.get_token()));
+    EXPECT_EQ(server->probeRequests, 0);
+    EXPECT_FALSE(client->Linked());
+}
+
+TEST_F(TOPCClientTest, ResetBuildsTheTablesFromTheNewFile) {
+    ASSERT_TRUE(InitWith({"Furnace1"}));
+    ASSERT_TRUE(client->SubscribeTag(kProgId, "Furnace1/00_DEV_SystemTag", true));
+    client->Reset();
+    EXPECT_TRUE(client->OpcServers().empty());
+    EXPECT_TRUE(client->Subscriptions.empty());
+    ASSERT_TRUE(InitWith({"Furnace2"}));
+    EXPECT_EQ(client->getTagByShortName("Furnace1/00_DEV_SystemTag"), nullptr);
+    EXPECT_NE(client->getTagByShortName("Furnace2/00_DEV_SystemTag"), nullptr);
 }
 
 TEST(GetSubstr, Tokens) {

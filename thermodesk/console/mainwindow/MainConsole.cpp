@@ -76,7 +76,7 @@ void MainConsole::StartUp() {
 void MainConsole::FormCreate() {
     kernel_->WriteLog(kStartMessage);
     LoadHistoryLists();
-    StartOpcMode(*kernel_);
+    opcStartFailure_ = StartOpcMode(*kernel_);
 }
 
 void MainConsole::ShowNewWarnings() {
@@ -122,6 +122,7 @@ bool MainConsole::RefreshView() {
     panel_.time = TimeText(now);
     serial::SerialChannel& channel = kernel_->Port().Channel();
     statusTexts_[0] = ConnectionText(protocol_, channel.DeviceName(), channel.BaudRate(), remoteHost_);
+    if (protocol_ == ProtocolKind::Opc) statusTexts_[0] += LinkStateSuffix(kernel_->OpcLinkText());
     connectionToolTip_ = protocol_ == ProtocolKind::Opc ? std::string() : kernel_->Port().Diagnosis();
     // The protocol shown is the one the previous refresh found.
     statusTexts_[1] = ActiveProtocolText(activeProtocol_.name, activeProtocol_.count);

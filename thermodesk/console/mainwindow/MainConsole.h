@@ -76,6 +76,8 @@ public:
     bool PlantUnreadable() const { return kernel_ && kernel_->PlantUnreadable(); }
     // A signal came while the plant was loading: nothing was kept, the program just ends.
     bool Interrupted() const { return kernel_ && kernel_->Interrupted(); }
+    // OPC mode could not write its tag file (its path and the system's reason): the program ends.
+    const std::string& OpcStartFailureText() const { return opcStartFailure_; }
 
     // The rest of the window's construction and its FormCreate: tree, grids, timers, first refresh,
     // current group, the start line in error.log, the history lists.
@@ -223,6 +225,7 @@ private:
 
     // The kernel before the timers that tick it, which therefore stop first.
     std::unique_ptr<CKernel> kernel_;
+    std::string opcStartFailure_;
     std::unique_ptr<PlantEditor> editor_;
     timekeeping::PeriodicTimer graphTimer_;
     LogTimer logTimer_;

@@ -15,6 +15,10 @@ std::string ConnectionText(ProtocolKind protocol, const std::string& portName, s
     return {};
 }
 
+std::string LinkStateSuffix(const std::string& linkText) {
+    return linkText.empty() ? std::string() : " — " + linkText;
+}
+
 std::string ActiveProtocolText(const std::string& name, const std::string& count) {
     if (name.empty()) return {};
     return " Протокол: " + name + " (" + count + " записей)";

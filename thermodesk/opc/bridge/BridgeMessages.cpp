@@ -216,6 +216,27 @@ OpcItemProperties DecodeProperties(const Json& answer) {
     return properties;
 }
 
+std::vector<OpcItemProperties> DecodePropertiesList(const Json& answer, std::size_t count) {
+    std::vector<OpcItemProperties> list(count);
+    const auto items = answer.is_object() ? answer.find("items") : answer.end();
+    if (items == answer.end() || !items->is_array()) return list;
+    for (std::size_t i = 0; i < count && i < items->size(); ++i) list[i] = DecodeProperties((*items)[i]);
+    return list;
+}
+
+std::vector<std::optional<OpcItemHandle>> DecodeHandles(const Json& answer, std::size_t count) {
+    std::vector<std::optional<OpcItemHandle>> handles(count);
+    const auto list = answer.is_object() ? answer.find("handles") : answer.end();
+    if (list == answer.end() || !list->is_array()) return handles;
+    for (std::size_t i = 0; i < count && i < list->size(); ++i) {
+        const Json& handle = (*list)[i];
+        if (!handle.is_number_unsigned()) continue;
+        const auto value = handle.get<std::uint64_t>();
+        if (value != 0 && value <= 0xFFFFFFFFu) handles[i] = static_cast<OpcItemHandle>(value);
+    }
+    return handles;
+}
+
 std::optional<OpcItemState> DecodeItemState(const Json& answer) {
     auto value = DecodeValue(answer);
     if (!value) return std::nullopt;

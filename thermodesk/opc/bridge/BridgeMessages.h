@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -38,6 +39,11 @@ struct Answer {
 std::optional<Answer> ParseAnswer(std::string_view line);
 
 OpcItemProperties DecodeProperties(const Json& answer);
+// The "items" of a batched probe: `count` entries, empty where the answer gives none.
+std::vector<OpcItemProperties> DecodePropertiesList(const Json& answer, std::size_t count);
+// The "handles" of a batched add: `count` entries, nullopt where the server refused the item (0) or the
+// answer does not fit.
+std::vector<std::optional<OpcItemHandle>> DecodeHandles(const Json& answer, std::size_t count);
 std::optional<OpcItemState> DecodeItemState(const Json& answer);
 
 }  // namespace thermodesk::opc::bridge

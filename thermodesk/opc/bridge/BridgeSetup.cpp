@@ -35,7 +35,8 @@ OpcSetup BridgeOpcSetup(const std::filesystem::path& executable, const std::file
                         std::function<void()> onTagFileMissing) {
     OpcSetup setup;
     setup.transport = std::make_unique<BridgeTransport>(BridgeSettingsFor(executable, ini::ProfileFile(settingsFile)));
-    setup.programFile = executable;
+    // The tag file lies beside the settings file in both modes: beside the program it may be read-only.
+    setup.programFile = settingsFile.parent_path() / executable.filename();
     setup.onTagFileMissing = std::move(onTagFileMissing);
     return setup;
 }

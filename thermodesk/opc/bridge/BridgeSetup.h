@@ -22,8 +22,9 @@ std::filesystem::path BridgeScriptOf(const std::filesystem::path& executable);
 std::filesystem::path BridgePkiFolder();
 BridgeSettings BridgeSettingsFor(const std::filesystem::path& executable, const ini::ProfileFile& settingsFile);
 
-// What a program gives its kernel for OPC mode (KernelSetup::opc): a bridge transport as above, its own
-// place, and what to do when the tag file is missing (called on the polling thread).
+// What a program gives its kernel for OPC mode (KernelSetup::opc): a bridge transport as above, the place
+// of its tag file (the program's name with ".opc", in the settings file's folder), and what to do when the
+// tag file is missing (called on the polling thread).
 OpcSetup BridgeOpcSetup(const std::filesystem::path& executable, const std::filesystem::path& settingsFile,
                         std::function<void()> onTagFileMissing);
 

@@ -11,12 +11,15 @@
 //   log-on    user empty or "0": anonymous; otherwise user name and password. The password reaches the
 //             bridge on its standard input only, never on its command line or in a log.
 // A bridge that dies, or does not answer a request in time, is killed: its requests fail, and the next
-// connection starts a new one. Writes are sent once; the bridge answers at once while its link is down.
+// connection starts a new one. A stop request kills a bridge that is busy with a request. Writes are sent
+// once; the bridge answers at once while its link is down, and closes the session of a write that timed
+// out before it answers, so that the write cannot land after the failure was reported.
 // Threads: one thread at a time (the polling thread).
 
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <stop_token>
 #include <string>
 
 #include "thermodesk/opc/OpcTransport.h"
@@ -41,11 +44,14 @@ public:
     ~BridgeTransport() override;
 
     OpcConnection Connect(const OpcServerAddress& address) override;
+    std::string Endpoint(const OpcServerAddress& address) const override;
+    void StopOn(const std::stop_token& stop) override;
 
 private:
     std::shared_ptr<BridgeProcess> ProcessFor(const std::string& endpoint);
 
     const BridgeSettings settings_;
+    std::shared_ptr<std::stop_token> stop_;  // the polling thread's, shared with the processes
     std::map<std::string, std::shared_ptr<BridgeProcess>> processes_;  // by endpoint
 };
 

@@ -5,7 +5,10 @@
 //
 // Never queued, never repeated: while the link to the server is down every request is answered at once
 // with ok=false, and the client that lost its link is dropped, so nothing it held is sent later. Every
-// request has its own time-out.
+// request has its own time-out. A write that times out may still be under way in its session: that
+// session is closed before the failure is answered (the next request finds no link and ThermoDesk
+// reconnects). A connect that outlives its time-out is closed when it completes, never adopted.
+// "probe" and "add" take many items at once and make one OPC UA request of them.
 
 // node-opcua writes warnings with console.log; protocol lines go through the saved writer only.
 const writeProtocol = process.stdout.write.bind(process.stdout);
@@ -20,6 +23,7 @@ const { AttributeIds, DataType, StatusCodes, Variant, VariantArrayType } = opcua
 
 const CONNECT_TIMEOUT_MS = 10000;
 const REQUEST_TIMEOUT_MS = 3000;
+const BATCH_TIMEOUT_MS = 15000;
 const MAX_LINE = 1 << 20;
 
 function argument(name, fallback) {
@@ -96,15 +100,22 @@ class Bridge {
         this.session = null;
         this.subscription = null;
         this.namespace = 1;
-        this.items = new Map();  // handle -> { nodeId, active, monitored, last }
+        this.items = new Map();  // handle -> { nodeId, active, monitoredItemId, last }
         this.nextHandle = 1;
+        this.attempt = 0;  // the connect under way; a newer number makes it stale
     }
 
     up() {
         return this.session !== null;
     }
 
+    // A connect whose time-out has passed: it must not take the link when it completes.
+    abandonConnect() {
+        this.attempt++;
+    }
+
     async connect(request) {
+        const attempt = ++this.attempt;
         await this.disconnect();
         const security = request.security || "None";
         const secure = security !== "None";
@@ -134,7 +145,14 @@ class Bridge {
                 ? { type: opcua.UserTokenType.UserName, userName: request.user, password: request.password || "" }
                 : { type: opcua.UserTokenType.Anonymous };
             const session = await withTimeout(client.createSession(identity), CONNECT_TIMEOUT_MS);
-            this.namespace = await withTimeout(this.namespaceIndex(session, request.namespace), CONNECT_TIMEOUT_MS);
+            const namespace = await withTimeout(this.namespaceIndex(session, request.namespace), CONNECT_TIMEOUT_MS);
+            if (attempt !== this.attempt) {
+                // Too late: whoever asked has been told it failed.
+                await withTimeout(session.close(), REQUEST_TIMEOUT_MS).catch(() => {});
+                client.disconnect().catch(() => {});
+                return { ok: false, error: "unreachable", message: "late" };
+            }
+            this.namespace = namespace;
             this.client = client;
             this.session = session;
             return { ok: true };
@@ -194,38 +212,53 @@ class Bridge {
     }
 
     async probe(request) {
-        const nodeId = this.nodeId(request.item);
+        const nodeIds = (Array.isArray(request.items) ? request.items : []).map((item) => this.nodeId(String(item)));
         const attributes = [AttributeIds.DataType, AttributeIds.ValueRank, AttributeIds.ArrayDimensions,
                             AttributeIds.AccessLevel];
-        const values = await this.session.read(attributes.map((attributeId) => ({ nodeId, attributeId })));
-        const good = (at) => values[at].statusCode.isGood();
-        const answer = { ok: true };
-        if (good(0) && good(1)) {
-            const dataType = values[0].value.value;
-            const name = dataType && dataType.namespace === 0 ? TYPE_NAMES[dataType.value] : undefined;
-            if (name) {
-                const rank = values[1].value.value;
-                const dimensions = good(2) ? values[2].value.value : null;
-                answer.type = name;
-                answer.array = rank >= 1;
-                answer.count = answer.array && dimensions && dimensions.length === 1 ? dimensions[0] : 1;
+        const reads = [];
+        for (const nodeId of nodeIds) for (const attributeId of attributes) reads.push({ nodeId, attributeId });
+        const values = reads.length ? await this.session.read(reads) : [];
+        const items = nodeIds.map((_, n) => {
+            const of = (k) => values[n * attributes.length + k];
+            const good = (k) => of(k).statusCode.isGood();
+            const answer = {};
+            if (good(0) && good(1)) {
+                const dataType = of(0).value.value;
+                const name = dataType && dataType.namespace === 0 ? TYPE_NAMES[dataType.value] : undefined;
+                if (name) {
+                    const rank = of(1).value.value;
+                    const dimensions = good(2) ? of(2).value.value : null;
+                    answer.type = name;
+                    answer.array = rank >= 1;
+                    answer.count = answer.array && dimensions && dimensions.length === 1 ? dimensions[0] : 1;
+                }
             }
-        }
-        if (good(3)) answer.access = values[3].value.value & 3;
+            if (good(3)) answer.access = of(3).value.value & 3;
+            return answer;
+        });
         try {
-            const range = await this.session.translateBrowsePath({
-                startingNode: nodeId,
-                relativePath: opcua.makeRelativePath("/EURange"),
-            });
-            const target = range.targets && range.targets[0];
-            if (range.statusCode.isGood() && target) {
-                const eu = await this.session.read({ nodeId: target.targetId, attributeId: AttributeIds.Value });
-                if (eu.statusCode.isGood() && eu.value.value) answer.eu = [eu.value.value.low, eu.value.value.high];
-            }
+            await this.euRanges(nodeIds, items);
         } catch (error) {
-            // no range
+            // no ranges
         }
-        return answer;
+        return { ok: true, items };
+    }
+
+    // The EURange property of every node that has one: one request finds them, one reads them.
+    async euRanges(nodeIds, items) {
+        if (!nodeIds.length) return;
+        const paths = nodeIds.map((nodeId) => ({ startingNode: nodeId, relativePath: opcua.makeRelativePath("/EURange") }));
+        const results = await this.session.translateBrowsePath(paths);
+        const found = [];
+        results.forEach((result, n) => {
+            const target = result.targets && result.targets[0];
+            if (result.statusCode.isGood() && target) found.push({ n, nodeId: target.targetId });
+        });
+        if (!found.length) return;
+        const ranges = await this.session.read(found.map(({ nodeId }) => ({ nodeId, attributeId: AttributeIds.Value })));
+        ranges.forEach((eu, i) => {
+            if (eu.statusCode.isGood() && eu.value.value) items[found[i].n].eu = [eu.value.value.low, eu.value.value.high];
+        });
     }
 
     async group(request) {
@@ -251,29 +284,42 @@ class Bridge {
 
     async add(request) {
         if (!this.subscription) return { ok: false };
-        const nodeId = this.nodeId(request.item);
-        const check = await this.session.read({ nodeId, attributeId: AttributeIds.NodeClass });
-        if (!check.statusCode.isGood()) return { ok: false };
-        const handle = this.nextHandle++;
-        const entry = { nodeId, active: request.active !== false, monitored: null, last: null };
-        const monitored = await this.subscription.monitor(
-            { nodeId, attributeId: AttributeIds.Value },
-            { samplingInterval: this.subscription.publishingInterval, discardOldest: true, queueSize: 1 },
+        const subscription = this.subscription;
+        const active = request.active !== false;
+        const nodeIds = (Array.isArray(request.items) ? request.items : []).map((item) => this.nodeId(String(item)));
+        const handles = nodeIds.map(() => 0);
+        if (!nodeIds.length) return { ok: true, handles };
+        const checks = await this.session.read(nodeIds.map((nodeId) => ({ nodeId, attributeId: AttributeIds.NodeClass })));
+        const known = nodeIds.map((_, n) => n).filter((n) => checks[n].statusCode.isGood());
+        if (!known.length) return { ok: true, handles };
+        const group = await subscription.monitorItems(
+            known.map((n) => ({ nodeId: nodeIds[n], attributeId: AttributeIds.Value })),
+            { samplingInterval: subscription.publishingInterval, discardOldest: true, queueSize: 1 },
             opcua.TimestampsToReturn.Both);
-        monitored.on("changed", (dataValue) => {
-            entry.last = dataValue;
+        const entries = known.map((n, i) => {
+            const monitored = group.monitoredItems[i];
+            if (!monitored || (monitored.statusCode && !monitored.statusCode.isGood())) return null;
+            const entry = { nodeId: nodeIds[n], active, monitoredItemId: monitored.monitoredItemId, last: null };
+            handles[n] = this.nextHandle++;
+            this.items.set(handles[n], entry);
+            return entry;
         });
-        entry.monitored = monitored;
-        if (!entry.active) await monitored.setMonitoringMode(opcua.MonitoringMode.Disabled);
-        this.items.set(handle, entry);
-        return { ok: true, handle };
+        group.on("changed", (_, dataValue, index) => {
+            const entry = entries[index];
+            if (entry && entry.active) entry.last = dataValue;
+        });
+        if (!active) await group.setMonitoringMode(opcua.MonitoringMode.Disabled);
+        return { ok: true, handles };
     }
 
     async remove(request) {
         const entry = this.items.get(request.handle);
         if (!entry) return { ok: false };
         this.items.delete(request.handle);
-        await entry.monitored.terminate();
+        await this.session.deleteMonitoredItems({
+            subscriptionId: this.subscription.subscriptionId,
+            monitoredItemIds: [entry.monitoredItemId],
+        });
         return { ok: true };
     }
 
@@ -282,8 +328,11 @@ class Bridge {
         if (!entry) return { ok: false };
         entry.active = request.active !== false;
         if (!entry.active) entry.last = null;
-        await entry.monitored.setMonitoringMode(entry.active ? opcua.MonitoringMode.Reporting
-                                                             : opcua.MonitoringMode.Disabled);
+        await this.session.setMonitoringMode({
+            subscriptionId: this.subscription.subscriptionId,
+            monitoringMode: entry.active ? opcua.MonitoringMode.Reporting : opcua.MonitoringMode.Disabled,
+            monitoredItemIds: [entry.monitoredItemId],
+        });
         return { ok: true };
     }
 
@@ -335,6 +384,8 @@ const OPERATIONS = {
     write: (request) => bridge.write(request),
 };
 const WITHOUT_LINK = new Set(["connect", "disconnect"]);
+// A batch of items is one request, but the server answers it item by item.
+const TIMEOUTS = { connect: 3 * CONNECT_TIMEOUT_MS, probe: BATCH_TIMEOUT_MS, add: BATCH_TIMEOUT_MS };
 
 // One request at a time, in order: the caller waits for each answer anyway.
 let queue = Promise.resolve();
@@ -358,10 +409,12 @@ async function handle(line) {
         return;
     }
     try {
-        const timeout = request.op === "connect" ? 3 * CONNECT_TIMEOUT_MS : REQUEST_TIMEOUT_MS;
-        const answer = await withTimeout(operation(request), timeout);
+        const answer = await withTimeout(operation(request), TIMEOUTS[request.op] || REQUEST_TIMEOUT_MS);
         send(Object.assign({ id }, answer));
     } catch (error) {
+        if (request.op === "connect") bridge.abandonConnect();
+        // The write may still be under way: its session goes first, so that it cannot land unseen later.
+        if (request.op === "write" && bridge.up()) await bridge.disconnect();
         send({ id, ok: false, error: String(error.message || error) });
     }
 }

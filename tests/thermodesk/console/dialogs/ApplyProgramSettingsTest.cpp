@@ -71,16 +71,6 @@ public:
     void SettingsFileMissing() override { ++missingMessages; }
 };
 
-// The simulated OPC server as the transport the kernel owns.
-class ToServer final : public opc::OpcTransport {
-public:
-    explicit ToServer(opc::OpcTransport& server) : server_(server) {}
-    opc::OpcConnection Connect(const opc::OpcServerAddress& address) override { return server_.Connect(address); }
-
-private:
-    opc::OpcTransport& server_;
-};
-
 class ApplySettings : public ::testing::Test {
 protected:
     testing_support::TempDir dir;
@@ -110,7 +100,7 @@ protected:
         setup.channel = std::move(cable);
         setup.log = &log;
         setup.idlePause = std::chrono::milliseconds(5);
-        setup.opc.transport = std::make_unique<ToServer>(*opcServer);
+        setup.opc.transport = std::make_unique<opc_testing::ForwardingTransport>(*opcServer);
         setup.opc.programFile = dir / "thermodesk";
         kernel = std::make_unique<CKernel>(std::move(setup));
         window.kernel = kernel.get();
