@@ -161,7 +161,8 @@ Plant::Reply Plant::Handle(std::span<const std::uint8_t> request) {
             reply.bytes[crcAt] = frame::FrameCrc8(reply.bytes.data(), crcAt);
         }
     }
-    reply.late = fault.kind == FaultKind::Late;
+    reply.late = fault.kind == FaultKind::Late &&
+                 (fault.n <= 1 || station.faultCount % static_cast<std::uint64_t>(fault.n) == 0);
     ++station.replies;
     return reply;
 }
@@ -202,10 +203,12 @@ std::optional<Fault> ParseFault(std::string_view text) {
     for (const auto& [name, kind] : kNames) {
         if (text == name) return Fault{kind, 0};
     }
-    constexpr std::string_view kEvery = "every:";
-    if (text.substr(0, kEvery.size()) == kEvery) {
-        const auto n = text::ParseInteger(text.substr(kEvery.size()));
-        if (n && *n >= 1 && *n <= 1000000) return Fault{FaultKind::EveryNth, static_cast<int>(*n)};
+    static constexpr std::pair<std::string_view, FaultKind> kCounted[] = {
+        {"every:", FaultKind::EveryNth}, {"late:", FaultKind::Late}};
+    for (const auto& [prefix, kind] : kCounted) {
+        if (text.substr(0, prefix.size()) != prefix) continue;
+        const auto n = text::ParseInteger(text.substr(prefix.size()));
+        if (n && *n >= 1 && *n <= 1000000) return Fault{kind, static_cast<int>(*n)};
     }
     return std::nullopt;
 }
@@ -217,7 +220,7 @@ std::string FaultName(const Fault& fault) {
     case FaultKind::EveryNth: return text::Format("every:%d", fault.n);
     case FaultKind::BadChecksum: return "badcrc";
     case FaultKind::BadLength: return "badlength";
-    case FaultKind::Late: return "late";
+    case FaultKind::Late: return fault.n > 1 ? text::Format("late:%d", fault.n) : "late";
     case FaultKind::Echo: return "echo";
     case FaultKind::WrongType: return "wrongtype";
     case FaultKind::WrongVersion: return "wrongversion";

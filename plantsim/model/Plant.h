@@ -80,7 +80,7 @@ private:
         Fault fault;
         std::uint64_t requests = 0;
         std::uint64_t replies = 0;
-        std::uint64_t faultCount = 0;  // requests since the fault in force was set, for every:N
+        std::uint64_t faultCount = 0;  // requests since the fault in force was set, for every:N and late:N
     };
 
     Station& Find(std::uint8_t address);
@@ -95,7 +95,7 @@ private:
 };
 
 // The names of the command line and the console: "none", "silent", "every:N", "badcrc", "badlength",
-// "late", "echo", "wrongtype", "wrongversion".
+// "late", "late:N", "echo", "wrongtype", "wrongversion".
 std::optional<Fault> ParseFault(std::string_view text);
 std::string FaultName(const Fault& fault);
 

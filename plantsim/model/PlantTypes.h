@@ -11,7 +11,7 @@ enum class FaultKind { None, Silent, EveryNth, BadChecksum, BadLength, Late, Ech
 
 struct Fault {
     FaultKind kind = FaultKind::None;
-    int n = 0;  // EveryNth: answer only every n-th request
+    int n = 0;  // EveryNth: answer only every n-th request; Late: only every n-th reply is late (0, 1: all)
 };
 
 // One program step as an operator types it: set point °C, hold minutes, rate °C per minute (0: full power).
