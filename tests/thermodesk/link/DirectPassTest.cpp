@@ -4,6 +4,7 @@
 
 #include "plantsim/model/InProcessChannel.h"
 #include "tests/support/TestSupport.h"
+#include "tests/thermodesk/link/OneLateLine.h"
 #include "tests/thermodesk/link/PassTestSupport.h"
 
 namespace {
@@ -172,6 +173,52 @@ TEST_F(DirectPassTest, RepliesThatFailAFrameCheckAreFailures) {
     }
     plant.SetFault(0x10, {});
     EXPECT_TRUE(Carry(*zone, kReadState));  // the late reply was purged before this request
+}
+
+// Replies that come just after the read time-out: each is read by the request after its own.
+class DirectLateLineTest : public ::testing::Test {
+protected:
+    testing_support::TempDir dir;
+    ErrorLog log{dir / "error.log"};
+    plantsim::Plant plant{plantsim::LineProtocol::Direct};
+    std::unique_ptr<CComm> port;
+    TestHost host;
+    std::unique_ptr<DirectPass> direct;
+
+    void SetUp() override {
+        plant.AddDirectController(0x10);
+        plant.SetProgram(0x10, 1, 5, {{900, 30, 10}});
+        plant.SetTemperature(0x10, 1, 650.0);
+        port = std::make_unique<CComm>(std::make_unique<pass_testing::OneLateLine>(plant), log, std::chrono::milliseconds(0));
+        ASSERT_TRUE(port->ReopenPort());
+        direct = std::make_unique<DirectPass>(*port, host.counter);
+    }
+};
+
+TEST_F(DirectLateLineTest, TheReplyToAnotherCommandOfTheSameLengthIsAFailureAndStoresNothing) {
+    const struct {
+        const char* name;
+        CCommand before, command;
+    } cases[] = {
+        {"start answered by an identify", {kIdentify, 0, 0}, {kStart, 5, 1}},
+        {"step write answered by an identify", {kIdentify, 0, 0}, {kWriteStep, 5, 1}},
+        {"identify answered by a start", {kStart, 5, 1}, {kIdentify, 0, 0}},
+        {"identify answered by a step write", {kWriteStep, 5, 1}, {kIdentify, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        auto zone = host.AddZone(0x10);
+        EXPECT_FALSE(direct->Carry(*zone, c.before)) << c.name << ": its reply is still on its way";
+        EXPECT_FALSE(direct->Carry(*zone, c.command)) << c.name;
+        EXPECT_EQ(zone->DeviceType.load(), 0) << c.name;
+        EXPECT_EQ(zone->DeviceVersion.load(), 0) << c.name;
+    }
+}
+
+TEST_F(DirectLateLineTest, TheLateReplyToTheSameCommandIsTheControllersAnswer) {
+    auto zone = host.AddZone(0x10);
+    EXPECT_FALSE(direct->Carry(*zone, {kReadState, 0, 0}));
+    ASSERT_TRUE(direct->Carry(*zone, {kReadState, 0, 0}));
+    EXPECT_EQ(zone->State().Temperature, 650.0f);
 }
 
 }  // namespace
