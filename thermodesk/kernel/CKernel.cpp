@@ -28,12 +28,9 @@ CKernel::CKernel(KernelSetup setup)
     // Long enough for the exchange in progress to end by its time-outs.
     restartWait_ = channel.ReadTimeout() + channel.WriteTimeout() + std::chrono::milliseconds(500);
 
-    // Before the plant: a port that another program holds ends this one before it touches anything.
-    // Any other failure to open is left to the drivers, which reopen the port.
-    if (settings_.protocol != ProtocolKind::Opc && port_.OpenPort().busy) {
-        portBusy_ = true;
-        return;
-    }
+    // A port that cannot be opened now (missing, or held by another program) is left to the drivers,
+    // which reopen it every 2 s as one lost while running.
+    if (settings_.protocol != ProtocolKind::Opc) port_.OpenPort();
     LoadedPlant plant = LoadDevices(devicesFile_, log_, *setup.wallClock, setup.interrupt);
     if (plant.interrupted) {
         interrupted_ = true;
@@ -151,7 +148,6 @@ bool CKernel::ReopenPort() {
 
 std::string CKernel::StartFailureText() const {
     if (settingsMissing_) return files::SettingsMissingText(settingsFile_);
-    if (portBusy_) return PortBusyText(settings_.portName);
     return {};
 }
 

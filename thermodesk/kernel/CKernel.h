@@ -54,8 +54,8 @@ struct LinkStatistics {
 class CKernel final : private PassHost {
 public:
     // Reads the settings, opens the port (serial protocols), reads the plant and starts polling. When the
-    // settings file does not exist or the port is another program's it stops there: no device, no
-    // thread (see StartFailureText).
+    // settings file does not exist it stops there: no device, no thread (see StartFailureText). A port
+    // that does not open is retried by the polling thread.
     explicit CKernel(KernelSetup setup);
     // Stops and waits for the polling thread, closes open protocols without an end line, releases the
     // plant, closes the port. Stop the logging timer first.
@@ -68,9 +68,6 @@ public:
     // KernelSetup::interrupt came while the plant was loading: nothing was kept and polling did not
     // start; the caller ends the program without saving.
     bool Interrupted() const { return interrupted_; }
-    // Another program holds the serial port: nothing was loaded and polling did not start; the caller
-    // shows StartFailureText and ends the program (two programs on one line steal each other's replies).
-    bool PortBusy() const { return portBusy_; }
     // Why the kernel did not start, as the operator reads it (on stderr, or in a message box captioned
     // kStartFailureCaption), the end of the program included; empty when it started.
     std::string StartFailureText() const;
@@ -170,8 +167,8 @@ private:
     std::uint32_t NowMs() const override { return counter_.NowMs(); }
 
     void CreateDriver();
-    // The settings and the plant were read and the port is ours.
-    bool Started() const { return !settingsMissing_ && !portBusy_ && !interrupted_; }
+    // The settings and the plant were read.
+    bool Started() const { return !settingsMissing_ && !interrupted_; }
     // The OPC driver, made once from the setup's transport when OPC mode first begins.
     void MakeOpcDriver();
 
@@ -187,7 +184,6 @@ private:
     mutable std::mutex remoteMutex_;  // settings_.remHost, remUser, remPass
     LockedString alertText_;
     bool settingsMissing_ = false;
-    bool portBusy_ = false;
     bool interrupted_ = false;
     std::chrono::milliseconds restartWait_{0};
     std::atomic<bool> heartbeat_{false};
