@@ -1,8 +1,9 @@
-// thermodesk --headless against plantsim on lines where replies come after the read time-out: a
-// controller that answers every second request just after it (at 19200 and 115200 bit/s), and a
-// settings file with ByteTime=0, in both serial protocols. The furnace heats at 650 °C all along:
-// whatever comes late, no status line, tree caption or protocol row shows a value the controller did
-// not send, and no protocol ends but by the controller falling silent.
+// thermodesk --headless against plantsim on lines where replies come after the read time-out, in both
+// serial protocols: a controller whose every second reply is read by the next request (plantsim's
+// "behind", at 19200 and 115200 bit/s) or comes just after the time-out ("late", timed), and a settings
+// file with ByteTime=0. The furnace heats at 650 °C all along: whatever comes late, no status line,
+// tree caption or protocol row shows a value the controller did not send, and no protocol ends but by
+// the controller falling silent.
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ struct LateCase {
     const char* address;           // the controller in plantsim commands and in the status lines
     int baud;
     int byteTime;                  // ms
-    const char* fault;             // switched on once the device is read; none: ByteTime alone is too short
+    const char* fault;             // switched on once the device is read; none: ByteTime=0 alone
     const char* device;            // the device section of Devices.set
     double secondTemperature;      // what the controller sends as the second temperature while it heats
 };
@@ -47,10 +48,13 @@ constexpr char kDirectDevice[] = "[Group0_Device0]\nCaption=Зона %T %P %S %E
 constexpr char kRegisterDevice[] = "[Group0_Device0]\nCaption=Зона %T %P %S %E\nAddress=32\nWorkZone=1\n";
 
 const LateCase kCases[] = {
-    {"direct_19200_late", "dorvi", "dorvi", "0x10:temp=650,start=1/1", "0x10", 19200, 100, "late:2", kDirectDevice, 0},
+    {"direct_19200_behind", "dorvi", "dorvi", "0x10:temp=650,start=1/1", "0x10", 19200, 100, "behind:2", kDirectDevice, 0},
+    {"direct_115200_behind", "dorvi", "dorvi", "0x10:temp=650,start=1/1", "0x10", 115200, 100, "behind:2", kDirectDevice, 0},
     {"direct_115200_late", "dorvi", "dorvi", "0x10:temp=650,start=1/1", "0x10", 115200, 100, "late:2", kDirectDevice, 0},
     {"direct_19200_bytetime0", "dorvi", "dorvi", "0x10:temp=650,start=1/1", "0x10", 19200, 0, nullptr, kDirectDevice, 0},
-    {"register_19200_late", "register", "taviropc", "0x20:temp=650,start=1/1", "0x20", 19200, 100, "late:2",
+    {"register_19200_behind", "register", "taviropc", "0x20:temp=650,start=1/1", "0x20", 19200, 100, "behind:2",
+     kRegisterDevice, 900},
+    {"register_115200_behind", "register", "taviropc", "0x20:temp=650,start=1/1", "0x20", 115200, 100, "behind:2",
      kRegisterDevice, 900},
     {"register_115200_late", "register", "taviropc", "0x20:temp=650,start=1/1", "0x20", 115200, 100, "late:2",
      kRegisterDevice, 900},
@@ -122,7 +126,7 @@ protected:
             std::vector<std::string>{BinDir() + "/plantsim", "--link", link.string(), "--protocol", c.lineProtocol,
                                      "--status-interval", "0", "--controller", c.controller, "--program",
                                      std::string(c.address) + ":1:900/60/1", "--baud", std::to_string(c.baud),
-                                     // just after the read time-out, before the next request's own reply
+                                     // "late": just after the read time-out
                                      "--late-ms", std::to_string(c.byteTime)},
             dir.Path(), dir / "plantsim.err");
         ASSERT_TRUE(plantsim->WaitForLine([](const std::string& l) { return l.rfind("ready ", 0) == 0; }, 10s));

@@ -96,6 +96,10 @@ TEST(FaultBehaviour, LateEveryNthDelaysOnlyEveryNthReplyCountedFromWhenItWasSet)
     EXPECT_EQ(pattern, "AALAAL");
     plant.SetFault(0x10, {FaultKind::Late});
     EXPECT_TRUE(plant.Handle(Request(0x10, {0x00})).late) << "late alone: every reply";
+    plant.SetFault(0x10, {FaultKind::Behind, 2});
+    std::string behind;
+    for (int i = 0; i < 4; ++i) behind += plant.Handle(Request(0x10, {0x00})).withNextRequest ? 'B' : 'A';
+    EXPECT_EQ(behind, "ABAB");
 }
 
 TEST(FaultBehaviour, LineFaultWinsOverControllerFaultsAndNoneRestoresThem) {
@@ -120,7 +124,8 @@ TEST(FaultBehaviour, WrongIdentityAffectsOnlyTheIdentify) {
 
 TEST(FaultNames, ParseAndNameRoundTrip) {
     for (const char* name :
-         {"none", "silent", "every:2", "badcrc", "badlength", "late", "late:3", "echo", "wrongtype", "wrongversion"}) {
+         {"none", "silent", "every:2", "badcrc", "badlength", "late", "late:3", "behind", "behind:2", "echo", "wrongtype",
+          "wrongversion"}) {
         const auto fault = ParseFault(name);
         ASSERT_TRUE(fault) << name;
         EXPECT_EQ(FaultName(*fault), name);

@@ -4,7 +4,6 @@
 
 #include "plantsim/model/InProcessChannel.h"
 #include "tests/support/TestSupport.h"
-#include "tests/thermodesk/link/OneLateLine.h"
 #include "tests/thermodesk/link/PassTestSupport.h"
 
 namespace {
@@ -175,7 +174,7 @@ TEST_F(DirectPassTest, RepliesThatFailAFrameCheckAreFailures) {
     EXPECT_TRUE(Carry(*zone, kReadState));  // the late reply was purged before this request
 }
 
-// Replies that come just after the read time-out: each is read by the request after its own.
+// A controller that answers just after the read time-out: each reply is read by the next request.
 class DirectLateLineTest : public ::testing::Test {
 protected:
     testing_support::TempDir dir;
@@ -189,7 +188,8 @@ protected:
         plant.AddDirectController(0x10);
         plant.SetProgram(0x10, 1, 5, {{900, 30, 10}});
         plant.SetTemperature(0x10, 1, 650.0);
-        port = std::make_unique<CComm>(std::make_unique<pass_testing::OneLateLine>(plant), log, std::chrono::milliseconds(0));
+        plant.SetFault(0x10, {plantsim::FaultKind::Behind});
+        port = std::make_unique<CComm>(std::make_unique<plantsim::InProcessChannel>(plant), log, std::chrono::milliseconds(0));
         ASSERT_TRUE(port->ReopenPort());
         direct = std::make_unique<DirectPass>(*port, host.counter);
     }
