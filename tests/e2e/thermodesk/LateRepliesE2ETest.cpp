@@ -1,7 +1,8 @@
 // thermodesk --headless against plantsim on lines where replies come after the read time-out, in both
-// serial protocols: a controller whose every second reply is read by the next request (plantsim's
-// "behind", at 19200 and 115200 bit/s) or comes just after the time-out ("late", timed), and a settings
-// file with ByteTime=0. The furnace heats at 650 °C all along: whatever comes late, no status line,
+// serial protocols: a controller some of whose replies are read by the next request (plantsim's
+// "behind", at 19200 and 115200 bit/s; every ninth for the register protocol, whose commands are
+// sequences of eight reads) or come just after the time-out ("late", timed), and a settings file with
+// ByteTime=0. The furnace heats at 650 °C all along: whatever comes late, no status line,
 // tree caption or protocol row shows a value the controller did not send, and no protocol ends but by
 // the controller falling silent.
 
@@ -52,9 +53,9 @@ const LateCase kCases[] = {
     {"direct_115200_behind", "dorvi", "dorvi", "0x10:temp=650,start=1/1", "0x10", 115200, 100, "behind:2", kDirectDevice, 0},
     {"direct_115200_late", "dorvi", "dorvi", "0x10:temp=650,start=1/1", "0x10", 115200, 100, "late:2", kDirectDevice, 0},
     {"direct_19200_bytetime0", "dorvi", "dorvi", "0x10:temp=650,start=1/1", "0x10", 19200, 0, nullptr, kDirectDevice, 0},
-    {"register_19200_behind", "register", "taviropc", "0x20:temp=650,start=1/1", "0x20", 19200, 100, "behind:2",
+    {"register_19200_behind", "register", "taviropc", "0x20:temp=650,start=1/1", "0x20", 19200, 100, "behind:9",
      kRegisterDevice, 900},
-    {"register_115200_behind", "register", "taviropc", "0x20:temp=650,start=1/1", "0x20", 115200, 100, "behind:2",
+    {"register_115200_behind", "register", "taviropc", "0x20:temp=650,start=1/1", "0x20", 115200, 100, "behind:9",
      kRegisterDevice, 900},
     {"register_115200_late", "register", "taviropc", "0x20:temp=650,start=1/1", "0x20", 115200, 100, "late:2",
      kRegisterDevice, 900},
