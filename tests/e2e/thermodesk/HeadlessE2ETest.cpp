@@ -275,20 +275,21 @@ TEST_F(HeadlessRun, APortHeldByAnotherProgramAtTheStartIsRetriedNamingItUntilItL
     EXPECT_NE(std::find(log.begin(), log.end(), "COM-порт " + link.string() + " открыт."), log.end());
 }
 
-// A program that opens the port without a lock (cat, a terminal of its own make) takes some of the
-// replies: while exchanges fail it is named with its process id, and its going is said too.
+// A program that opens the port without a lock takes replies meant for ThermoDesk: while exchanges fail
+// (here those with an address where nobody answers) the programs holding the port are named with their
+// process ids, and their going is said too.
 TEST_F(HeadlessRun, AProgramOpenBesideItOnThePortIsNamedWhileExchangesFailAndItsGoingIsSaid) {
     StartPlant({"0x01"});
     WriteSettings();
-    WriteCp1251(dir / "Devices.set", "[Group0]\n[Group0_Device0]\nAddress=1\n");
-    expectedDevices = 1;
+    WriteCp1251(dir / "Devices.set", "[Group0]\n[Group0_Device0]\nAddress=1\n[Group0_Device1]\nAddress=2\n");
+    expectedDevices = 2;
     auto reader = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"/bin/sh", "-c", "exec cat < \"$0\" > /dev/null", link.string()}, dir.Path(),
-        dir / "cat.err");
+        std::vector<std::string>{"/bin/sh", "-c", "exec sleep 600 < \"$0\"", link.string()}, dir.Path(),
+        dir / "sleep.err");
     ASSERT_TRUE(e2e::WaitUntil([&] { return e2e::HoldsOpen(reader->Pid(), link); }, 10s));
     StartThermoDesk();
     const std::string shared =
-        "COM-порт " + link.string() + " открыт и другими программами: PID " + std::to_string(reader->Pid()) + " (cat)";
+        "COM-порт " + link.string() + " открыт и другими программами: PID " + std::to_string(reader->Pid()) + " (sleep)";
     std::string header;
     ASSERT_TRUE(thermodesk->WaitForLine(
         [&](const std::string& l) {
