@@ -41,17 +41,25 @@ $(demo_place 1)
 Expanded=1
 HoldUnit=2
 SpeedUnit=2
+Color=0x0000FF
 [Group0_Device0_Heater0]
 Caption=Секция 1 (%T)
 HeatSection=1
+HoldUnit=2
+SpeedUnit=2
+Color=0x0080FF
 [Group0_Device0_Heater1]
 Caption=Секция 2 (%T)
 HeatSection=2
+HoldUnit=2
+SpeedUnit=2
+Color=0x800080
 [Group0_Device1]
 Caption=Зона 2 (%T)
 $(demo_place 2)
 HoldUnit=2
 SpeedUnit=2
+Color=0xFF0000
 [Group1]
 Caption=Печь 2
 Expanded=1
@@ -63,9 +71,15 @@ PrtclPer=10
 [Group1_Device0]
 Caption=Зона 3 (%T)
 $(demo_place 3)
+HoldUnit=2
+SpeedUnit=2
+Color=0x008000
 [Group1_Device1]
 Caption=Зона 4, молчит (%T)
 $(demo_place 4)
+HoldUnit=2
+SpeedUnit=2
+Color=0x808080
 SET
 }
 

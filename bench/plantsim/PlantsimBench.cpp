@@ -25,13 +25,16 @@ constexpr std::size_t kStateReplyBytes = 14;   // 10 payload bytes + 4
 // A plantsim process on a link of its own with one direct controller, and a client port opened on it.
 class RunningPlantsim {
 public:
-    explicit RunningPlantsim(std::vector<std::string> extra)
+    // `baud`: the line's rate (0: no emulation), which the client sets too.
+    explicit RunningPlantsim(std::int64_t baud, std::vector<std::string> extra = {})
         : link_(std::filesystem::temp_directory_path() / ("plantsim-bench-" + std::to_string(::getpid()))) {
         std::vector<std::string> arguments{"--link", link_.string(), "--status-interval", "0", "--controller", "0x10"};
+        if (baud > 0) arguments.insert(arguments.end(), {"--baud", std::to_string(baud)});
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         process_ = std::make_unique<plantsim::e2e::PlantsimProcess>(arguments);
         ready_ = process_->WaitForLine("ready", 10s).has_value();
         channel_.SetDeviceName(link_.string());
+        if (baud > 0) channel_.SetBaudRate(static_cast<std::uint32_t>(baud));
         channel_.SetReadTimeout(1000ms);
         ready_ = ready_ && channel_.Open().Ok();
     }
@@ -60,7 +63,7 @@ void BM_PlantHandleReadState(benchmark::State& state) {
 BENCHMARK(BM_PlantHandleReadState);
 
 void BM_PtyReadStateNoEmulation(benchmark::State& state) {
-    RunningPlantsim plantsim({});
+    RunningPlantsim plantsim(0);
     if (!plantsim.Ready()) return state.SkipWithError("plantsim did not start");
     std::int64_t failures = 0;
     for (auto _ : state) failures += plantsim.ReadState() ? 0 : 1;
@@ -73,7 +76,7 @@ BENCHMARK(BM_PtyReadStateNoEmulation)->UseRealTime()->Unit(benchmark::kMicroseco
 void BM_PtyReadStateWithBaud(benchmark::State& state) {
     const auto baud = state.range(0);
     const auto turnaroundMs = state.range(1);
-    RunningPlantsim plantsim({"--baud", std::to_string(baud), "--turnaround-ms", std::to_string(turnaroundMs)});
+    RunningPlantsim plantsim(baud, {"--turnaround-ms", std::to_string(turnaroundMs)});
     if (!plantsim.Ready()) return state.SkipWithError("plantsim did not start");
     std::int64_t failures = 0;
     const auto start = std::chrono::steady_clock::now();

@@ -9,14 +9,14 @@ namespace files {
 
 FileBytes ReadFile(const std::filesystem::path& file) {
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return {errno == ENOENT ? ReadStatus::Missing : ReadStatus::Unreadable, {}};
+    if (fd < 0) return {errno == ENOENT ? ReadStatus::Missing : ReadStatus::Unreadable, {}, errno};
     FileBytes result{ReadStatus::Read, {}};
     char buffer[65536];
     for (;;) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
-            result = {ReadStatus::Unreadable, {}};
+            result = {ReadStatus::Unreadable, {}, errno};
             break;
         }
         if (got == 0) break;

@@ -12,6 +12,7 @@ enum class ReadStatus { Read, Missing, Unreadable };
 struct FileBytes {
     ReadStatus status = ReadStatus::Missing;
     std::string bytes;  // empty unless Read
+    int error = 0;      // the system's error number when Unreadable
 };
 
 FileBytes ReadFile(const std::filesystem::path& file);

@@ -13,9 +13,15 @@ enum class FileAccess {
     OwnerOnly,  // 0600, for a file that holds a credential
 };
 
-// Returns false (and leaves the old file as it was) when the new contents could not be written and
-// synced; every step's result counts, the closing of the temporary file included.
-bool ReplaceFile(const std::filesystem::path& file, std::string_view bytes, FileAccess access = FileAccess::Default);
+// The outcome of a write: the system's error number of the step that failed, 0 when every step worked.
+struct WriteResult {
+    int error = 0;
+    explicit operator bool() const { return error == 0; }
+};
+
+// Fails (and leaves the old file as it was) when the new contents could not be written and synced;
+// every step's result counts, the closing of the temporary file included.
+WriteResult ReplaceFile(const std::filesystem::path& file, std::string_view bytes, FileAccess access = FileAccess::Default);
 
 // Makes `backup` hold what `file` holds now, unless `backup` exists already (it is never replaced).
 // `file` stays in place throughout: a hard link where the file system has them, else a complete copy

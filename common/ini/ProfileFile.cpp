@@ -83,7 +83,7 @@ bool Save(const std::filesystem::path& path, const Document& doc) {
         bytes += text::Utf8ToCp1251(line.raw);
         bytes += "\r\n";
     }
-    return files::ReplaceFile(path, bytes);
+    return static_cast<bool>(files::ReplaceFile(path, bytes));
 }
 
 // Range [first, last) of the lines after the header of the first section named `section`;

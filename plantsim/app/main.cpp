@@ -13,6 +13,7 @@
 #include "common/version/Version.h"
 #include "plantsim/app/PlantSetup.h"
 #include "plantsim/app/PtyLink.h"
+#include "plantsim/app/ServerCheck.h"
 #include "plantsim/app/Simulator.h"
 #include "plantsim/opcua/OpcUaServerLink.h"
 
@@ -127,6 +128,10 @@ int main(int argc, char** argv) {
         plantsim::opcua::OpcUaServerSettings server;
         server.endpoint = endpoint;
         server.script = plantsim::opcua::ServerScriptOf(std::filesystem::read_symlink("/proc/self/exe"));
+        if (const std::string problem = plantsim::ServerProblemText(server.script); !problem.empty()) {
+            std::fprintf(stderr, "plantsim: %s\n", problem.c_str());
+            return 1;
+        }
         server.pkiFolder = plantsim::opcua::ServerPkiFolder();
         server.traceWrites = traceWrites;
         plantsim::opcua::OpcUaServerLink serverLink(*tags, server);

@@ -4,6 +4,8 @@
 #include <unistd.h>
 #include <utility>
 
+#include "plantsim/pty/RateMismatch.h"
+
 namespace plantsim {
 
 PtyLine::PtyLine(Plant& plant, std::filesystem::path link, LineTiming timing)
@@ -41,7 +43,10 @@ void PtyLine::OnReadable(Clock::time_point now) {
     for (;;) {
         const ssize_t got = ::read(terminal_->MasterFd(), chunk, sizeof chunk);
         if (got > 0) {
-            stream_.Feed(std::span(chunk, static_cast<std::size_t>(got)), requests);
+            // The controllers hear a client at another rate as noise.
+            const auto sent = std::span(chunk, static_cast<std::size_t>(got));
+            const auto heard = ReceivedAtRate(sent, terminal_->BaudRate(), timing_.baud);
+            stream_.Feed(heard, requests);
             lastInput_ = now;
             continue;
         }
@@ -83,8 +88,9 @@ PtyLine::Event PtyLine::OnTime(Clock::time_point now) {
     return event;
 }
 
-void PtyLine::Send(const std::vector<std::uint8_t>& bytes) {
+void PtyLine::Send(const std::vector<std::uint8_t>& sent) {
     if (!terminal_) return;
+    const std::vector<std::uint8_t> bytes = ReceivedAtRate(sent, timing_.baud, terminal_->BaudRate());
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t put = ::write(terminal_->MasterFd(), bytes.data() + done, bytes.size() - done);

@@ -1,6 +1,8 @@
 #pragma once
 // The simulated line on a pseudo-terminal: cuts requests from the bytes a client writes, hands them to the
 // plant and writes each reply back when the line timing says it is due. Also pulls and replaces the cable.
+// With a bit rate in the timing the controllers are set to it: a client that set another rate on its end
+// is heard as noise and hears their replies as noise (RateMismatch).
 // Driven by one thread's poll loop: it reports the descriptor to watch and its next deadline, and is told
 // when the descriptor is readable and when time has passed. Not thread-safe; the Plant it serves is.
 
@@ -54,7 +56,7 @@ public:
     Event OnTime(Clock::time_point now);
 
 private:
-    void Send(const std::vector<std::uint8_t>& bytes);
+    void Send(const std::vector<std::uint8_t>& sent);
 
     Plant& plant_;
     std::filesystem::path link_;

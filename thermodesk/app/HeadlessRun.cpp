@@ -8,6 +8,8 @@
 
 #include "common/files/SettingsLocation.h"
 #include "common/frame/PosixSerialChannel.h"
+#include "thermodesk/app/BridgeCheck.h"
+#include "thermodesk/app/ExitCodes.h"
 #include "thermodesk/app/LogindSleepWatcher.h"
 #include "thermodesk/app/SettingsPlace.h"
 #include "thermodesk/app/SignalPipe.h"
@@ -43,6 +45,12 @@ int RunHeadless(const HeadlessOptions& options) {
         std::fprintf(stderr, "%s\n", files::SettingsMissingText(settingsFile).c_str());
         return 1;
     }
+    // Without --ini the settings file may be far from the plant: say where the plant and the log are.
+    if (options.iniFile.isEmpty()) {
+        std::error_code error;
+        std::fprintf(stderr, "Devices.set и error.log: в текущей папке %s\n",
+                     std::filesystem::current_path(error).c_str());
+    }
     ErrorLog log;
     AttachStderr(log);
     KernelSetup setup;
@@ -68,9 +76,10 @@ int RunHeadless(const HeadlessOptions& options) {
     }
     if (const std::string failure = kernel->StartFailureText(); !failure.empty()) {
         std::fprintf(stderr, "%s\n", failure.c_str());
-        return 1;
+        return kernel->PlantUnreadable() ? kExitPlantUnreadable : kExitSettingsMissing;
     }
     kernel->WriteLog(kStartMessage);
+    WarnOfBridgeProblem(log, kernel->Protocol(), QCoreApplication::applicationFilePath().toStdString());
     StartOpcMode(*kernel);
 
     QTimer watchdog;

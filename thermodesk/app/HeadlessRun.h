@@ -17,9 +17,10 @@ struct HeadlessOptions {
 };
 
 // A signal while the plant is still loading ends the program at once, saving nothing.
-// Exit code: 0 after a signal, 1 when the kernel did not start (the settings file is missing and could
-// not be made), with the reason on stderr. A port that is missing or held by another program ends
-// nothing: it is retried every 2 s, and the reason goes to stderr, error.log and the status header.
+// Exit codes (ExitCodes.h): 0 after a signal; when the kernel did not start, with the reason on stderr,
+// 1 (the settings file is missing and could not be made) or 3 (Devices.set cannot be read). A port that
+// is missing or held by another program ends nothing: it is retried every 2 s, and the reason goes to
+// stderr, error.log and the status header.
 int RunHeadless(const HeadlessOptions& options);
 
 }  // namespace thermodesk

@@ -7,6 +7,8 @@
 
 #include "common/desktop/SingleInstance.h"
 #include "common/frame/PosixSerialChannel.h"
+#include "thermodesk/app/BridgeCheck.h"
+#include "thermodesk/app/ExitCodes.h"
 #include "thermodesk/app/LogindSleepWatcher.h"
 #include "thermodesk/app/SettingsPlace.h"
 #include "thermodesk/app/SignalPipe.h"
@@ -73,8 +75,10 @@ int RunWindow(const WindowOptions& options) {
     if (const std::string failure = form.Console().StartFailureText(); !failure.empty()) {
         std::fprintf(stderr, "%s\n", failure.c_str());
         prompts.ShowError(nullptr, QString::fromUtf8(kStartFailureCaption), QString::fromStdString(failure));
-        return 1;
+        return form.Console().PlantUnreadable() ? kExitPlantUnreadable : kExitSettingsMissing;
     }
+    const std::string program = QCoreApplication::applicationFilePath().toStdString();
+    WarnOfBridgeProblem(log, form.Console().Protocol(), program);
     QObject::connect(&instance, &desktop::SingleInstance::Woken, &form, &TMainForm::RestoreFromTray);
     QObject::connect(&form, &TMainForm::Closed, &form, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
     const LogindSleepWatcher sleepWatcher([&form](bool suspending) { form.PowerBroadcast(suspending); });

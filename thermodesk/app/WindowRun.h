@@ -20,8 +20,8 @@ struct WindowOptions {
     std::function<void(TMainForm&)> created;
 };
 
-// Exit code: 0 after the window closed or when another instance was woken, 1 when the settings file
-// is missing (and could not be made).
+// Exit codes (ExitCodes.h): 0 after the window closed or when another instance was woken, 1 when the
+// settings file is missing (and could not be made), 3 when Devices.set cannot be read.
 int RunWindow(const WindowOptions& options);
 
 }  // namespace thermodesk

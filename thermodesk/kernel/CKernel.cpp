@@ -12,7 +12,8 @@ CKernel::CKernel(KernelSetup setup)
       settingsFile_(setup.settingsFile),
       devicesFile_(std::move(setup.devicesFile)),
       idlePause_(setup.idlePause),
-      port_(std::move(setup.channel), *setup.log) {
+      port_(std::move(setup.channel), *setup.log),
+      devicesSaves_(*setup.log, kDevicesNotSavedText, kDevicesSavedAgainText) {
     const ini::ProfileFile settingsFile(setup.settingsFile);
     if (!settingsFile.Exists()) {
         settingsMissing_ = true;
@@ -28,16 +29,24 @@ CKernel::CKernel(KernelSetup setup)
     // Long enough for the exchange in progress to end by its time-outs.
     restartWait_ = channel.ReadTimeout() + channel.WriteTimeout() + std::chrono::milliseconds(500);
 
-    // A port that cannot be opened now (missing, or held by another program) is left to the drivers,
-    // which reopen it every 2 s as one lost while running.
-    if (settings_.protocol != ProtocolKind::Opc) port_.OpenPort();
     LoadedPlant plant = LoadDevices(devicesFile_, log_, *setup.wallClock, setup.interrupt);
     if (plant.interrupted) {
         interrupted_ = true;
         return;
     }
+    if (!plant.unreadable.empty()) {
+        plantUnreadable_ = PlantUnreadableText(devicesFile_, plant.unreadable);
+        log_.WriteLog(plantUnreadable_);
+        return;
+    }
+    // A port that cannot be opened now (missing, or held by another program) is left to the drivers,
+    // which reopen it every 2 s as one lost while running.
+    if (settings_.protocol != ProtocolKind::Opc) port_.OpenPort();
     for (auto& group : plant.groups) groups_.Append(std::move(group));
-    for (auto& device : plant.devices) devices_.Append(std::move(device));
+    for (auto& device : plant.devices) {
+        device->Protocol().ReportTo(log_);
+        devices_.Append(std::move(device));
+    }
 
     if (settings_.protocol != ProtocolKind::Dorvi) {
         for (const auto& device : devices_.Snapshot()) {
@@ -102,6 +111,7 @@ std::shared_ptr<CDevice> CKernel::ToggleDevice(TreeNodeHandle selectedNode) {
 void CKernel::AddGroup(const std::shared_ptr<CGroup>& group) { groups_.Append(group); }
 
 void CKernel::AddDevice(const std::shared_ptr<CDevice>& device) {
+    device->Protocol().ReportTo(log_);
     if (device->IsWorkZone()) {
         if (auto group = device->Group()) group->Devices().Append(device);
     } else if (auto zone = device->Parent()) {
@@ -133,7 +143,10 @@ bool CKernel::SaveDevices() { return SaveDevices(ModelOrder(groups_)); }
 bool CKernel::SaveDevices(const TreeOrder& order) {
     // A plant that was never loaded must not replace the one on disk.
     if (!Started()) return false;
-    return thermodesk::SaveDevices(devicesFile_, order);
+    const files::WriteResult saved = thermodesk::SaveDevices(devicesFile_, order);
+    std::error_code ignored;
+    devicesSaves_.Report(std::filesystem::absolute(devicesFile_, ignored), saved);
+    return static_cast<bool>(saved);
 }
 
 void CKernel::WriteLog(std::string_view message) { log_.WriteLog(message); }
@@ -148,6 +161,7 @@ bool CKernel::ReopenPort() {
 
 std::string CKernel::StartFailureText() const {
     if (settingsMissing_) return files::SettingsMissingText(settingsFile_);
+    if (!plantUnreadable_.empty()) return plantUnreadable_ + "\n" + kProgramEndsText;
     return {};
 }
 

@@ -26,6 +26,7 @@
 #include "thermodesk/link/CommandCarrier.h"
 #include "thermodesk/link/SerialPass.h"
 #include "thermodesk/log/ErrorLog.h"
+#include "thermodesk/log/WriteFaultWatch.h"
 #include "thermodesk/model/CDevice.h"
 #include "thermodesk/model/CGroup.h"
 #include "thermodesk/model/CSequence.h"
@@ -68,6 +69,9 @@ public:
     // KernelSetup::interrupt came while the plant was loading: nothing was kept and polling did not
     // start; the caller ends the program without saving.
     bool Interrupted() const { return interrupted_; }
+    // Devices.set exists but cannot be read: nothing was loaded, polling did not start, and the file is
+    // never saved over.
+    bool PlantUnreadable() const { return !plantUnreadable_.empty(); }
     // Why the kernel did not start, as the operator reads it (on stderr, or in a message box captioned
     // kStartFailureCaption), the end of the program included; empty when it started.
     std::string StartFailureText() const;
@@ -95,7 +99,9 @@ public:
     void DeleteGroup(const std::shared_ptr<CGroup>& group);
 
     // Devices.set in the model's order, or in the console's tree order. A kernel that did not start
-    // (StartFailureText, Interrupted) has no plant to save: false, the file stays as it is.
+    // (StartFailureText, Interrupted) has no plant to save: false, the file stays as it is. A failed
+    // save is said once per fault period (ErrorLog::Warn), with the path and the reason; so is the
+    // next save that works.
     bool SaveDevices();
     bool SaveDevices(const TreeOrder& order);
     // Any thread.
@@ -168,7 +174,7 @@ private:
 
     void CreateDriver();
     // The settings and the plant were read.
-    bool Started() const { return !settingsMissing_ && !interrupted_; }
+    bool Started() const { return !settingsMissing_ && !interrupted_ && plantUnreadable_.empty(); }
     // The OPC driver, made once from the setup's transport when OPC mode first begins.
     void MakeOpcDriver();
 
@@ -180,11 +186,13 @@ private:
     CSequence<std::shared_ptr<CGroup>> groups_;
     CSequence<std::shared_ptr<CDevice>> devices_;
     CComm port_;
+    WriteFaultWatch devicesSaves_;
     Settings settings_;
     mutable std::mutex remoteMutex_;  // settings_.remHost, remUser, remPass
     LockedString alertText_;
     bool settingsMissing_ = false;
     bool interrupted_ = false;
+    std::string plantUnreadable_;
     std::chrono::milliseconds restartWait_{0};
     std::atomic<bool> heartbeat_{false};
     const NothingSelected nothingSelected_;

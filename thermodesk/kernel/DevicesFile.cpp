@@ -7,7 +7,13 @@
 #include <string>
 #include <system_error>
 
+#include <cerrno>
+
+#include <sys/stat.h>
+
+#include "common/files/ReadFile.h"
 #include "common/files/ReplaceFile.h"
+#include "common/files/SystemError.h"
 #include "common/ini/ProfileFile.h"
 #include "common/text/Cp1251.h"
 #include "common/text/Numbers.h"
@@ -145,14 +151,36 @@ void WriteDevice(ProfileText& out, const std::string& section, const CDevice& de
     }
 }
 
+// Empty when `file` is a regular file that can be read whole.
+std::string UnreadableReason(const std::filesystem::path& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) return files::SystemErrorText(errno);
+    // Opening a FIFO or a device could block or read forever.
+    if (!S_ISREG(info.st_mode)) return "не обычный файл";
+    const files::FileBytes bytes = files::ReadFile(file);
+    if (bytes.status == files::ReadStatus::Unreadable) return files::SystemErrorText(bytes.error);
+    return {};
+}
+
 }  // namespace
+
+std::string PlantUnreadableText(const std::filesystem::path& file, std::string_view reason) {
+    std::error_code ignored;
+    const std::filesystem::path shown = std::filesystem::absolute(file, ignored);
+    return "Не удаётся прочитать " + (shown.empty() ? file : shown).string() + ": " + std::string(reason) + ".";
+}
 
 LoadedPlant LoadDevices(const std::filesystem::path& file, ErrorLog& log, const timekeeping::WallClock& clock,
                         const std::atomic<bool>* interrupt) {
     LoadedPlant plant;
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0 && errno == ENOENT) {
         plant.groups.push_back(std::make_shared<CGroup>());
+        return plant;
+    }
+    // Taken as missing, such a file would be saved over with an empty plant at the end.
+    if (const std::string reason = UnreadableReason(file); !reason.empty()) {
+        plant.unreadable = reason;
         return plant;
     }
     const auto interrupted = [&] {
@@ -200,7 +228,7 @@ TreeOrder ModelOrder(const CSequence<std::shared_ptr<CGroup>>& groups) {
     return order;
 }
 
-bool SaveDevices(const std::filesystem::path& file, const TreeOrder& order) {
+files::WriteResult SaveDevices(const std::filesystem::path& file, const TreeOrder& order) {
     ProfileText out;
     for (std::size_t g = 0; g < order.groups.size(); ++g) {
         const auto& group = order.groups[g];

@@ -7,8 +7,11 @@
 #include <atomic>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "common/files/ReplaceFile.h"
 #include "common/time/Clock.h"
 #include "thermodesk/log/ErrorLog.h"
 #include "thermodesk/model/CDevice.h"
@@ -19,16 +22,25 @@ namespace thermodesk {
 
 inline constexpr char kDevicesFileName[] = "Devices.set";
 inline constexpr char kDevicesBackupName[] = "Devices.bak";
+inline constexpr char kDevicesNotSavedText[] = "Devices.set не сохранён";
+inline constexpr char kDevicesSavedAgainText[] = "Devices.set снова сохраняется";
+
+// Why the start ends when Devices.set cannot be read: its path and the system's reason.
+std::string PlantUnreadableText(const std::filesystem::path& file, std::string_view reason);
 
 struct LoadedPlant {
     std::vector<std::shared_ptr<CGroup>> groups;
     // Work zones each followed by its sections, in file order.
     std::vector<std::shared_ptr<CDevice>> devices;
     bool interrupted = false;  // the load was called off: nothing above
+    // The file is there but cannot be read (no permission, an I/O error, not a regular file): the
+    // system's reason; nothing above, and nothing may ever be saved over the file.
+    std::string unreadable;
 };
 
 // Groups and devices of the file, linked to each other (a group's Devices, a zone's Sections). A file
-// that does not exist gives one group with its defaults and no device. `clock` dates the protocols.
+// that does not exist gives one group with its defaults and no device; one that exists but cannot be
+// read gives nothing but the reason. `clock` dates the protocols.
 // The file is parsed once, so the time grows with its size. Once `interrupt` is set (by a signal
 // handler, say) the load stops within a work zone and returns nothing, never half a plant.
 LoadedPlant LoadDevices(const std::filesystem::path& file, ErrorLog& log,
@@ -53,7 +65,7 @@ TreeOrder ModelOrder(const CSequence<std::shared_ptr<CGroup>>& groups);
 
 // Writes the file in `order` (Expanded flags as the objects hold them). The first save keeps the
 // existing file as Devices.bak; an existing Devices.bak is never replaced. The new file replaces the
-// old one only once it is complete and synced. False when it could not be written.
-bool SaveDevices(const std::filesystem::path& file, const TreeOrder& order);
+// old one only once it is complete and synced; a failure leaves the old file and carries the reason.
+files::WriteResult SaveDevices(const std::filesystem::path& file, const TreeOrder& order);
 
 }  // namespace thermodesk

@@ -44,4 +44,26 @@ void ErrorLog::Say(std::string_view message) const {
     if (console_) console_(message);
 }
 
+void ErrorLog::Warn(std::string_view message) {
+    Notice(message);
+    // A window that stops taking them (hung, or closing) must not make the log grow without end.
+    constexpr std::size_t kKeptWarnings = 32;
+    std::lock_guard lock(warningsMutex_);
+    if (!keepWarnings_) return;
+    if (warnings_.size() == kKeptWarnings) warnings_.pop_front();
+    warnings_.emplace_back(message);
+}
+
+void ErrorLog::KeepWarnings() {
+    std::lock_guard lock(warningsMutex_);
+    keepWarnings_ = true;
+}
+
+std::vector<std::string> ErrorLog::TakeWarnings() {
+    std::lock_guard lock(warningsMutex_);
+    std::vector<std::string> taken(warnings_.begin(), warnings_.end());
+    warnings_.clear();
+    return taken;
+}
+
 }  // namespace thermodesk

@@ -5,10 +5,13 @@
 // the disk whole is left out, never half written. Calls from any thread are serialised so that lines
 // never interleave.
 
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/time/Clock.h"
 
@@ -31,12 +34,20 @@ public:
     void Notice(std::string_view message);
     // On the console only: explanations that error.log does not carry, so that its lines stay as they are.
     void Say(std::string_view message) const;
+    // A fault the operator must act on (a file that cannot be written): error.log, the console and,
+    // once KeepWarnings was called, the window, which takes them with TakeWarnings.
+    void Warn(std::string_view message);
+    void KeepWarnings();
+    std::vector<std::string> TakeWarnings();
 
 private:
     std::function<void(std::string_view)> console_;
     std::filesystem::path file_;
     const timekeeping::WallClock& clock_;
     std::mutex mutex_;
+    std::mutex warningsMutex_;  // keepWarnings_, warnings_
+    bool keepWarnings_ = false;
+    std::deque<std::string> warnings_;
 };
 
 }  // namespace thermodesk

@@ -47,7 +47,7 @@ std::string OpcTagFileText(const OpcServerLogin& login, std::span<const std::str
 
 bool WriteOpcTagFile(const std::filesystem::path& file, const OpcServerLogin& login,
                      std::span<const std::string> systemNames) {
-    return files::ReplaceFile(file, OpcTagFileText(login, systemNames), files::FileAccess::OwnerOnly);
+    return static_cast<bool>(files::ReplaceFile(file, OpcTagFileText(login, systemNames), files::FileAccess::OwnerOnly));
 }
 
 }  // namespace thermodesk::opc

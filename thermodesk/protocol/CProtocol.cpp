@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include <cerrno>
+
 #include <unistd.h>
 
 namespace thermodesk {
@@ -52,12 +54,24 @@ std::uint8_t CProtocol::Address() const {
     return address_;
 }
 
+void CProtocol::ReportTo(ErrorLog& log) {
+    std::lock_guard lock(mutex_);
+    log_ = &log;
+    writeFaults_.emplace(log, kProtocolRowLostText, kProtocolRowsAgainText);
+}
+
 void CProtocol::LogTick(const ProtocolTickInput& device, const HeaderSource& header) {
     std::lock_guard lock(mutex_);
     if (!device.loggingEnabled || !device.enabled || prtclPer_ == 0) return;
     const bool running = device.state.Phase != kPhaseWaiting;
     // The clock is read only on ticks that write, which are few at the usual periods.
     std::optional<timekeeping::LocalDateTime> now;
+    // Rows written on into a removed file would be lost with it: the run goes on in a new file.
+    std::optional<std::filesystem::path> lost;
+    if (file_ && !file_->IsAt(filePath_)) {
+        lost = filePath_;
+        CloseLocked();
+    }
     if (!file_ && running) {
         now = clock_.Now();
         OpenLocked(device, *now, header);
@@ -68,8 +82,16 @@ void CProtocol::LogTick(const ProtocolTickInput& device, const HeaderSource& hea
         if (!now) now = clock_.Now();
         if (WriteLocked(FormatDataRow(device.state, *now))) ++rowCount_;
     }
+    if (lost) SayLostLocked(*lost);
     if (file_ && !running) CloseLocked();
     ++tick_;
+}
+
+void CProtocol::SayLostLocked(const std::filesystem::path& lost) {
+    if (!log_) return;
+    const std::string next = file_ ? std::string(kProtocolGoesOnText) + " " + filePath_.string()
+                                   : std::string(kProtocolNotReopenedText);
+    log_->Warn(std::string(kProtocolFileLostText) + ": " + lost.string() + "; " + next);
 }
 
 void CProtocol::CloseNoAnswer() {
@@ -117,7 +139,12 @@ void CProtocol::OpenLocked(const ProtocolTickInput& device, const timekeeping::L
         std::filesystem::create_directories(path.parent_path(), ignored);
     }
     file_ = ProtocolFile::CreateNew(path);
-    if (!file_) return;
+    if (!file_) {
+        // A name taken (two starts in one second) is no fault: the next tick forms another.
+        if (writeFaults_ && errno != EEXIST) writeFaults_->Report(path, {errno});
+        return;
+    }
+    filePath_ = path;
     if (!WriteLocked(FormatProtocolHeader(header ? header() : ProtocolHeader{}, now))) {
         // Rows without a header are no protocol: drop the file, the next tick tries again.
         file_.reset();
@@ -128,7 +155,9 @@ void CProtocol::OpenLocked(const ProtocolTickInput& device, const timekeeping::L
 }
 
 bool CProtocol::WriteLocked(std::string_view bytes) {
-    if (!file_->Append(bytes)) return false;
+    const files::WriteResult written = file_->Append(bytes);
+    if (writeFaults_) writeFaults_->Report(filePath_, written);
+    if (!written) return false;
     unsynced_ = true;
     return true;
 }

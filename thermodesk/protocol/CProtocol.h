@@ -5,12 +5,16 @@
 // marker) or the program ends (no end line). Files are never overwritten; a folder or file that cannot
 // be created costs only this protocol, and the next tick tries again under a new name. On a full disk a
 // row that does not fit whole is left out (and not counted); a file whose header does not fit is removed.
+// Writes that fail are said once per fault period, and the first that works again (ReportTo). A file
+// that is removed or replaced while open (its folder deleted, say) is noticed at the next tick, said,
+// and the run goes on in a new file with a full header, so that no later row is lost with it.
 //
 // Threads: LogTick runs on the logging timer thread, CloseNoAnswer on the polling thread, CloseForSleep
 // on the user-interface thread; the settings and readers may be called from any thread. Every call is
 // serialised by the writer's own lock, so rows and end lines never interleave within a file.
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -18,11 +22,19 @@
 #include <string_view>
 
 #include "common/time/Clock.h"
+#include "thermodesk/log/ErrorLog.h"
+#include "thermodesk/log/WriteFaultWatch.h"
 #include "thermodesk/model/CState.h"
 #include "thermodesk/protocol/ProtocolFile.h"
 #include "thermodesk/protocol/ProtocolLines.h"
 
 namespace thermodesk {
+
+inline constexpr char kProtocolRowLostText[] = "Строка протокола не записана";
+inline constexpr char kProtocolRowsAgainText[] = "Протокол снова записывается";
+inline constexpr char kProtocolFileLostText[] = "Файл протокола удалён или заменён";
+inline constexpr char kProtocolGoesOnText[] = "запись продолжается в";
+inline constexpr char kProtocolNotReopenedText[] = "новый файл пока не создан";
 
 // The device as one logging tick sees it.
 struct ProtocolTickInput {
@@ -54,6 +66,8 @@ public:
     // The device's bus address, for the file name.
     void SetAddress(std::uint8_t address);
     std::uint8_t Address() const;
+    // Where failed writes and lost files are said; nowhere until called. `log` outlives the writer.
+    void ReportTo(ErrorLog& log);
 
     // One call of the one-second logging timer for a device whose link credit is above 0.
     void LogTick(const ProtocolTickInput& device, const HeaderSource& header);
@@ -79,6 +93,8 @@ private:
     // False when the bytes did not fit; the file then holds none of them.
     bool WriteLocked(std::string_view bytes);
     void CloseLocked();
+    // The file at `lost` was removed or replaced while open; says where the run goes on.
+    void SayLostLocked(const std::filesystem::path& lost);
 
     const timekeeping::WallClock& clock_;
     mutable std::mutex mutex_;
@@ -87,6 +103,9 @@ private:
     std::uint8_t address_ = 0;
     std::optional<ProtocolFile> file_;
     std::string fileName_;
+    std::filesystem::path filePath_;  // where file_ was created
+    ErrorLog* log_ = nullptr;
+    std::optional<WriteFaultWatch> writeFaults_;
     std::uint32_t tick_ = 0;
     std::int32_t rowCount_ = 0;
     bool unsynced_ = false;  // written since the last sync

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace thermodesk {
@@ -33,22 +34,32 @@ ProtocolFile::~ProtocolFile() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-bool ProtocolFile::Append(std::string_view bytes) {
+files::WriteResult ProtocolFile::Append(std::string_view bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t written = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, size_ + static_cast<off_t>(done));
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) {
+            const int error = written < 0 ? errno : ENOSPC;
             if (done > 0) {
                 // Should the cut fail too, the next append still starts at size_, over the fragment.
                 [[maybe_unused]] const int cut = ::ftruncate(fd_, size_);
             }
-            return false;
+            return {error};
         }
         done += static_cast<std::size_t>(written);
     }
     size_ += static_cast<off_t>(done);
-    return true;
+    return {};
+}
+
+bool ProtocolFile::IsAt(const std::filesystem::path& path) const {
+    struct stat open {};
+    struct stat named {};
+    if (::fstat(fd_, &open) != 0) return true;  // nothing known: keep writing
+    if (open.st_nlink == 0) return false;
+    if (::stat(path.c_str(), &named) != 0) return errno != ENOENT && errno != ENOTDIR;
+    return named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
 
 bool ProtocolFile::Sync() { return ::fdatasync(fd_) == 0; }

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/files/ReplaceFile.h"
+
 namespace thermodesk {
 
 class ProtocolFile final {
@@ -25,7 +27,10 @@ public:
 
     // Appends every byte, or none: when the disk refuses part of them (full, quota, I/O error) the
     // file is cut back to where these bytes began, so that the next row never glues onto a fragment.
-    bool Append(std::string_view bytes);
+    files::WriteResult Append(std::string_view bytes);
+    // False once the open file is no longer the file at `path`: it was removed (with its folder, say)
+    // or another file took its name. Rows written on would be lost with it.
+    bool IsAt(const std::filesystem::path& path) const;
     // Makes what was written durable (fdatasync); false when the system reports a failure.
     bool Sync();
     // A second handle on the same open file, so that it can be synced without its owner's lock.

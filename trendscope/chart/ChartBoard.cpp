@@ -143,20 +143,29 @@ void ChartBoard::SetColor(CProtocol& protocol, std::uint32_t color) {
 }
 
 std::vector<CProtocol*> ChartBoard::ReadNewRows() {
-    std::vector<CProtocol*> grown;
-    if (reading_now_) return grown;
+    std::vector<CProtocol*> changed;
+    if (reading_now_) return changed;
+    bool replaced = false;
     {
         FlagScope reading(reading_now_);
         const ArchiveList::Hold hold(archive_);
         for (CProtocol* protocol : Drawn()) {
-            if (protocol->Chart->MayGrow() && protocol->Chart->ReadNewRows(reading_) > 0) grown.push_back(protocol);
+            if (!protocol->Chart->MayGrow()) continue;
+            const CurveChange change = protocol->Chart->ReadNewRows(reading_);
+            if (change == CurveChange::None) continue;
+            replaced = replaced || change == CurveChange::Replaced;
+            changed.push_back(protocol);
         }
     }
-    if (!grown.empty()) {
+    if (replaced) {
+        // A curve that is another one now is laid out as if it had just been drawn.
+        paging_.ShowAll(LargestSeries(1));
+        RecomputeAxes();
+    } else if (!changed.empty()) {
         paging_.Grow(LargestSeries(paging_.AxisPoints()));
         UpdateAxes(true);
     }
-    return grown;
+    return changed;
 }
 
 bool ChartBoard::AnyMayGrow() const {
@@ -169,26 +178,32 @@ void ChartBoard::RecomputeAxes() {
 }
 
 void ChartBoard::UpdateAxes(bool keepZoom) {
-    double earliest = kNoTimeYet, latest = 0, top = 0;
+    double earliest = kNoTimeYet, latest = 0, top = 0, lowest = 0;
     for (const CProtocol* protocol : Drawn()) {
         const CChart& chart = *protocol->Chart;
         if (chart.Points->Empty()) continue;
         earliest = std::min(earliest, FirstTime(*chart.Points));
         latest = std::max(latest, LastTime(*chart.Points));
         top = std::max(top, chart.MaxValue);
+        lowest = std::min(lowest, chart.MinValue);
     }
     reading_.MaxValue = top;
-    if (top < axis_.Minimum()) axis_.SetMinimum(top);
     minTime_ = earliest;
     maxTime_ = latest;
     if (!keepZoom) paging_.ShowAll(paging_.AxisPoints());
+    // Values below zero (a sub-zero treatment) take the automatic range down with the headroom the top
+    // gets; it comes back to 0 when they are no longer drawn.
+    const double floor = lowest < 0 ? -NiceMaximum(-lowest).value_or(1.5) : 0;
+    double minimum = (floor < 0 || axis_.Minimum() < 0) ? floor : axis_.Minimum();
+    if (top < minimum) minimum = top;
     // A curve of zeros (an unused second temperature) would leave the axis without height.
     double maximum = NiceMaximum(top).value_or(axis_.Maximum());
-    if (!(maximum > axis_.Minimum())) maximum = axis_.Minimum() + 1;
-    axis_.SetMaximum(maximum);
-    scale_.DefaultScaleMin = 0;
+    if (!(maximum > minimum)) maximum = minimum + 1;
+    axis_.SetRange(minimum, maximum);
+    scale_.DefaultScaleMin = static_cast<float>(floor);
     scale_.DefaultScaleMax = static_cast<float>(axis_.Maximum());
-    if (scale_.UserScaleMin > 0 || scale_.UserScaleMax > 0) {
+    // A range chosen wholly below zero is a range too.
+    if (scale_.UserScaleMin != 0 || scale_.UserScaleMax != 0) {
         ApplyScale(axis_, scale_, scale_.UserScaleMin, scale_.UserScaleMax);
     }
 }

@@ -18,6 +18,13 @@ bool ValueAxis::SetMaximum(double value) {
     return true;
 }
 
+bool ValueAxis::SetRange(double min, double max) {
+    if (!(min < max)) return false;
+    minimum_ = min;
+    maximum_ = max;
+    return true;
+}
+
 void ApplyScale(ValueAxis& axis, ScaleSettings& scale, double min, double max) {
     if (min > axis.Maximum() || max < axis.Minimum()) return;
     const double oldMin = axis.Minimum();

@@ -14,6 +14,8 @@ public:
     double Maximum() const { return maximum_; }
     bool SetMinimum(double value);
     bool SetMaximum(double value);
+    // Both ends at once, wherever the axis was: refused unless min < max.
+    bool SetRange(double min, double max);
 
 private:
     double minimum_ = 0;

@@ -17,14 +17,22 @@ public:
             for (std::size_t i = 0; i < n; ++i) {
                 points[i] = {records[i].Time, records[i].Value};
                 chart_.MaxValue = std::max(chart_.MaxValue, points[i].y);
+                chart_.MinValue = std::min(chart_.MinValue, points[i].y);
             }
             chart_.Points->Append(std::span<const SeriesPoint>(points.data(), n));
             records = records.subspan(n);
         }
     }
+    void Discard() override {
+        chart_.Points->Clear();
+        chart_.MaxValue = chart_.MinValue = 0;
+        discarded_ = true;
+    }
+    bool Discarded() const { return discarded_; }
 
 private:
     CChart& chart_;
+    bool discarded_ = false;
 };
 
 }  // namespace
@@ -38,9 +46,12 @@ CChart::CChart(const std::string& path, RecordReading& reading, std::unique_ptr<
     FirstTime = source_.FirstTime();
 }
 
-std::size_t CChart::ReadNewRows(RecordReading& reading) {
+CurveChange CChart::ReadNewRows(RecordReading& reading) {
     PointsSink sink(*this);
-    return source_.Read(sink, reading);
+    const std::size_t taken = source_.Read(sink, reading);
+    FirstTime = source_.FirstTime();
+    if (sink.Discarded()) return CurveChange::Replaced;
+    return taken > 0 ? CurveChange::Grew : CurveChange::None;
 }
 
 }  // namespace trendscope

@@ -11,6 +11,8 @@
 
 namespace trendscope {
 
+enum class CurveChange { None, Grew, Replaced };
+
 class CChart final {
 public:
     // Reads every record of the file into `points` (see ProtocolRecordReader; workbook errors propagate).
@@ -18,9 +20,10 @@ public:
     CChart(const CChart&) = delete;
     CChart& operator=(const CChart&) = delete;
 
-    // The rows a writer has added to the file since it was read: appended to the curve. Returns how
-    // many; always 0 for a workbook or a protocol whose end has been read.
-    std::size_t ReadNewRows(RecordReading& reading);
+    // The rows a writer has added to the file since it was read are appended to the curve; a file that
+    // has become another one since (truncated and written anew, renamed over) replaces the curve with
+    // its own rows. Nothing changes for a workbook or a protocol whose end has been read.
+    CurveChange ReadNewRows(RecordReading& reading);
     bool MayGrow() const { return source_.MayGrow(); }
 
     std::string SeriesName;
@@ -29,6 +32,7 @@ public:
     double LabelGap = 0;
     std::unique_ptr<CurvePoints> Points;  // the records as the curve's points: time, value
     double MaxValue = 0;                  // the largest value among them (0 without points)
+    double MinValue = 0;                  // the smallest value among them, or 0 when none is below 0
 
 private:
     ProtocolRecordReader source_;

@@ -30,6 +30,7 @@ public:
     virtual void ShiftTimes(double delta) = 0;
     // Gives back the spare room that growing left behind.
     virtual void Compact() = 0;
+    virtual void Clear() = 0;
 
     bool Empty() const { return Size() == 0; }
 };
@@ -44,6 +45,7 @@ public:
     void Append(std::span<const SeriesPoint> points) override;
     void ShiftTimes(double delta) override;
     void Compact() override { points_.shrink_to_fit(); }
+    void Clear() override { points_.clear(); }
 
 private:
     std::vector<SeriesPoint> points_;

@@ -126,6 +126,27 @@ std::optional<float> SimpleDecimal(std::string_view text, std::size_t point) {
                               kExactPowersOfTen[static_cast<std::size_t>(fraction)]);
 }
 
+// ThermoDesk writes a temperature as "%04d,%05d" of its whole part and its hundred-thousandths, each
+// truncated toward zero, so below zero both carry the sign: -20.5 is "-020,-50000", -0.5 "0000,-50000"
+// and -0.00001 "0000,-0001". A fraction with its own sign therefore counts hundred-thousandths (the
+// sign takes one of its five places). `text` starts at the first digit and holds the comma at `comma`;
+// nullopt for any other form.
+std::optional<float> SignedFixedPoint(std::string_view text, std::size_t comma, bool negativeWhole) {
+    constexpr std::size_t kMostWholeDigits = 10, kMostFractionDigits = 5;
+    if (comma == 0 || comma > kMostWholeDigits || !AreDigits(text, 0, comma)) return std::nullopt;
+    if (comma + 2 >= text.size() || text[comma + 1] != '-') return std::nullopt;
+    const std::size_t first = comma + 2;
+    std::size_t end = first;
+    while (end < text.size() && DigitValue(text[end]) <= 9) ++end;
+    if (end == first || end - first > kMostFractionDigits) return std::nullopt;
+    std::int64_t whole = 0, fraction = 0;
+    for (std::size_t i = 0; i < comma; ++i) whole = whole * 10 + DigitValue(text[i]);
+    for (std::size_t i = first; i < end; ++i) fraction = fraction * 10 + DigitValue(text[i]);
+    const std::int64_t hundredThousandths = (negativeWhole ? -whole : whole) * 100000 - fraction;
+    // Exact in double, and one division by an exact power of ten rounds to float as SimpleDecimal does.
+    return static_cast<float>(static_cast<double>(hundredThousandths) / kExactPowersOfTen[5]);
+}
+
 std::optional<float> FiniteFloat(const char* begin, const char* end) {
     float value = 0;
     const auto [stop, error] = std::from_chars(begin, end, value, std::chars_format::general);
@@ -263,15 +284,24 @@ std::optional<float> ColumnValue(std::string_view column, bool decimalComma) {
         if (column[digit] >= '0' && column[digit] <= '9') break;
         ++digit;
     }
+    const bool negative = digit > 0 && column[digit - 1] == '-';
     // The number ends at the first character that cannot belong to it; the first comma reads as a point.
     const std::size_t point =
         comma != std::string_view::npos && comma >= digit ? comma - digit : std::string_view::npos;
-    if (const std::optional<float> simple = SimpleDecimal(column.substr(digit), point)) return simple;
-    std::size_t end = digit;
-    while (end < column.size() && (IsNumberChar(column[end]) || end == comma)) ++end;
-    std::string number(column.substr(digit, end - digit));
-    if (comma != std::string_view::npos && comma >= digit && comma < end) number[comma - digit] = '.';
-    return FiniteFloat(number.data(), number.data() + number.size());
+    if (point != std::string_view::npos) {
+        const std::optional<float> signedFraction = SignedFixedPoint(column.substr(digit), point, negative);
+        if (signedFraction) return signedFraction;
+    }
+    std::optional<float> magnitude = SimpleDecimal(column.substr(digit), point);
+    if (!magnitude) {
+        std::size_t end = digit;
+        while (end < column.size() && (IsNumberChar(column[end]) || end == comma)) ++end;
+        std::string number(column.substr(digit, end - digit));
+        if (point != std::string_view::npos && comma < end) number[point] = '.';
+        magnitude = FiniteFloat(number.data(), number.data() + number.size());
+    }
+    if (magnitude && negative && *magnitude != 0) *magnitude = -*magnitude;
+    return magnitude;
 }
 
 std::optional<float> ExponentValue(std::string_view text) {

@@ -39,9 +39,11 @@ struct DataRowTokens {
 
 DataRowTokens SplitDataRow(std::string_view line);
 
-// Drops characters from the front until the rest starts with a digit (a minus sign goes too, so a
-// negative value reads as its magnitude), then reads a decimal number up to the first character that
-// cannot belong to it. With `decimalComma` the first comma counts as the decimal point.
+// Drops characters from the front until the rest starts with a digit, then reads a decimal number up
+// to the first character that cannot belong to it; a minus sign just before that digit makes it
+// negative. With `decimalComma` the first comma counts as the decimal point, and a fraction that
+// carries its own sign is ThermoDesk's, in hundred-thousandths: "-020,-50000" is -20.5, "0000,-50000"
+// is -0.5.
 std::optional<float> ColumnValue(std::string_view column, bool decimalComma);
 
 // The value text of the exponent layout, sign kept ("%e").

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,9 +17,8 @@ constexpr std::size_t kSmallestBuffer = 4 * 1024;
 
 }  // namespace
 
-BoundedLineReader::BoundedLineReader(const std::filesystem::path& path, std::size_t maxLength,
-                                     std::uint64_t startOffset)
-    : maxLength_(maxLength), offset_(startOffset) {
+BoundedLineReader::BoundedLineReader(const std::filesystem::path& path, std::size_t maxLength)
+    : maxLength_(maxLength) {
     // O_NONBLOCK keeps open() of a FIFO from waiting for a writer; such files are refused below anyway.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return;
@@ -27,23 +27,32 @@ BoundedLineReader::BoundedLineReader(const std::filesystem::path& path, std::siz
         ::close(fd);
         return;
     }
-    if (startOffset > 0 && ::lseek(fd, static_cast<off_t>(startOffset), SEEK_SET) < 0) {
-        ::close(fd);
-        return;
-    }
     fd_ = fd;
-    modifiedAt_ = info.st_mtim.tv_sec;
-    // A small file needs no large buffer: the header scan opens thousands of them.
-    const auto size = static_cast<std::size_t>(std::max<off_t>(info.st_size - static_cast<off_t>(startOffset), 0));
-    capacity_ = std::clamp<std::size_t>(size + 1, kSmallestBuffer, kBufferSize);
-    buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
+    identity_ = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+    size_ = static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0));
 }
 
 BoundedLineReader::~BoundedLineReader() {
     if (fd_ >= 0) ::close(fd_);
 }
 
+bool BoundedLineReader::Seek(std::uint64_t offset) {
+    if (fd_ < 0 || buffer_ || offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()))
+        return false;
+    if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return false;
+    offset_ = offset;
+    return true;
+}
+
 bool BoundedLineReader::Refill() {
+    if (!buffer_) {
+        // A small file, or the few rows added since the last read, need no large buffer: the header
+        // scan opens thousands of files, and a followed protocol is looked at every second.
+        const std::uint64_t rest = size_ > offset_ ? size_ - offset_ : 0;
+        capacity_ =
+            static_cast<std::size_t>(std::clamp<std::uint64_t>(rest + 1, kSmallestBuffer, kBufferSize));
+        buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
+    }
     begin_ = end_ = 0;
     while (!atEnd_) {
         const ssize_t n = ::read(fd_, buffer_.get(), capacity_);

@@ -4,7 +4,8 @@
 // first NUL byte and at `maxLength` characters (the rest of a longer line is skipped, never stored).
 // Only regular files are read, so a FIFO or a device can never block or stream forever. Reading may
 // start at a byte offset, and the reader tells where the lines it returned end, so a file that is
-// still being written can be read on later from there. One reader belongs to one thread.
+// still being written can be read on later from there; what the file was when it was opened (its
+// identity and size) tells whether it is still the file read before. One reader belongs to one thread.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,22 +16,32 @@
 
 namespace trendscope {
 
+// Which file a path named: a file renamed over it or made anew is another one.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
 class BoundedLineReader final {
 public:
-    BoundedLineReader(const std::filesystem::path& path, std::size_t maxLength, std::uint64_t startOffset = 0);
+    BoundedLineReader(const std::filesystem::path& path, std::size_t maxLength);
     ~BoundedLineReader();
     BoundedLineReader(const BoundedLineReader&) = delete;
     BoundedLineReader& operator=(const BoundedLineReader&) = delete;
 
     bool IsOpen() const { return fd_ >= 0; }
+    // Before the first line only: reading starts at `offset`. False when the file cannot be positioned.
+    bool Seek(std::uint64_t offset);
     // The next line, valid until the following call; false at the end of the file.
     bool Next(std::string_view& line);
     // Whether the line last returned ended with LF (the last line of a file may end with the file).
     bool LastLineEnded() const { return lastLineEnded_; }
     // The byte offset just after the line last returned (its LF included).
     std::uint64_t Offset() const { return offset_; }
-    // The file's modification time (seconds since the epoch) when it was opened.
-    std::int64_t ModifiedAt() const { return modifiedAt_; }
+    // The open file, and its size when it was opened.
+    FileIdentity Identity() const { return identity_; }
+    std::uint64_t Size() const { return size_; }
 
 private:
     bool Refill();
@@ -45,7 +56,8 @@ private:
     bool atEnd_ = false;
     bool lastLineEnded_ = true;
     std::uint64_t offset_ = 0;
-    std::int64_t modifiedAt_ = 0;
+    FileIdentity identity_;
+    std::uint64_t size_ = 0;
     std::string carry_;  // a line that crosses the buffer's end, at most maxLength_ + 1 bytes
 };
 

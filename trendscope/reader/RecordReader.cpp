@@ -2,9 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <ctime>
 
 #include "trendscope/reader/DataRow.h"
 #include "trendscope/reader/DateTimeText.h"
@@ -54,14 +54,11 @@ public:
     void Take(std::span<const CRecord> records) override {
         records_.insert(records_.end(), records.begin(), records.end());
     }
+    void Discard() override { records_.clear(); }
 
 private:
     std::vector<CRecord>& records_;
 };
-
-bool HasRested(std::int64_t modifiedAt) {
-    return std::time(nullptr) - modifiedAt >= kRestSeconds;
-}
 
 }  // namespace
 
@@ -91,16 +88,33 @@ std::optional<double> ProtocolRecordReader::TimeOf(std::string_view date, std::o
     return absoluteTime_ ? at : at - firstTime_;
 }
 
+void ProtocolRecordReader::StartOver(RecordSink& sink) {
+    sink.Discard();
+    offset_ = 0;
+    firstTime_ = 0;
+    dataSeen_ = false;
+}
+
 std::size_t ProtocolRecordReader::ReadText(RecordSink& sink, RecordReading& reading) {
-    BoundedLineReader lines(path_, kMaxDataLineLength, offset_);
-    if (!lines.IsOpen()) return 0;
-    if (!opened_) opened_ = mayGrow_ = true;
+    BoundedLineReader lines(path_, kMaxDataLineLength);
+    if (!lines.IsOpen()) return 0;  // gone for now: the curve stays as it was
+    if (!opened_) {
+        opened_ = mayGrow_ = true;
+    } else if (lines.Identity() != identity_ || lines.Size() < seenSize_) {
+        // Truncated and written anew, or another file renamed over it: its rows, not the old ones.
+        StartOver(sink);
+    } else if (lines.Size() == seenSize_) {
+        return 0;
+    }
+    identity_ = lines.Identity();
+    if (!lines.Seek(offset_)) return 0;
     Batch batch(sink, reading);
     std::string_view line;
     ThermoDeskRow fixed;
     while (lines.Next(line)) {
+        seenSize_ = lines.Offset();
         // Held back, the line is read again from its start next time.
-        if (!lines.LastLineEnded() && holdBack_ && !HasRested(lines.ModifiedAt())) break;
+        if (!lines.LastLineEnded() && holdBack_) break;
         offset_ = lines.Offset();
         if (ReadThermoDeskRow(line, fixed)) {
             batch.Tick();
@@ -131,6 +145,7 @@ std::size_t ProtocolRecordReader::ReadText(RecordSink& sink, RecordReading& read
         batch.Add(*time, *value);
         dataSeen_ = true;
     }
+    seenSize_ = std::max(seenSize_, lines.Size());
     return batch.Taken();
 }
 

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <ctime>
+#include <optional>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -22,7 +24,9 @@ namespace {
 // Bounds of what the child may send and of how long it may take.
 constexpr std::size_t kMaxReplyBytes = 256u * 1024 * 1024;
 // FreeXL reads a 4 MB sheet of 65,536 rows in a tenth of a second, but a damaged chain of sectors can
-// keep it seeking for ever: the deadline follows the file's size, so a small broken file costs seconds.
+// keep it seeking for ever: the reader's budget follows the file's size, so a small broken file costs
+// seconds. It counts the reader's processor time, not the clock's, so that a busy machine never makes a
+// sound workbook look damaged; the clock only bounds a reader that waits without working.
 constexpr auto kChildBaseTime = std::chrono::seconds(3);
 constexpr auto kChildTimePerMiB = std::chrono::seconds(1);
 constexpr auto kChildMostTime = std::chrono::seconds(30);
@@ -154,18 +158,28 @@ std::chrono::seconds ChildTimeFor(const std::filesystem::path& path) {
     return std::min(kChildMostTime, kChildBaseTime + kChildTimePerMiB * static_cast<long>(bytes >> 20));
 }
 
-// Reads the child's reply until it closes the pipe, within the time and the size bound.
-bool ReadReply(int fd, std::chrono::seconds time, std::string& reply) {
-    const auto deadline = std::chrono::steady_clock::now() + time;
+// Processor time `child` has used; nothing when the system cannot tell.
+std::optional<std::chrono::milliseconds> ProcessorTime(pid_t child) {
+    clockid_t clock{};
+    timespec used{};
+    if (::clock_getcpuclockid(child, &clock) != 0 || ::clock_gettime(clock, &used) != 0) return std::nullopt;
+    return std::chrono::milliseconds(used.tv_sec * 1000 + used.tv_nsec / 1'000'000);
+}
+
+// Reads the child's reply until it closes the pipe, within its processor-time budget and the size bound.
+bool ReadReply(int fd, pid_t child, std::chrono::seconds budget, std::string& reply) {
+    constexpr int kWallTimesBudget = 10;
+    constexpr auto kLook = std::chrono::milliseconds(100);
+    const auto wallDeadline = std::chrono::steady_clock::now() + budget * kWallTimesBudget;
     char chunk[64 * 1024];
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return false;
+        if (std::chrono::steady_clock::now() >= wallDeadline) return false;
+        if (ProcessorTime(child).value_or(std::chrono::milliseconds(0)) > budget) return false;
         pollfd ready{fd, POLLIN, 0};
-        const int polled = ::poll(&ready, 1, static_cast<int>(left.count()));
+        const int polled = ::poll(&ready, 1, static_cast<int>(kLook.count()));
         if (polled < 0 && errno == EINTR) continue;
-        if (polled <= 0) return false;
+        if (polled < 0) return false;
+        if (polled == 0) continue;
         const ssize_t n = ::read(fd, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return false;
@@ -246,7 +260,7 @@ std::vector<SheetRow> ReadSheetColumns(const std::filesystem::path& path, std::s
     }
     ::close(pipeEnds[1]);
     std::string reply;
-    const bool complete = ReadReply(pipeEnds[0], ChildTimeFor(path), reply);
+    const bool complete = ReadReply(pipeEnds[0], child, ChildTimeFor(path), reply);
     ::close(pipeEnds[0]);
     if (!complete) ::kill(child, SIGKILL);
     int status = 0;

@@ -19,6 +19,7 @@ public:
     void Append(std::span<const SeriesPoint> points) override;
     void ShiftTimes(double delta) override;
     void Compact() override { data_->squeeze(true, true); }
+    void Clear() override { data_->clear(); }
 
     const QSharedPointer<QCPGraphDataContainer>& Container() const { return data_; }
 

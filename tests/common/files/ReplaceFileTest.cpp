@@ -65,7 +65,9 @@ TEST_F(ReplaceFileTest, AnyFailingStepLeavesTheOldFileAndNoTemporaryFile) {
     };
     for (const auto& c : cases) {
         c.arrange();
-        EXPECT_FALSE(files::ReplaceFile(file, "new")) << c.name;
+        const files::WriteResult result = files::ReplaceFile(file, "new");
+        EXPECT_FALSE(result) << c.name;
+        EXPECT_EQ(result.error, EIO) << c.name << ": the system's reason reaches the caller";
         EXPECT_EQ(ReadFileBytes(file), "old") << c.name;
         EXPECT_EQ(Names(), std::vector<std::string>{"thermodesk.ini"}) << c.name;
         spy.FailSync("nothing matches this", 0);
@@ -74,10 +76,10 @@ TEST_F(ReplaceFileTest, AnyFailingStepLeavesTheOldFileAndNoTemporaryFile) {
 }
 
 TEST_F(ReplaceFileTest, AFullDiskLeavesTheOldFileAndNoTemporaryFile) {
-    const int replaced = testing_support::RunWithFileSizeLimit(10, [&] {
-        return files::ReplaceFile(file, std::string(100, 'x')) ? 1 : 0;
+    const int error = testing_support::RunWithFileSizeLimit(10, [&] {
+        return files::ReplaceFile(file, std::string(100, 'x')).error;
     });
-    EXPECT_EQ(replaced, 0);
+    EXPECT_EQ(error, EFBIG);
     EXPECT_EQ(ReadFileBytes(file), "old");
     EXPECT_EQ(Names(), std::vector<std::string>{"thermodesk.ini"});
 }

@@ -24,9 +24,10 @@ using Bytes = std::vector<std::uint8_t>;
 // The client side of the line, as LineProbe uses it (no pause, faults handed back).
 class LineClient {
 public:
-    explicit LineClient(const std::filesystem::path& link, std::chrono::milliseconds readTimeout = 300ms) {
+    explicit LineClient(const std::filesystem::path& link, std::chrono::milliseconds readTimeout = 300ms,
+                        std::uint32_t rate = 19200) {
         channel_.SetDeviceName(link.string());
-        channel_.SetBaudRate(19200);
+        channel_.SetBaudRate(rate);
         channel_.SetReadTimeout(readTimeout);
     }
 
@@ -279,10 +280,23 @@ TEST_F(PlantsimLineTest, AcceleratedProgramFinishesInWallTimeDividedBySpeed) {
 TEST_F(PlantsimLineTest, BaudEmulationDelaysTheReplyByItsLineTime) {
     // 12 bytes at 1200 bit/s take 100 ms on the wire.
     auto plantsim = Start({"--controller", "0x10", "--baud", "1200", "--turnaround-ms", "0"});
-    LineClient client(link);
+    LineClient client(link, 300ms, 1200);
     ASSERT_TRUE(client.Open());
     EXPECT_TRUE(client.Raw(frame::BuildFrame(0x10, Bytes{0x00}), 7, 50ms).empty());
     EXPECT_EQ(client.Collect(7, 2s).size(), 7u);
+}
+
+// Controllers set to 19200 bit/s hear a client at any other rate as noise, as on a real line.
+TEST_F(PlantsimLineTest, AClientAtAWrongRateGetsNoAnswer) {
+    auto plantsim = Start({"--controller", "0x10", "--baud", "19200"});
+    for (const std::uint32_t rate : {9600U, 38400U}) {
+        LineClient client(link, 300ms, rate);
+        ASSERT_TRUE(client.Open());
+        EXPECT_FALSE(client.Exchange(0x10, {0x00}, 3)) << rate;
+    }
+    LineClient client(link, 300ms, 19200);
+    ASSERT_TRUE(client.Open());
+    EXPECT_TRUE(client.Exchange(0x10, {0x00}, 3));
 }
 
 TEST_F(PlantsimLineTest, StdinAtEndOfFileIsIgnored) {

@@ -93,6 +93,8 @@ TEST_F(HeadlessSetup, FirstStartMakesTheUsersSettingsFileAndSaysWhere) {
 
     ASSERT_TRUE(std::filesystem::exists(made));
     EXPECT_EQ(Stderr().rfind("Создан файл настроек " + made.string() + ":", 0), 0u) << Stderr();
+    const std::string place = "\nDevices.set и error.log: в текущей папке " + work.string() + "\n";
+    EXPECT_NE(Stderr().find(place), std::string::npos) << Stderr();
     const std::string settings = text::Cp1251ToUtf8(ReadFileBytes(made));
     EXPECT_NE(settings.find("\r\n[System]\r\n"), std::string::npos) << settings;
     EXPECT_NE(settings.find("\r\nCommPort=/dev/ttyUSB0\r\n"), std::string::npos) << settings;

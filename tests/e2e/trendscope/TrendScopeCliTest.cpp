@@ -103,10 +103,23 @@ TEST_F(TrendScopeCliTest, RecordsExportTimesAndValues) {
     ASSERT_EQ(aux.out.substr(0, 4), "0\t0\n");
     const Result workbook = Run("--records " + Data("furnace.xls"));
     EXPECT_EQ(workbook.out,
-              "05.03.2013 14:07:09\t500.5\n05.03.2013 14:09:09\t612.25\n05.03.2013 14:10:09\t20\n");
+              "05.03.2013 14:07:09\t500.5\n05.03.2013 14:09:09\t612.25\n05.03.2013 14:10:09\t-20\n");
     const Result text = Run("--records " + Data("old-layout.txt"));
     EXPECT_EQ(text.out,
               "01.02.2010 08:00:00\t650.5\n01.02.2010 08:01:00\t655\n01.02.2010 08:03:00\t660.25\n");
+}
+
+// ThermoDesk writes -20.5 as "-020,-50000" and -0.5 as "0000,-50000".
+TEST_F(TrendScopeCliTest, RecordsBelowZeroKeepTheirSign) {
+    std::string run = trendscope_test::ThermoDeskHeader({});
+    run += trendscope_test::ThermoDeskRow(Stamp{5, 3, 2013, 14, 7, 9}, -20.5, -0.5);
+    run += trendscope_test::ThermoDeskRow(Stamp{5, 3, 2013, 14, 7, 19}, -0.5, -3.5);
+    WriteFileBytes(dir / "cold.csv", run);
+    const Result work = Run("--records " + Quote((dir / "cold.csv").string()));
+    EXPECT_EQ(work.code, 0) << work.err;
+    EXPECT_EQ(work.out, "05.03.2013 14:07:09\t-20.5\n05.03.2013 14:07:19\t-0.5\n");
+    const Result aux = Run("--records " + Quote((dir / "cold.csv").string()) + " --aux");
+    EXPECT_EQ(aux.out, "05.03.2013 14:07:09\t-0.5\n05.03.2013 14:07:19\t-3.5\n");
 }
 
 TEST_F(TrendScopeCliTest, BadInputEndsWithAMessage) {

@@ -129,6 +129,24 @@ TEST_F(PtyLineTest, EmulatedBaudHoldsTheReplyForItsLineTime) {
     EXPECT_EQ(Pending(), 7u);
 }
 
+TEST_F(PtyLineTest, AClientAtAnotherRateIsNotAnswered) {
+    PtyLine line(plant, link, {19200, 0ms, 1000ms});
+    client.SetBaudRate(9600);
+    Open(line);
+    Deliver(line, identify, t0);
+    line.OnTime(t0 + 1s);  // anything due, and the noise dropped
+    EXPECT_FALSE(line.NextDeadline());
+    EXPECT_EQ(Pending(), 0u);
+    // The same client at the controllers' rate is answered.
+    client.Close();
+    client.SetBaudRate(19200);
+    ASSERT_TRUE(client.Open().Ok());
+    Deliver(line, identify, t0 + 2s);
+    ASSERT_TRUE(line.NextDeadline());
+    line.OnTime(*line.NextDeadline());
+    EXPECT_EQ(Pending(), 7u);
+}
+
 TEST_F(PtyLineTest, ALateReplyWaitsTheLateDelay) {
     plant.SetFault(0x10, {FaultKind::Late});
     PtyLine line(plant, link, {0, 0ms, 700ms});

@@ -15,13 +15,16 @@ namespace console_testing {
 
 class RecordingHost final : public thermodesk::ConsoleHost {
 public:
-    std::vector<std::string> events;  // in order: "error: ...", "ask: ...", "terminate", "busy", "tray", "icons"
+    std::vector<std::string> events;  // in order: "error: ...", "warning: ...", "ask: ...", "terminate", "busy", "tray", "icons"
     bool answerOk = true;
     bool answerYes = true;
     thermodesk::WindowSizes sizes{845, 700, 345};
 
     void ShowError(const std::string& caption, const std::string& text) override {
         events.push_back("error: " + caption + " | " + text);
+    }
+    void ShowWarning(const std::string& caption, const std::string& text) override {
+        events.push_back("warning: " + caption + " | " + text);
     }
     bool AskOkCancel(const std::string& caption, const std::string& text) override {
         events.push_back("ask: " + caption + " | " + text);

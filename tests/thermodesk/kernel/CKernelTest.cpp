@@ -126,6 +126,38 @@ TEST_F(CKernelTest, AnInterruptDuringTheLoadEndsTheStartUpWithNothingKept) {
     EXPECT_FALSE(kernel.Polling());
 }
 
+TEST_F(CKernelTest, AnUnreadablePlantFileEndsTheStartWithItsPathAndIsNeverSavedOver) {
+    WriteSettings();
+    std::filesystem::create_directory(dir / "Devices.set");
+    auto kernel = MakeKernel();
+    EXPECT_TRUE(kernel->PlantUnreadable());
+    const std::string reason = PlantUnreadableText(dir / "Devices.set", "не обычный файл");
+    EXPECT_EQ(kernel->StartFailureText(), reason + "\nПрограмма будет завершена.");
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{reason});
+    EXPECT_FALSE(kernel->Polling());
+    EXPECT_FALSE(kernel->SaveDevices());
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "Devices.set"));
+}
+
+TEST_F(CKernelTest, AFailedSaveIsSaidOnceWithPathAndReasonAndSoIsTheNextSaveThatWorks) {
+    WriteSettings();
+    WritePlant();
+    auto kernel = MakeKernel();
+    kernel->StopPolling();  // the save runs in a forked child, which must find no lock held
+    const std::filesystem::path plantFile = dir / "Devices.set";
+    const int outcome = testing_support::RunWithFileSizeLimit(100, [&] {
+        const bool first = kernel->SaveDevices();
+        const bool second = kernel->SaveDevices();
+        testing_support::FreeTheDisk();
+        const bool third = kernel->SaveDevices();
+        const std::vector<std::string> expected{
+            std::string(kDevicesNotSavedText) + ": " + plantFile.string() + ": File too large",
+            std::string(kDevicesSavedAgainText) + ": " + plantFile.string()};
+        return !first && !second && third && log.Messages() == expected ? 0 : 1;
+    });
+    EXPECT_EQ(outcome, 0);
+}
+
 TEST_F(CKernelTest, WithoutDevicesFileOneDefaultGroupAndAnIdleThread) {
     WriteSettings();
     auto kernel = MakeKernel();

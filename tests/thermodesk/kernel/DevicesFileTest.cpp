@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cfloat>
+#include <functional>
+
+#include <sys/stat.h>
 
 #include "tests/thermodesk/kernel/KernelTestSupport.h"
 
@@ -291,8 +295,43 @@ TEST_F(DevicesFileTest, AnInterruptedLoadKeepsNothing) {
     EXPECT_TRUE(plant.devices.empty());
 }
 
-TEST_F(DevicesFileTest, SaveIntoAFolderThatCannotBeWrittenFails) {
-    EXPECT_FALSE(SaveDevices(dir / "no-such-folder" / "Devices.set", TreeOrder{}));
+TEST_F(DevicesFileTest, SaveIntoAFolderThatCannotBeWrittenFailsWithTheSystemsReason) {
+    const files::WriteResult saved = SaveDevices(dir / "no-such-folder" / "Devices.set", TreeOrder{});
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(saved.error, ENOENT);
+}
+
+// Taken for a missing file, each of these was saved over with an empty plant at the end.
+TEST_F(DevicesFileTest, AFileThatIsThereButCannotBeReadGivesNothingButTheReason) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"a folder", [&] { std::filesystem::create_directory(file); }, "не обычный файл"},
+        {"a FIFO, which must not block the start", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+         "не обычный файл"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(file);
+        c.arrange();
+        const LoadedPlant plant = LoadDevices(file, log);
+        EXPECT_EQ(plant.unreadable, c.reason) << c.name;
+        EXPECT_TRUE(plant.groups.empty()) << c.name;
+        EXPECT_TRUE(plant.devices.empty()) << c.name;
+    }
+}
+
+TEST_F(DevicesFileTest, AFileOfAnotherUserThatThisOneMayNotReadGivesThePermissionReason) {
+    Load({"[Group0]", "Caption=someone else's", "[Group0_Device0]", "Address=1"});
+    ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0777), 0);  // the folder stays open to everyone, as in the fault
+    const int outcome = testing_support::RunWithoutPrivilege([&] {
+        const LoadedPlant plant = LoadDevices(file, log);
+        return plant.unreadable == "Permission denied" && plant.groups.empty() ? 0 : 1;
+    });
+    EXPECT_EQ(outcome, 0);
 }
 
 }  // namespace

@@ -223,6 +223,35 @@ TEST_F(ChartBoardTest, NothingClearsOrRescansTheListUnderARead) {
     EXPECT_TRUE(archive.Clear());  // after the read the list may go
 }
 
+// A sub-zero treatment: the value axis reaches below the lowest value with the headroom the top gets,
+// "На весь лист" keeps it there, and it returns to 0 once no curve goes below zero.
+TEST_F(ChartBoardTest, CurvesBelowZeroTakeTheValueAxisDownWithThem) {
+    CProtocol& cold = Protocol("cold.csv", 30, -80);  // -80 .. -51
+    ASSERT_EQ(board.AddChart(cold), AddChartResult::Added);
+    EXPECT_EQ(board.View().valueMin, -*NiceMaximum(80));
+    EXPECT_EQ(board.View().valueMax, 0);
+    EXPECT_EQ(board.Scale().DefaultScaleMin, -*NiceMaximum(80));
+    CProtocol& hot = Protocol("hot.csv", 30, 600);
+    ASSERT_EQ(board.AddChart(hot), AddChartResult::Added);
+    EXPECT_EQ(board.View().valueMin, -*NiceMaximum(80));
+    EXPECT_EQ(board.View().valueMax, *NiceMaximum(629));
+    ASSERT_TRUE(board.OnOneSheet());
+    EXPECT_EQ(board.View().valueMin, -*NiceMaximum(80));
+    board.RemoveChart(cold);
+    EXPECT_EQ(board.View().valueMin, 0);
+    EXPECT_EQ(board.Scale().DefaultScaleMin, 0);
+}
+
+// A range chosen wholly below zero is kept like any other chosen range.
+TEST_F(ChartBoardTest, AUserScaleBelowZeroStays) {
+    CProtocol& cold = Protocol("cold.csv", 30, -80);
+    ASSERT_EQ(board.AddChart(cold), AddChartResult::Added);
+    board.SetUserScale(-70, -50);
+    board.RecomputeAxes();
+    EXPECT_EQ(board.View().valueMin, -70);
+    EXPECT_EQ(board.View().valueMax, -50);
+}
+
 // Regression: an all-zero value column gave a value axis without height.
 TEST_F(ChartBoardTest, AColumnOfZerosStillHasAnAxisWithHeight) {
     std::string bytes = trendscope_test::ThermoDeskHeader({});
@@ -261,6 +290,7 @@ public:
     void Append(std::span<const SeriesPoint> points) override { points_.Append(points); }
     void ShiftTimes(double delta) override { points_.ShiftTimes(delta); }
     void Compact() override { points_.Compact(); }
+    void Clear() override { points_.Clear(); }
 
 private:
     long& reads_;
@@ -341,14 +371,84 @@ TEST_F(GrowingProtocolTest, NewCompleteRowsAreAppendedAndAnUnfinishedOneWaits) {
     EXPECT_DOUBLE_EQ(board.View().valueMax, *NiceMaximum(123));
 }
 
-TEST_F(GrowingProtocolTest, AnUnfinishedLastLineIsTakenOnceTheFileHasRested) {
-    CProtocol& p = Draw(3, "05.03.2013 10:03:00 ; 0200,00000 ; 0000,00000;;\"\"");  // no line end after it
-    ASSERT_TRUE(p.IsDrawn());
-    EXPECT_EQ(p.Chart->Points->Size(), 3u);
-    SetModifiedSecondsAgo(kRestSeconds + 1);
-    EXPECT_EQ(board.ReadNewRows().size(), 1u);
-    EXPECT_EQ(p.Chart->Points->Size(), 4u);
-    EXPECT_TRUE(board.ReadNewRows().empty());
+// A writer that stalls in the middle of a row, for an hour: the piece it has written is neither the
+// end of the protocol nor a value; the row is drawn once it is finished, and the rows after it too.
+TEST_F(GrowingProtocolTest, ARowItsWriterStallsInIsHeldBackHoweverLongTheStallLasts) {
+    const std::string row = trendscope_test::ThermoDeskRow(Stamp{5, 3, 2013, 10, 3, 0}, 200.5, 0);
+    for (const std::size_t cut : {std::size_t{8}, std::size_t{24}, std::size_t{30}, row.size() - 1}) {
+        SCOPED_TRACE(row.substr(0, cut));
+        archive.Clear();
+        rows = 0;
+        CProtocol& p = Draw(3, row.substr(0, cut));
+        ASSERT_TRUE(p.IsDrawn());
+        SetModifiedSecondsAgo(3600);
+        EXPECT_TRUE(board.ReadNewRows().empty());
+        EXPECT_EQ(p.Chart->Points->Size(), 3u);
+        EXPECT_TRUE(board.AnyMayGrow());
+        std::ofstream(file, std::ios::binary | std::ios::app) << row.substr(cut);
+        rows = 4;
+        AppendRows(2);
+        EXPECT_EQ(board.ReadNewRows(), std::vector<CProtocol*>{&p});
+        const CurvePoints& points = *p.Chart->Points;
+        EXPECT_EQ(points.Size(), 6u);
+        if (points.Size() == 6u) {
+            EXPECT_EQ(points.At(3).y, 200.5);
+            EXPECT_EQ(points.At(5).y, 105);
+        }
+    }
+}
+
+// A protocol truncated and written anew, looked at in between: the curve is emptied, then it is the
+// new file's curve, not the old one with the new rows glued on.
+TEST_F(GrowingProtocolTest, ATruncatedAndRewrittenProtocolReplacesItsCurve) {
+    CProtocol& p = Draw(20, "");
+    std::filesystem::resize_file(file, 0);
+    EXPECT_EQ(board.ReadNewRows(), std::vector<CProtocol*>{&p});
+    EXPECT_TRUE(p.Chart->Points->Empty());
+    rows = 40;
+    WriteFileBytes(file, trendscope_test::ThermoDeskHeader({}));
+    AppendRows(5);
+    EXPECT_EQ(board.ReadNewRows(), std::vector<CProtocol*>{&p});
+    const CurvePoints& points = *p.Chart->Points;
+    ASSERT_EQ(points.Size(), 5u);
+    EXPECT_EQ(points.At(0).y, 140);
+    EXPECT_EQ(points.At(4).y, 144);
+    EXPECT_EQ(board.Paging().AxisPoints(), 5);
+    EXPECT_DOUBLE_EQ(board.View().valueMax, *NiceMaximum(144));
+}
+
+// A shorter protocol written over the old one between two looks is still another file.
+TEST_F(GrowingProtocolTest, AProtocolRewrittenShorterBetweenTwoLooksReplacesItsCurve) {
+    CProtocol& p = Draw(20, "");
+    rows = 40;
+    WriteFileBytes(file, trendscope_test::ThermoDeskHeader({}));
+    AppendRows(5);
+    EXPECT_EQ(board.ReadNewRows(), std::vector<CProtocol*>{&p});
+    ASSERT_EQ(p.Chart->Points->Size(), 5u);
+    EXPECT_EQ(p.Chart->Points->At(0).y, 140);
+}
+
+// Another protocol renamed over the drawn one, longer than it: read from its own start, and in relative
+// time its first record is 0 again.
+TEST_F(GrowingProtocolTest, AProtocolRenamedOverTheDrawnOneReplacesItsCurve) {
+    CProtocol& p = Draw(20, "");
+    board.SetRelativeTime(true);
+    const std::filesystem::path drawn = file;
+    file = dir / "next.csv";
+    rows = 120;
+    WriteFileBytes(file, trendscope_test::ThermoDeskHeader({}));
+    AppendRows(30);
+    std::filesystem::rename(file, drawn);
+    file = drawn;
+    EXPECT_EQ(board.ReadNewRows(), std::vector<CProtocol*>{&p});
+    const CurvePoints& points = *p.Chart->Points;
+    ASSERT_EQ(points.Size(), 30u);
+    EXPECT_EQ(points.At(0).x, 0);
+    EXPECT_EQ(points.At(0).y, 220);
+    EXPECT_EQ(points.At(29).y, 249);
+    AppendRows(2);  // and it is followed from there
+    EXPECT_EQ(board.ReadNewRows(), std::vector<CProtocol*>{&p});
+    EXPECT_EQ(points.Size(), 32u);
 }
 
 TEST_F(GrowingProtocolTest, AFinishedProtocolIsNotReadAgain) {

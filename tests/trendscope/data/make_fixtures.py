@@ -82,6 +82,7 @@ def workbooks():
         ["нет даты", 3, 2, 700],
     ])
     workbook("печь-3.xls", "ПЕЧЬ-3", [head, ["01.01.2014 00:00:01", 1, 1, 25]])
+    below_zero_xls(head)
     workbook("header-only.xls", "header-only", [head])
     workbook("wrong-sheet.xls", "Лист1", [head, ["05.03.2013 14:07:09", 3, 2, 500]])
     with open(os.path.join(HERE, "furnace.xls"), "rb") as f:
@@ -90,6 +91,13 @@ def workbooks():
         f.write(whole[: len(whole) // 3])
     with open(os.path.join(HERE, "huge-rows.xls"), "wb") as f:
         f.write(claiming_rows(whole, 4194304))
+
+
+def below_zero_xls(head):
+    """The temperatures of the writer round-trip test, one a second."""
+    values = [-0.5, -3.5, -20.5, 0, 12.3, 1000.5, 1999.99999]
+    workbook("below-zero.xls", "below-zero",
+             [head] + [["05.03.2013 14:07:%02d" % i, 1, 1, v] for i, v in enumerate(values)])
 
 
 def claiming_rows(book, rows):

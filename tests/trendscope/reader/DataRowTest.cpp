@@ -58,14 +58,23 @@ TEST(DataRow, ExponentLayoutReadsUpToASemicolonOrApostrophe) {
     EXPECT_FALSE(SplitDataRow("10.10.2011 12:00:30 e").accepted);
 }
 
-TEST(DataRow, ColumnValuesDropTheirFrontUntilADigit) {
+TEST(DataRow, ColumnValuesDropTheirFrontUntilADigitAndKeepTheSign) {
     struct Case {
         const char* column;
         bool comma;
         std::optional<float> value;
     } cases[] = {
-        {"-5,0", true, 5.0f},
-        {"-003,-50000", true, 3.0f},  // ThermoDesk's -3.5: both parts carry the sign
+        {"-5,0", true, -5.0f},
+        {"-5,25", true, -5.25f},       // a fraction without its own sign is decimal digits
+        {"-003,-50000", true, -3.5f},  // ThermoDesk's -3.5: both parts carry the sign
+        {"-020,-50000", true, -20.5f},
+        {"0000,-50000;;\"", true, -0.5f},  // -0.5: a whole of 0 has no sign to carry
+        {"0000,-0001", true, -0.00001f},   // the sign takes a place of the fraction's five
+        {"5,-123456", true, 5.0f},         // six digits are no fraction of ThermoDesk's
+        {"-1000,-99999", true, -1000.99999f},
+        {"-0,0", true, 0.0f},
+        {"-20.5", false, -20.5f},  // the older layout's decimal point
+        {"x-7", false, -7.0f},
         {"0123,45678", true, 123.45678f},
         {"0100,00000;;\"", true, 100.0f},
         {"1000,50000", true, 1000.5f},
@@ -77,7 +86,13 @@ TEST(DataRow, ColumnValuesDropTheirFrontUntilADigit) {
         {"\"x7y", false, 7.0f},
         {"1e39", false, std::nullopt},  // beyond a float
     };
-    for (const Case& c : cases) EXPECT_EQ(ColumnValue(c.column, c.comma), c.value) << c.column;
+    for (const Case& c : cases) {
+        const std::optional<float> value = ColumnValue(c.column, c.comma);
+        EXPECT_EQ(value, c.value) << c.column;
+        if (value == 0.0f) {
+            EXPECT_FALSE(std::signbit(*value)) << c.column << ": no negative zero";
+        }
+    }
 }
 
 TEST(DataRow, ExponentValues) {

@@ -89,10 +89,28 @@ TEST_F(LineReaderTest, TellsWhereLinesEndAndReadsOnFromThere) {
     EXPECT_EQ(line, "thr");
     EXPECT_FALSE(reader.LastLineEnded());  // ended by the end of the file
     EXPECT_EQ(reader.Offset(), 29u);
-    BoundedLineReader later(file, 10, 26);
+    BoundedLineReader later(file, 10);
+    ASSERT_TRUE(later.Seek(26));
     ASSERT_TRUE(later.Next(line));
     EXPECT_EQ(line, "thr");
     EXPECT_FALSE(later.Next(line));
+}
+
+// What a follower compares between two reads: a file truncated in place keeps its identity and shows
+// its new size; a file renamed over the path, or made anew there, is another one.
+TEST_F(LineReaderTest, TellsWhichFileItOpenedAndItsSize) {
+    WriteFileBytes(file, "one\r\ntwo\r\n");
+    const BoundedLineReader first(file, 10);
+    EXPECT_EQ(first.Size(), 10u);
+    std::filesystem::resize_file(file, 5);
+    const BoundedLineReader truncated(file, 10);
+    EXPECT_EQ(truncated.Identity(), first.Identity());
+    EXPECT_EQ(truncated.Size(), 5u);
+    WriteFileBytes(dir / "new.csv", "three\r\n");
+    std::filesystem::rename(dir / "new.csv", file);
+    const BoundedLineReader renamed(file, 10);
+    EXPECT_NE(renamed.Identity(), first.Identity());  // the first reader still holds the old file open
+    EXPECT_EQ(renamed.Size(), 7u);
 }
 
 }  // namespace

@@ -77,7 +77,8 @@ TEST_F(RecordReaderTest, WriterLayoutReadsBackExactly) {
         {500.0625, 0, 500.0625f, 0.0f},
         {1000.5, 12.3f, 1000.5f, 12.3f},
         {123.45678, 100, 123.45677f, 100.0f},  // the writer truncates 45677.99… to 45677
-        {-3.5, 7.25, 3.0f, 7.25f},             // "-003,-50000": the fraction's sign stops the number
+        {-3.5, 7.25, -3.5f, 7.25f},            // "-003,-50000": both parts carry the sign
+        {-0.5, -20.5, -0.5f, -20.5f},          // "0000,-50000" and "-020,-50000"
         {0, 9999.99999, 0.0f, 9999.99999f},
     };
     std::string file = trendscope_test::ThermoDeskHeader({});
@@ -98,9 +99,12 @@ TEST_F(RecordReaderTest, WriterLayoutReadsBackExactly) {
     }
 }
 
-TEST_F(RecordReaderTest, NegativeValueOfTheSemicolonLayoutReadsAsItsMagnitude) {
-    const auto path = WriteUtf8("n.csv", "05.03.2013 14:07:09 ; -5,0 ; 0001,00000;;\" x\"\r\n");
-    EXPECT_EQ(Values(Read(path, 0)), std::vector<float>{5.0f});
+TEST_F(RecordReaderTest, NegativeValuesKeepTheirSignInEveryLayout) {
+    const auto csv = WriteUtf8("n.csv", "05.03.2013 14:07:09 ; -5,0 ; 0000,-50000;;\" x\"\r\n");
+    EXPECT_EQ(Values(Read(csv, 0)), std::vector<float>{-5.0f});
+    EXPECT_EQ(Values(Read(csv, 1)), std::vector<float>{-0.5f});
+    const auto txt = WriteUtf8("n.txt", "  01.02.2010 08:00:00   -20.5  12 01  НАГРЕВ\r\n");
+    EXPECT_EQ(Values(Read(txt, 0)), std::vector<float>{-20.5f});
 }
 
 TEST_F(RecordReaderTest, TextLayoutHasOnlyTheWorkingColumn) {
@@ -192,7 +196,7 @@ TEST_F(RecordReaderTest, WorkbookRowsUseTheFirstAndFourthColumn) {
     EXPECT_EQ(file.SeriesName, "");
     // The empty fourth cell and the row without a date are skipped; a date cell reads like a text one.
     ASSERT_EQ(file.Records.size(), 3u);
-    EXPECT_EQ(Values(file), (std::vector<float>{500.5f, 612.25f, 20.0f}));
+    EXPECT_EQ(Values(file), (std::vector<float>{500.5f, 612.25f, -20.0f}));
     EXPECT_EQ(file.Records[0].Time, At(2013, 3, 5, 14, 7, 9));
     EXPECT_EQ(file.Records[1].Time, At(2013, 3, 5, 14, 9, 9));
     EXPECT_EQ(file.Records[2].Time, At(2013, 3, 5, 14, 10, 9));
@@ -247,6 +251,7 @@ TEST_F(RecordReaderTest, ReadingOnTakesOnlyTheRowsAddedSince) {
         void Take(std::span<const trendscope::CRecord> records) override {
             file.Records.insert(file.Records.end(), records.begin(), records.end());
         }
+        void Discard() override { file.Records.clear(); }
     } sink(taken);
     EXPECT_EQ(reader.Read(sink, reading), 1u);
     EXPECT_TRUE(reader.MayGrow());

@@ -135,6 +135,23 @@ TEST_F(MainWindowTest, DoubleClicksDrawCurvesAndASecondOneGetsNumberedLabelBoxes
     EXPECT_EQ(plot.graphCount(), 1);
 }
 
+// Another protocol renamed over a drawn one, as a writer that saves whole files does: the window's
+// look once a second draws the new file's curve in place of the old one, below zero too.
+TEST_F(MainWindowTest, AProtocolRenamedOverADrawnOneIsDrawnAnew) {
+    const int row = driver.RowOf(QStringLiteral("Вал 12"));
+    const std::filesystem::path path = driver.Session().Archive().Row(static_cast<std::size_t>(row)).FilePath;
+    driver.DoubleClickRow(row);
+    trendscope::ui::ChartPlot& plot = driver.Window().Plot();
+    ASSERT_EQ(plot.graphCount(), 1);
+    ASSERT_EQ(plot.graph(0)->dataCount(), 60);
+    const auto next = driver.Dir() / "next.csv";
+    testing_support::WriteFileBytes(next, trendscope_test::CsvProtocol("Вал 12", "06.03.2013 08:00", 7, -40));
+    std::filesystem::rename(next, path);
+    ASSERT_TRUE(trendscope_test::WaitUntil([&] { return plot.graph(0)->dataCount() == 7; }));
+    EXPECT_EQ(plot.graph(0)->data()->at(0)->value, -40);
+    EXPECT_LT(plot.yAxis->range().lower, -40);
+}
+
 TEST_F(MainWindowTest, ZoomAndPageButtonsChangeThePageText) {
     driver.DoubleClickRow(driver.RowOf(QStringLiteral("ВАЛИК")));  // 90 rows: 90 axis points
     EXPECT_EQ(driver.PageText(), QStringLiteral("1 / 1"));

@@ -20,6 +20,9 @@ public:
 
     // An application-modal error box.
     virtual void ShowError(const std::string& caption, const std::string& text) = 0;
+    // Faults the operator must know of (a file that cannot be written), one per line, shown without
+    // stopping the window: one box that is not modal, whose text each call replaces.
+    virtual void ShowWarning(const std::string& caption, const std::string& text) = 0;
     // OK (the default button) and Cancel, question icon; true on OK.
     virtual bool AskOkCancel(const std::string& caption, const std::string& text) = 0;
     // Yes and No; true on Yes.

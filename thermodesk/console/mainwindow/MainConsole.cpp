@@ -29,6 +29,7 @@ KernelSetup MakeKernelSetup(ConsoleSetup& setup) {
 
 MainConsole::MainConsole(ConsoleSetup setup, ConsoleHost& host, const UiTimers& uiTimers)
     : host_(host),
+      log_(*setup.log),
       settingsFile_(setup.settingsFile),
       counter_(*setup.counter),
       wallClock_(*setup.wallClock),
@@ -44,6 +45,7 @@ MainConsole::MainConsole(ConsoleSetup setup, ConsoleHost& host, const UiTimers& 
     readOnly_ = settings.readOnly;
     remoteHost_ = settings.remHost;
     kernel_->SetConsoleSelection(this);
+    log_.KeepWarnings();
 }
 
 MainConsole::~MainConsole() {
@@ -77,6 +79,19 @@ void MainConsole::FormCreate() {
     StartOpcMode(*kernel_);
 }
 
+void MainConsole::ShowNewWarnings() {
+    std::vector<std::string> fresh = log_.TakeWarnings();
+    if (fresh.empty()) return;
+    constexpr std::size_t kShown = 8;
+    for (std::string& warning : fresh) {
+        if (warnings_.size() == kShown) warnings_.pop_front();
+        warnings_.push_back(std::move(warning));
+    }
+    std::string text;
+    for (const std::string& warning : warnings_) text += (text.empty() ? "" : "\n") + warning;
+    host_.ShowWarning(kWarningCaption, text);
+}
+
 void MainConsole::RerunFormCreate() {
     if (kernel_) FormCreate();
 }
@@ -99,7 +114,9 @@ TreeMenuView MainConsole::MenuForSelected() const {
 }
 
 bool MainConsole::RefreshView() {
-    if (!HasGroups() || closing_) return false;
+    if (closing_) return false;
+    ShowNewWarnings();
+    if (!HasGroups()) return false;
     const timekeeping::LocalDateTime now = wallClock_.Now();
     panel_.date = DateText(now);
     panel_.time = TimeText(now);

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <atomic>
+#include <deque>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -38,6 +39,7 @@ inline constexpr char kApplicationTitle[] = "ТАВИР Менеджер";
 inline constexpr char kStartMessage[] = "Запуск приложения.";
 inline constexpr char kEndMessage[] = "Завершение работы.";
 inline constexpr char kCloseQuestionCaption[] = "Внимание";
+inline constexpr char kWarningCaption[] = "Предупреждение";
 inline constexpr char kCloseQuestion[] = "Программа будет завершена.";
 inline constexpr std::chrono::milliseconds kRefreshPeriod{200};
 inline constexpr std::chrono::milliseconds kBlinkPeriod{500};
@@ -71,6 +73,7 @@ public:
     // Why the kernel did not start (settings missing, another program holds the port); empty when it
     // started. The window shows it and ends without touching the plant's files.
     std::string StartFailureText() const { return kernel_ ? kernel_->StartFailureText() : std::string{}; }
+    bool PlantUnreadable() const { return kernel_ && kernel_->PlantUnreadable(); }
     // A signal came while the plant was loading: nothing was kept, the program just ends.
     bool Interrupted() const { return kernel_ && kernel_->Interrupted(); }
 
@@ -121,7 +124,7 @@ public:
     WindowSizes Sizes() const { return host_.Sizes(); }
 
     // --- timers
-    // True when the tree's icons were rebuilt.
+    // Shows the log's new warnings (ErrorLog::Warn); true when the tree's icons were rebuilt.
     bool RefreshView();
     void IndTimerTick();
     void WatchdogTick();
@@ -182,8 +185,10 @@ private:
     void SelectAfterRemoval(TreeItem* parent, std::size_t index);
     void WriteWindowSizes();
     void FormCreate();
+    void ShowNewWarnings();
 
     ConsoleHost& host_;
+    ErrorLog& log_;
     const std::filesystem::path settingsFile_;
     const timekeeping::MillisecondCounter& counter_;
     const timekeeping::WallClock& wallClock_;
@@ -203,6 +208,7 @@ private:
     RecordPanel record_;
     std::array<std::string, 2> statusTexts_;
     std::string connectionToolTip_;
+    std::deque<std::string> warnings_;  // the latest, shown together
     TreeNodeHandle selected_ = kNoTreeNode;
     std::shared_ptr<CGroup> currentGroup_;
     bool blinkPhase_ = false;

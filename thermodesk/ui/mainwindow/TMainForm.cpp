@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
@@ -378,6 +379,15 @@ void TMainForm::Terminate() {
 
 void TMainForm::ShowError(const std::string& caption, const std::string& text) {
     prompts_.ShowError(this, Q(caption), Q(text));
+}
+
+void TMainForm::ShowWarning(const std::string& caption, const std::string& text) {
+    if (!warningBox_) {
+        warningBox_ = new QMessageBox(QMessageBox::Warning, Q(caption), {}, QMessageBox::Ok, this);
+        warningBox_->setWindowModality(Qt::NonModal);
+    }
+    warningBox_->setText(Q(text));
+    warningBox_->show();
 }
 
 bool TMainForm::AskOkCancel(const std::string& caption, const std::string& text) {

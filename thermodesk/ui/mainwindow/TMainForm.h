@@ -17,6 +17,7 @@
 
 class QAction;
 class QLabel;
+class QMessageBox;
 class QSplitter;
 
 namespace thermodesk {
@@ -86,6 +87,7 @@ protected:
 private:
     // ConsoleHost
     void ShowError(const std::string& caption, const std::string& text) override;
+    void ShowWarning(const std::string& caption, const std::string& text) override;
     bool AskOkCancel(const std::string& caption, const std::string& text) override;
     bool AskYesNo(const std::string& caption, const std::string& text) override;
     void RequestTermination() override;
@@ -133,6 +135,7 @@ private:
     QAction* aboutAction_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;
     TfrmBusy* busy_ = nullptr;
+    QMessageBox* warningBox_ = nullptr;
     bool activatedOnce_ = false;
     bool modalWasActive_ = false;
     bool closed_ = false;
