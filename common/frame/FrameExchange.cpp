@@ -20,6 +20,8 @@ ExchangeResult SendFrame(serial::SerialChannel& channel, std::uint8_t address, s
         variant.observer->InputBeforeRequest(channel.InputWaiting());
         variant.observer->BeforeTransfer();
     }
+    // What came during the pause is no answer to this request either.
+    channel.PurgeInput();
     const serial::IoResult written = channel.Write(buffer.first(length));
     if (variant.observer) variant.observer->AfterWrite(written);
     if (written.Failed()) return {ExchangeStatus::PortFault, written.error};

@@ -1,7 +1,9 @@
 #pragma once
 // SendFrame and ReceiveFrame, once for every program. ThermoDesk's variant pauses 2 ms after purging and
 // reports every transfer to an observer (its link-health flags and fault log); LineProbe's variant has
-// neither and hands port faults back to the caller with the system's message.
+// neither and hands port faults back to the caller with the system's message. Input is purged again
+// right before the request goes out, so that nothing that came earlier is read as its reply; whether a
+// valid reply answers this very request (its command byte or register) is for the caller to check.
 
 #include <chrono>
 #include <cstdint>

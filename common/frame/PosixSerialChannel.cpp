@@ -4,11 +4,14 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include "common/frame/LinuxBaudRate.h"
+#include "common/frame/PortHolders.h"
 #include "common/text/Numbers.h"
 
 namespace serial {
@@ -52,13 +55,14 @@ IoResult PosixSerialChannel::Open() {
     const std::string path = SystemDevicePath(DeviceName());
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return errno == EBUSY ? Busy(path) : Failure(errno, path);
-    // A second program on the line would take the replies meant for the first. The lock holds against
-    // every program that asks for it (root included); TIOCEXCL also turns away those that do not. A
-    // record lock, not flock: a simulator marks the line it serves with flock on the same device.
+    // A second program on the line would take the replies meant for the first. Programs lock ports in
+    // one of two ways (serial terminals mostly take flock, others a record lock), so both are taken and
+    // either held elsewhere means busy; TIOCEXCL also turns away those that take neither (root aside).
     struct flock whole {};
     whole.l_type = F_WRLCK;
     whole.l_whence = SEEK_SET;
-    if (::fcntl(fd, F_OFD_SETLK, &whole) != 0 && (errno == EAGAIN || errno == EACCES)) {
+    const bool recordRefused = ::fcntl(fd, F_OFD_SETLK, &whole) != 0 && (errno == EAGAIN || errno == EACCES);
+    if (recordRefused || (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)) {
         ::close(fd);
         return Busy(path);
     }
@@ -165,6 +169,13 @@ IoResult PosixSerialChannel::SetModemLine(int line, bool on) {
         return Failure(errno, SystemDevicePath(DeviceName()) + ": modem line");
     }
     return {};
+}
+
+std::vector<PortHolder> PosixSerialChannel::OtherHolders() const {
+    struct stat device {};
+    const bool known = fd_ >= 0 ? ::fstat(fd_, &device) == 0
+                                : ::stat(SystemDevicePath(DeviceName()).c_str(), &device) == 0;
+    return known ? serial::OtherHolders(device) : std::vector<PortHolder>{};
 }
 
 IoResult PosixSerialChannel::SetDtr(bool on) { return SetModemLine(TIOCM_DTR, on); }

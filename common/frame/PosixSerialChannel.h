@@ -30,6 +30,7 @@ public:
     void PurgeOutput() override;
     IoResult SetDtr(bool on) override;
     IoResult SetRts(bool on) override;
+    std::vector<PortHolder> OtherHolders() const override;
 
 private:
     IoResult SetModemLine(int line, bool on);

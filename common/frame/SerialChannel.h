@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace serial {
 
@@ -27,6 +28,14 @@ struct IoResult {
 
     bool Ok() const { return status == IoStatus::Ok; }
     bool Failed() const { return status == IoStatus::Failed; }
+};
+
+// Another process that has the same device open.
+struct PortHolder {
+    int pid = 0;
+    std::string command;  // its command name, as the system keeps it (at most 15 bytes)
+
+    friend bool operator==(const PortHolder&, const PortHolder&) = default;
 };
 
 class SerialChannel {
@@ -58,6 +67,9 @@ public:
     // A device without modem lines (a pseudo-terminal) accepts these as done.
     virtual IoResult SetDtr(bool on) = 0;
     virtual IoResult SetRts(bool on) = 0;
+    // Other processes that have this device open (the open one, else the one the name leads to), in
+    // the order of their process ids; none when the channel cannot tell.
+    virtual std::vector<PortHolder> OtherHolders() const { return {}; }
 
 private:
     std::string deviceName_;

@@ -94,7 +94,7 @@ void ApplyKey(ControllerSetup& setup, std::string_view key, std::string_view val
         setup.error = IntegerIn(value, 0, 255, "error");
     } else if (key == "fault") {
         const auto fault = ParseFault(value);
-        if (!fault) throw Bad("fault must be none, silent, every:N, badcrc, badlength, late, echo, wrongtype or wrongversion, not", value);
+        if (!fault) throw Bad("fault must be none, silent, every:N, badcrc, badlength, late, late:N, behind, behind:N, echo, wrongtype or wrongversion, not", value);
         setup.fault = *fault;
     } else if (key == "encoding") {
         setup.encoding = EncodingOrThrow(value);

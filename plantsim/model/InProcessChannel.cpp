@@ -29,6 +29,7 @@ void InProcessChannel::Close() {
     open_ = false;
     input_.clear();
     late_.clear();
+    heldForNext_.clear();
     stream_.Discard();
 }
 
@@ -38,8 +39,10 @@ serial::IoResult InProcessChannel::Write(std::span<const std::uint8_t> bytes) {
     stream_.Feed(bytes, requests);
     for (const auto& request : requests) {
         ++exchanges_;
+        input_.insert(input_.end(), heldForNext_.begin(), heldForNext_.end());
+        heldForNext_.clear();
         Plant::Reply reply = plant_.Handle(request);
-        auto& queue = reply.late ? late_ : input_;
+        auto& queue = reply.withNextRequest ? heldForNext_ : reply.late ? late_ : input_;
         queue.insert(queue.end(), reply.bytes.begin(), reply.bytes.end());
     }
     return {serial::IoStatus::Ok, bytes.size(), {}};

@@ -2,7 +2,8 @@
 // A SerialChannel wired straight to a Plant, without real time: Write hands every complete request to the
 // plant, Read returns the reply at once, or TimedOut at once when there is none or it is late. A late reply
 // lands in the input only after the read that waited for it has timed out, where the next purge finds it,
-// as on a real line. Purges drop pending input. Baud rate and time-outs are accepted and ignored.
+// as on a real line; a "behind" reply lands with the next request, ahead of that request's own reply.
+// Purges drop pending input. Baud rate and time-outs are accepted and ignored.
 //
 // One thread at a time uses the channel (as any SerialChannel); SetUnplugged and Exchanges may be called
 // from any thread.
@@ -46,6 +47,7 @@ private:
     RequestStream stream_;
     std::vector<std::uint8_t> input_;
     std::vector<std::uint8_t> late_;
+    std::vector<std::uint8_t> heldForNext_;  // a "behind" reply: it arrives with the next request
     std::atomic<std::uint64_t> exchanges_{0};
     std::atomic<bool> unplugged_{false};
     std::atomic<std::uint64_t> pulls_{0};  // times the cable was pulled

@@ -161,7 +161,9 @@ Plant::Reply Plant::Handle(std::span<const std::uint8_t> request) {
             reply.bytes[crcAt] = frame::FrameCrc8(reply.bytes.data(), crcAt);
         }
     }
-    reply.late = fault.kind == FaultKind::Late;
+    const bool nth = fault.n <= 1 || station.faultCount % static_cast<std::uint64_t>(fault.n) == 0;
+    reply.late = fault.kind == FaultKind::Late && nth;
+    reply.withNextRequest = fault.kind == FaultKind::Behind && nth;
     ++station.replies;
     return reply;
 }
@@ -207,16 +209,19 @@ int Plant::ZoneCount(std::uint8_t address) const {
 std::optional<Fault> ParseFault(std::string_view text) {
     static constexpr std::pair<std::string_view, FaultKind> kNames[] = {
         {"none", FaultKind::None},           {"silent", FaultKind::Silent},   {"badcrc", FaultKind::BadChecksum},
-        {"badlength", FaultKind::BadLength}, {"late", FaultKind::Late},       {"echo", FaultKind::Echo},
+        {"badlength", FaultKind::BadLength}, {"late", FaultKind::Late},       {"behind", FaultKind::Behind},
+        {"echo", FaultKind::Echo},
         {"wrongtype", FaultKind::WrongType}, {"wrongversion", FaultKind::WrongVersion},
     };
     for (const auto& [name, kind] : kNames) {
         if (text == name) return Fault{kind, 0};
     }
-    constexpr std::string_view kEvery = "every:";
-    if (text.substr(0, kEvery.size()) == kEvery) {
-        const auto n = text::ParseInteger(text.substr(kEvery.size()));
-        if (n && *n >= 1 && *n <= 1000000) return Fault{FaultKind::EveryNth, static_cast<int>(*n)};
+    static constexpr std::pair<std::string_view, FaultKind> kCounted[] = {
+        {"every:", FaultKind::EveryNth}, {"late:", FaultKind::Late}, {"behind:", FaultKind::Behind}};
+    for (const auto& [prefix, kind] : kCounted) {
+        if (text.substr(0, prefix.size()) != prefix) continue;
+        const auto n = text::ParseInteger(text.substr(prefix.size()));
+        if (n && *n >= 1 && *n <= 1000000) return Fault{kind, static_cast<int>(*n)};
     }
     return std::nullopt;
 }
@@ -228,7 +233,8 @@ std::string FaultName(const Fault& fault) {
     case FaultKind::EveryNth: return text::Format("every:%d", fault.n);
     case FaultKind::BadChecksum: return "badcrc";
     case FaultKind::BadLength: return "badlength";
-    case FaultKind::Late: return "late";
+    case FaultKind::Late: return fault.n > 1 ? text::Format("late:%d", fault.n) : "late";
+    case FaultKind::Behind: return fault.n > 1 ? text::Format("behind:%d", fault.n) : "behind";
     case FaultKind::Echo: return "echo";
     case FaultKind::WrongType: return "wrongtype";
     case FaultKind::WrongVersion: return "wrongversion";

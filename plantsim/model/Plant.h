@@ -55,10 +55,13 @@ public:
     void Advance(std::chrono::milliseconds virtualTime);  // furnace physics
 
     // One request as raw bytes from the line; returns the reply bytes (empty: no reply) and whether it is
-    // "late" (sent only after the PC's read time-out).
+    // "late" (sent only after the PC's read time-out), or held until the next request comes in and sent
+    // just ahead of that request's own reply ("behind": what a PC sees of a controller that answers just
+    // after its read time-out, whatever the time-out and the line's timing).
     struct Reply {
         std::vector<std::uint8_t> bytes;
         bool late = false;
+        bool withNextRequest = false;
     };
     Reply Handle(std::span<const std::uint8_t> request);
 
@@ -88,7 +91,7 @@ private:
         Fault fault;
         std::uint64_t requests = 0;
         std::uint64_t replies = 0;
-        std::uint64_t faultCount = 0;  // requests since the fault in force was set, for every:N
+        std::uint64_t faultCount = 0;  // requests since the fault in force was set, for every:N, late:N, behind:N
     };
 
     Station& Find(std::uint8_t address);
@@ -103,7 +106,7 @@ private:
 };
 
 // The names of the command line and the console: "none", "silent", "every:N", "badcrc", "badlength",
-// "late", "echo", "wrongtype", "wrongversion".
+// "late", "late:N", "behind", "behind:N", "echo", "wrongtype", "wrongversion".
 std::optional<Fault> ParseFault(std::string_view text);
 std::string FaultName(const Fault& fault);
 

@@ -7,11 +7,11 @@ namespace plantsim {
 
 enum class LineProtocol { Direct, Register };  // "dorvi", "register"
 
-enum class FaultKind { None, Silent, EveryNth, BadChecksum, BadLength, Late, Echo, WrongType, WrongVersion };
+enum class FaultKind { None, Silent, EveryNth, BadChecksum, BadLength, Late, Behind, Echo, WrongType, WrongVersion };
 
 struct Fault {
     FaultKind kind = FaultKind::None;
-    int n = 0;  // EveryNth: answer only every n-th request
+    int n = 0;  // EveryNth: answer only every n-th request; Late, Behind: only every n-th reply (0, 1: all)
 };
 
 // One program step as an operator types it: set point °C, hold minutes, rate °C per minute (0: full power).

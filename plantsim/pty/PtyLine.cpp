@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <unistd.h>
+#include <utility>
 
 #include "plantsim/pty/RateMismatch.h"
 
@@ -21,6 +22,7 @@ void PtyLine::Unplug(Clock::time_point backAt) {
     terminal_.reset();
     stream_.Discard();
     replies_.clear();
+    heldForNext_.clear();
     backAt_ = backAt;
 }
 
@@ -52,8 +54,14 @@ void PtyLine::OnReadable(Clock::time_point now) {
         break;  // EAGAIN: all read; anything else: nothing to read on a line we keep open ourselves
     }
     for (const auto& request : requests) {
+        // A reply held back for the next request leaves now, ahead of that request's own.
+        if (!heldForNext_.empty()) replies_.emplace(now, std::exchange(heldForNext_, {}));
         Plant::Reply reply = plant_.Handle(request);
         if (reply.bytes.empty()) continue;
+        if (reply.withNextRequest) {
+            heldForNext_ = std::move(reply.bytes);
+            continue;
+        }
         const auto due = now + timing_.ReplyDelay(request.size(), reply.bytes.size(), reply.late);
         replies_.emplace(due, std::move(reply.bytes));
     }

@@ -66,6 +66,7 @@ private:
     RequestStream stream_;
     Clock::time_point lastInput_{};
     std::multimap<Clock::time_point, std::vector<std::uint8_t>> replies_;  // by due time, in arrival order
+    std::vector<std::uint8_t> heldForNext_;  // a "behind" reply, sent when the next request comes
     std::optional<Clock::time_point> backAt_;
 };
 

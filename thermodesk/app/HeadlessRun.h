@@ -18,8 +18,10 @@ struct HeadlessOptions {
 
 // A signal while the plant is still loading ends the program at once, saving nothing.
 // Exit codes (ExitCodes.h): 0 after a signal; when the kernel did not start, with the reason on stderr,
-// 1 (the settings file is missing and could not be made, or another program holds the port), 3
-// (Devices.set cannot be read) or 4 (the OPC tag file cannot be written beside the settings file).
+// 1 (the settings file is missing and could not be made), 3 (Devices.set cannot be read) or 4 (the OPC
+// tag file cannot be written beside the settings file). A port that is missing or held by another
+// program ends nothing: it is retried every 2 s, and the reason goes to stderr, error.log and the
+// status header.
 int RunHeadless(const HeadlessOptions& options);
 
 }  // namespace thermodesk

@@ -33,15 +33,16 @@ std::string DeviceStatusLine(CDevice& device) {
     std::string line = text::Format("0x%02X ", device.LineAddress()) + KindText(device) + " ";
     if (!device.Enabled.load()) line += "отключено ";
     line += text::Format("кредит=%d ", device.LinkCredit());
-    if (device.Answering()) {
-        const CState s = device.State();
+    if (const auto known = device.KnownState()) {
+        const CState& s = *known;
         line += "T=" + text::Format(MagnitudeFormat(s.Temperature), static_cast<double>(s.Temperature)) + " " +
                 device.Unit.Get();
         line += text::Format(" программа=%u шаг=%u фаза=", static_cast<unsigned>(s.Program), static_cast<unsigned>(s.Step));
         line += PhaseText(s.Phase);
         line += text::Format(" ошибка=%02X", static_cast<unsigned>(s.Error));
     } else {
-        line += "нет ответа";
+        // Identified, its state still to be read.
+        line += device.Answering() ? kNoValueText : "нет ответа";
     }
     line += " «" + FormatCaption(device) + "»";
     const std::string protocol = device.Protocol().FileName();

@@ -5,6 +5,7 @@
 // kernel's order:
 //   0x10 зона    кредит=3 T=500.0 °С программа=3 шаг=2 фаза=НАГРЕВ ошибка=00 «Рабочая зона (500.0 °С)»
 //   0x10 секц.1  кредит=0 нет ответа «Нагревательная секция (- - -)»
+//   0x11 зона    кредит=3 - - - «Рабочая зона (- - -)»    (identified, its state not read yet)
 // A disabled device shows "отключено" before its credit; a device writing a protocol ends its line
 // with the file's name and its rows so far: " протокол=0110-2024-05-06-07-08-09.csv строк=3".
 // With no device in Devices.set there is nothing to count: that is said once, and later prints are empty.

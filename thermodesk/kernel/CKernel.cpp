@@ -29,12 +29,6 @@ CKernel::CKernel(KernelSetup setup)
     // Long enough for the exchange in progress to end by its time-outs.
     restartWait_ = channel.ReadTimeout() + channel.WriteTimeout() + std::chrono::milliseconds(500);
 
-    // Before the plant: a port that another program holds ends this one before it touches anything.
-    // Any other failure to open is left to the drivers, which reopen the port.
-    if (settings_.protocol != ProtocolKind::Opc && port_.OpenPort().busy) {
-        portBusy_ = true;
-        return;
-    }
     LoadedPlant plant = LoadDevices(devicesFile_, log_, *setup.wallClock, setup.interrupt);
     if (plant.interrupted) {
         interrupted_ = true;
@@ -45,6 +39,9 @@ CKernel::CKernel(KernelSetup setup)
         log_.WriteLog(plantUnreadable_);
         return;
     }
+    // A port that cannot be opened now (missing, or held by another program) is left to the drivers,
+    // which reopen it every 2 s as one lost while running.
+    if (settings_.protocol != ProtocolKind::Opc) port_.OpenPort();
     for (auto& group : plant.groups) groups_.Append(std::move(group));
     for (auto& device : plant.devices) {
         device->Protocol().ReportTo(log_);
@@ -165,7 +162,6 @@ bool CKernel::ReopenPort() {
 
 std::string CKernel::StartFailureText() const {
     if (settingsMissing_) return files::SettingsMissingText(settingsFile_);
-    if (portBusy_) return PortBusyText(settings_.portName);
     if (!plantUnreadable_.empty()) return plantUnreadable_ + "\n" + kProgramEndsText;
     return {};
 }

@@ -56,8 +56,8 @@ struct LinkStatistics {
 class CKernel final : private PassHost {
 public:
     // Reads the settings, opens the port (serial protocols), reads the plant and starts polling. When the
-    // settings file does not exist or the port is another program's it stops there: no device, no
-    // thread (see StartFailureText).
+    // settings file does not exist it stops there: no device, no thread (see StartFailureText). A port
+    // that does not open is retried by the polling thread.
     explicit CKernel(KernelSetup setup);
     // Stops and waits for the polling thread, closes open protocols without an end line, releases the
     // plant, closes the port. Stop the logging timer first.
@@ -70,9 +70,6 @@ public:
     // KernelSetup::interrupt came while the plant was loading: nothing was kept and polling did not
     // start; the caller ends the program without saving.
     bool Interrupted() const { return interrupted_; }
-    // Another program holds the serial port: nothing was loaded and polling did not start; the caller
-    // shows StartFailureText and ends the program (two programs on one line steal each other's replies).
-    bool PortBusy() const { return portBusy_; }
     // Devices.set exists but cannot be read: nothing was loaded, polling did not start, and the file is
     // never saved over.
     bool PlantUnreadable() const { return !plantUnreadable_.empty(); }
@@ -184,8 +181,8 @@ private:
     std::uint32_t NowMs() const override { return counter_.NowMs(); }
 
     void CreateDriver();
-    // The settings and the plant were read and the port is ours.
-    bool Started() const { return !settingsMissing_ && !portBusy_ && !interrupted_ && plantUnreadable_.empty(); }
+    // The settings and the plant were read.
+    bool Started() const { return !settingsMissing_ && !interrupted_ && plantUnreadable_.empty(); }
     // The OPC driver, made once from the setup's transport when OPC mode first begins.
     void MakeOpcDriver();
     // A new login for a running OPC mode: tag file anew, client tables anew, polling again.
@@ -205,7 +202,6 @@ private:
     mutable std::mutex remoteMutex_;  // settings_.remHost, remUser, remPass
     LockedString alertText_;
     bool settingsMissing_ = false;
-    bool portBusy_ = false;
     bool interrupted_ = false;
     std::string plantUnreadable_;
     std::chrono::milliseconds restartWait_{0};

@@ -25,10 +25,6 @@ std::optional<ProtocolKind> KnownProtocol(std::string_view value) {
 
 ProtocolKind ProtocolFromText(std::string_view value) { return KnownProtocol(value).value_or(ProtocolKind::Dorvi); }
 
-std::string PortBusyText(std::string_view portName) {
-    return "COM-порт " + std::string(portName) + " занят другой программой.\nПрограмма будет завершена.";
-}
-
 Settings LoadSettings(const ini::ProfileFile& file, ErrorLog& log) {
     const std::string label = file.Path().filename().string();
     const ini::ProfileSnapshot snapshot = file.Snapshot();

@@ -17,9 +17,6 @@ inline constexpr char kSettingsMissingText[] = "Не найден файл ко�
 inline constexpr char kSettingsMissingCaption[] = "Ошибка";
 inline constexpr char kStartFailureCaption[] = "Ошибка";
 
-// The port `portName` (as the settings name it) is held by another program.
-std::string PortBusyText(std::string_view portName);
-
 struct Settings {
     // The port first: it is configured before anything else.
     std::string portName = "COM1";

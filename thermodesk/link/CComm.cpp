@@ -1,9 +1,19 @@
 #include "thermodesk/link/CComm.h"
 
+#include "common/frame/PortHolders.h"
 #include "common/frame/PortProblem.h"
 #include "common/time/Pause.h"
 
 namespace thermodesk {
+namespace {
+
+std::string BusyText(const std::string& port, const std::vector<serial::PortHolder>& holders) {
+    std::string text = "COM-порт " + port + " занят другой программой";
+    if (!holders.empty()) text += ": " + serial::HoldersText(holders);
+    return text;
+}
+
+}  // namespace
 
 CComm::CComm(std::unique_ptr<serial::SerialChannel> channel, ErrorLog& log, std::chrono::milliseconds pauseAfterPurge)
     : channel_(std::move(channel)), log_(log), variant_{pauseAfterPurge, this} {}
@@ -37,18 +47,33 @@ void CComm::OpenSucceeded() {
     if (portProblem_.empty()) return;
     portProblem_.clear();
     lock.unlock();
-    log_.Say("COM-порт " + channel_->DeviceName() + " открыт.");
+    log_.Notice("COM-порт " + channel_->DeviceName() + " открыт.");
 }
 
 void CComm::OpenFailed(const serial::IoResult& failure) {
-    std::string problem = serial::PortProblemText(failure);
+    std::string problem = failure.busy ? BusyText(channel_->DeviceName(), channel_->OtherHolders())
+                                       : serial::PortProblemText(failure);
     std::unique_lock lock(diagnosisMutex_);
     // A port that stays away is retried every 2 s: its reason is said once.
     if (problem == portProblem_) return;
     portProblem_ = problem;
     lock.unlock();
-    // A port held by another program has its own message where it matters: at the start, which it ends.
-    if (!failure.busy) log_.Say(problem);
+    log_.Notice(problem);
+}
+
+void CComm::AfterCommand(bool succeeded, std::uint32_t nowMs) {
+    // A port that is not open fails every command by itself, and is explained by its open failure.
+    if (!channel_->IsOpen()) return;
+    const auto holders = sharedWatch_.AfterCommand(!succeeded, nowMs, [this] { return channel_->OtherHolders(); });
+    if (!holders) return;
+    const std::string port = "COM-порт " + channel_->DeviceName();
+    const std::string shared =
+        holders->empty() ? std::string() : port + " открыт и другими программами: " + serial::HoldersText(*holders);
+    {
+        std::lock_guard lock(diagnosisMutex_);
+        sharedWith_ = shared;
+    }
+    log_.Notice(holders->empty() ? port + " больше не открыт другими программами." : shared);
 }
 
 std::string CComm::PortProblem() const {
@@ -56,9 +81,19 @@ std::string CComm::PortProblem() const {
     return portProblem_;
 }
 
+std::string CComm::SharedWith() const {
+    std::lock_guard lock(diagnosisMutex_);
+    return sharedWith_;
+}
+
 std::string CComm::Diagnosis() const {
-    std::string text = PortProblem();
-    if (repliesLate_.load()) text += (text.empty() ? "" : "; ") + std::string(kLateRepliesText);
+    std::string text;
+    const auto add = [&text](const std::string& part) {
+        if (!part.empty()) text += (text.empty() ? "" : "; ") + part;
+    };
+    add(PortProblem());
+    add(SharedWith());
+    if (repliesLate_.load()) add(kLateRepliesText);
     return text;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // ThermoDesk's serial port: the channel plus the DTR/RTS levels to apply after opening, the three
 // health flags (LinkAlive, ReadHealthy, WriteHealthy) and the fault lines they write to the error log,
-// at most one error line and one restore line per direction and fault period. Beside the log it tells
-// the operator's console why the port cannot be opened (each new reason once, and when it opens again)
-// and, once, that replies keep arriving just after the read time-out.
+// at most one error line and one restore line per direction and fault period. It also says, in the
+// error log and on the operator's console, why the port cannot be opened (each new reason once, a port
+// held by another program with that program's process id, and when it opens again) and which other
+// programs have it open while commands fail (see SharedPortWatch); on the console only, once, that
+// replies keep arriving just after the read time-out.
 // Threads: the polling thread does all I/O; any thread may read the flags and the diagnosis. The settings
 // are changed only while no polling thread runs.
 
@@ -18,6 +20,7 @@
 #include "common/frame/FrameExchange.h"
 #include "common/frame/SerialChannel.h"
 #include "thermodesk/link/LateReplyWatch.h"
+#include "thermodesk/link/SharedPortWatch.h"
 #include "thermodesk/log/ErrorLog.h"
 
 namespace thermodesk {
@@ -53,11 +56,18 @@ public:
     // a failed reopen pauses 2 s (cut short by `stop`).
     void RecoverPort(const std::function<void()>& zeroAllCredits, std::stop_token stop);
 
-    // Why the port cannot be used (serial::PortProblemText of the last failed open); empty once it opens.
+    // The outcome of each command (polling thread): while commands fail, other programs holding the
+    // port are looked for and named.
+    void AfterCommand(bool succeeded, std::uint32_t nowMs);
+
+    // Why the port cannot be used (serial::PortProblemText of the last failed open, or the program that
+    // holds it); empty once it opens.
     std::string PortProblem() const;
+    // Which other programs have the port open, as last found while commands failed; empty when none.
+    std::string SharedWith() const;
     // Replies keep arriving just after the read time-out (see LateReplyWatch).
     bool RepliesLate() const { return repliesLate_.load(); }
-    // Both as one text for a status line or a tooltip; empty while all is well.
+    // All three as one text for a status line or a tooltip; empty while all is well.
     std::string Diagnosis() const;
 
     bool LinkAlive() const { return linkAlive_.load(); }
@@ -83,8 +93,10 @@ private:
     void OpenSucceeded();
     void OpenFailed(const serial::IoResult& failure);
 
-    mutable std::mutex diagnosisMutex_;  // portProblem_
+    mutable std::mutex diagnosisMutex_;  // portProblem_, sharedWith_
     std::string portProblem_;
+    std::string sharedWith_;
+    SharedPortWatch sharedWatch_;
     LateReplyWatch lateWatch_;
     std::atomic<bool> repliesLate_{false};
     bool lateSaid_ = false;

@@ -33,7 +33,13 @@ CState DecodeDirectState(const std::uint8_t* p) {
 DirectPass::DirectPass(CComm& port, const timekeeping::MillisecondCounter& counter) : port_(port), counter_(counter) {}
 
 bool DirectPass::Exchange(std::uint8_t address, std::size_t requestLength, std::size_t replyLength) {
-    return SendFrame(port_, address, buffer_, requestLength) && ReceiveFrame(port_, address, replyLength, buffer_);
+    const std::uint8_t command = buffer_[0];
+    if (!SendFrame(port_, address, buffer_, requestLength) || !ReceiveFrame(port_, address, replyLength, buffer_)) {
+        return false;
+    }
+    // The controllers answer with the command byte first: a valid frame that starts otherwise is the
+    // late reply to an earlier request.
+    return buffer_[0] == command;
 }
 
 bool DirectPass::Carry(CDevice& device, const CCommand& command) {

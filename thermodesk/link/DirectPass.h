@@ -28,7 +28,8 @@ public:
     bool Carry(CDevice& device, const CCommand& command) override;
 
 private:
-    // Sends `requestLength` payload bytes from buffer_ and receives `replyLength` into it.
+    // Sends `requestLength` payload bytes from buffer_ and receives `replyLength` into it; a reply must
+    // carry the request's command byte.
     bool Exchange(std::uint8_t address, std::size_t requestLength, std::size_t replyLength);
 
     CComm& port_;

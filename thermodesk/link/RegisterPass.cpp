@@ -68,17 +68,17 @@ bool RegisterPass::Carry(CDevice& device, const CCommand& command) {
 
 bool RegisterPass::Identify(CDevice& device, std::uint8_t address) {
     buffer_[0] = kRequestIdentify;
-    if (!Exchange(address, 1, 3, Echo::NotRequired)) return false;
+    if (!Exchange(address, 1, 3)) return false;
     device.DeviceType.store(buffer_[1]);
     device.DeviceVersion.store(buffer_[2]);
     if (!IsRecognisedRegisterController(buffer_[1], buffer_[2])) {
         device.SetLinkCredit(0);
         return false;
     }
-    if (!WriteU16(address, kZoneNum, ZoneNumberToSelect(device), Echo::Required)) return false;
-    if (!Read(address, kProgCount, kU16Bytes, Echo::Required)) return false;
+    if (!WriteU16(address, kZoneNum, ZoneNumberToSelect(device))) return false;
+    if (!Read(address, kProgCount, kU16Bytes)) return false;
     device.ProgramCount.store(LowByte(ValueU16()));
-    if (!Read(address, kStepCount, kU16Bytes, Echo::Required)) return false;
+    if (!Read(address, kStepCount, kU16Bytes)) return false;
     device.StepCount.store(LowByte(ValueU16()));
     return true;
 }
@@ -89,22 +89,22 @@ bool RegisterPass::ReadState(CDevice& device, std::uint8_t address) {
     pause_(kStateReadPause);
 
     CState state;
-    if (!Read(address, static_cast<std::uint8_t>(temperatures->first), kWordBytes, Echo::NotRequired)) return false;
+    if (!Read(address, static_cast<std::uint8_t>(temperatures->first), kWordBytes)) return false;
     state.Temperature = DecodeTemperature(ValueU32());
-    if (!Read(address, static_cast<std::uint8_t>(temperatures->second), kWordBytes, Echo::NotRequired)) return false;
+    if (!Read(address, static_cast<std::uint8_t>(temperatures->second), kWordBytes)) return false;
     state.Temperature2 = DecodeTemperature(ValueU32());
-    if (!Read(address, kStateTime, kWordBytes, Echo::NotRequired)) return false;
+    if (!Read(address, kStateTime, kWordBytes)) return false;
     state.PhaseTime = PhaseTimeFromMinutes(ValueFloat());
-    if (!Read(address, kProgNum, kU16Bytes, Echo::NotRequired)) return false;
+    if (!Read(address, kProgNum, kU16Bytes)) return false;
     state.Program = RunningNumberFromRegister(ValueU16());
-    if (!Read(address, kStepNum, kU16Bytes, Echo::NotRequired)) return false;
+    if (!Read(address, kStepNum, kU16Bytes)) return false;
     state.Step = RunningNumberFromRegister(ValueU16());
-    if (!Read(address, kStateCode, kU16Bytes, Echo::NotRequired)) return false;
+    if (!Read(address, kStateCode, kU16Bytes)) return false;
     state.Phase = PhaseFromStateCode(ValueU16());
     // The controller's own state text is welcome but not essential: without it the old one stays.
     std::optional<std::string> stateText;
-    if (Read(address, kStateText, kTextRegisterBytes, Echo::Required)) stateText = ValueText();
-    if (!Read(address, kErrorCode, kU16Bytes, Echo::NotRequired)) return false;
+    if (Read(address, kStateText, kTextRegisterBytes)) stateText = ValueText();
+    if (!Read(address, kErrorCode, kU16Bytes)) return false;
     state.Error = LowByte(ValueU16());
 
     device.SetState(state);
@@ -113,15 +113,15 @@ bool RegisterPass::ReadState(CDevice& device, std::uint8_t address) {
 }
 
 bool RegisterPass::ReadStep(CDevice& device, std::uint8_t address, std::uint8_t program, std::uint8_t step) {
-    if (!Read(address, kAlertText, kTextRegisterBytes, Echo::Required)) return false;
+    if (!Read(address, kAlertText, kTextRegisterBytes)) return false;
     alertText_.Set(ValueText());
-    if (!WriteU16(address, kPrgProgNum, program, Echo::Required)) return false;
-    if (!WriteU16(address, kPrgStepNum, step, Echo::Required)) return false;
-    if (!Read(address, kStepSetup, kWordBytes, Echo::NotRequired)) return false;
+    if (!WriteU16(address, kPrgProgNum, program)) return false;
+    if (!WriteU16(address, kPrgStepNum, step)) return false;
+    if (!Read(address, kStepSetup, kWordBytes)) return false;
     const float setup = ValueFloat();
-    if (!Read(address, kStepHTime, kWordBytes, Echo::NotRequired)) return false;
+    if (!Read(address, kStepHTime, kWordBytes)) return false;
     const float holdTime = ValueFloat();
-    if (!Read(address, kStepSpeed, kWordBytes, Echo::NotRequired)) return false;
+    if (!Read(address, kStepSpeed, kWordBytes)) return false;
     const float speed = ValueFloat();
 
     StoreStepRead(device, program, step, setup, holdTime, speed, counter_.NowMs());
@@ -130,51 +130,51 @@ bool RegisterPass::ReadStep(CDevice& device, std::uint8_t address, std::uint8_t 
 
 bool RegisterPass::WriteStep(CDevice& device, std::uint8_t address, std::uint8_t program, std::uint8_t step) {
     const StepRecord record = device.StepRecordAt(program, step);
-    // Only the program selection and the rate are judged by their echo; the other replies are taken
-    // in and not examined, and an unconfirmed program leaves the step number alone.
-    if (WriteU16(address, kPrgProgNum, program, Echo::Required)) {
-        WriteU16(address, kPrgStepNum, step, Echo::NotRequired);
-    }
-    WriteFloat(address, kStepSetup, SetupRegisterValue(record.Setpoint), Echo::NotRequired);
-    WriteFloat(address, kStepHTime, HoldRegisterValue(record.Hold), Echo::NotRequired);
-    return WriteFloat(address, kStepSpeed, SpeedRegisterValue(record.Rate), Echo::Required);
+    // The values land in whichever step the controller has selected: without a confirmed selection of
+    // program and step nothing is written, and a failed write ends the command.
+    return WriteU16(address, kPrgProgNum, program) && WriteU16(address, kPrgStepNum, step) &&
+           WriteFloat(address, kStepSetup, SetupRegisterValue(record.Setpoint)) &&
+           WriteFloat(address, kStepHTime, HoldRegisterValue(record.Hold)) &&
+           WriteFloat(address, kStepSpeed, SpeedRegisterValue(record.Rate));
 }
 
 bool RegisterPass::Start(std::uint8_t address, std::uint8_t program, std::uint8_t step) {
-    return WriteU16(address, kProgNum, program, Echo::Required) && WriteU16(address, kStepNum, step, Echo::Required) &&
-           WriteU16(address, kStateCode, kStateCodeStart, Echo::Required);
+    return WriteU16(address, kProgNum, program) && WriteU16(address, kStepNum, step) &&
+           WriteU16(address, kStateCode, kStateCodeStart);
 }
 
-bool RegisterPass::Stop(std::uint8_t address) { return WriteU16(address, kStateCode, kStateCodeStop, Echo::Required); }
+bool RegisterPass::Stop(std::uint8_t address) { return WriteU16(address, kStateCode, kStateCodeStop); }
 
-bool RegisterPass::Read(std::uint8_t address, std::uint8_t reg, std::size_t valueBytes, Echo echo) {
+bool RegisterPass::Read(std::uint8_t address, std::uint8_t reg, std::size_t valueBytes) {
     buffer_[0] = kAccessRead;
     buffer_[1] = reg;
-    return Exchange(address, 2, 2 + valueBytes, echo);
+    return Exchange(address, 2, 2 + valueBytes);
 }
 
-bool RegisterPass::WriteU16(std::uint8_t address, std::uint8_t reg, std::uint16_t value, Echo echo) {
+bool RegisterPass::WriteU16(std::uint8_t address, std::uint8_t reg, std::uint16_t value) {
     buffer_[0] = kAccessWrite;
     buffer_[1] = reg;
     buffer_[2] = static_cast<std::uint8_t>(value & 0xFFu);
     buffer_[3] = static_cast<std::uint8_t>(value >> 8);
-    return Exchange(address, 4, 2, echo);
+    return Exchange(address, 4, 2);
 }
 
-bool RegisterPass::WriteFloat(std::uint8_t address, std::uint8_t reg, float value, Echo echo) {
+bool RegisterPass::WriteFloat(std::uint8_t address, std::uint8_t reg, float value) {
     const auto bits = std::bit_cast<std::uint32_t>(value);
     buffer_[0] = kAccessWrite;
     buffer_[1] = reg;
     for (int i = 0; i < 4; ++i) buffer_[2 + i] = static_cast<std::uint8_t>(bits >> (8 * i));
-    return Exchange(address, 6, 2, echo);
+    return Exchange(address, 6, 2);
 }
 
-bool RegisterPass::Exchange(std::uint8_t address, std::size_t requestLength, std::size_t replyLength, Echo echo) {
+bool RegisterPass::Exchange(std::uint8_t address, std::size_t requestLength, std::size_t replyLength) {
     const std::uint8_t access = buffer_[0];
     const std::uint8_t reg = buffer_[1];
     if (!SendFrame(port_, address, buffer_, requestLength)) return false;
     if (!ReceiveFrame(port_, address, replyLength, buffer_)) return false;
-    return echo == Echo::NotRequired || (buffer_[0] == access && buffer_[1] == reg);
+    // Every reply repeats the access and the register (the identify reply its command byte): a valid
+    // frame of the right length that does not is the late reply to another request.
+    return buffer_[0] == access && (access == kRequestIdentify || buffer_[1] == reg);
 }
 
 std::uint16_t RegisterPass::ValueU16() const {

@@ -3,6 +3,10 @@
 // register reads and writes on the same serial frame as the direct protocol. Carries out the commands
 // that SerialPass chooses; device choice, outcome and routine polling are the shared pass's.
 //
+// A reply counts only when it repeats the request's access and register, reads as much as writes: on a
+// line whose replies come late, the reply to another register is never taken for the one asked for.
+// Writing a step stops at the first failed access, so the values never land in another program's step.
+//
 // A device whose heating section and work zone numbers are both 0 has no temperature registers (nor
 // does one whose numbers lead past the one-byte register field): its state read fails without an
 // exchange, so it counts as not answering.
@@ -39,8 +43,6 @@ public:
     bool Carry(CDevice& device, const CCommand& command) override;
 
 private:
-    enum class Echo { Required, NotRequired };
-
     static Pause DefaultPause();
 
     bool Identify(CDevice& device, std::uint8_t address);
@@ -50,11 +52,11 @@ private:
     bool Start(std::uint8_t address, std::uint8_t program, std::uint8_t step);
     bool Stop(std::uint8_t address);
 
-    // One register access; on success the reply's value starts at buffer_[2].
-    bool Read(std::uint8_t address, std::uint8_t reg, std::size_t valueBytes, Echo echo);
-    bool WriteU16(std::uint8_t address, std::uint8_t reg, std::uint16_t value, Echo echo);
-    bool WriteFloat(std::uint8_t address, std::uint8_t reg, float value, Echo echo);
-    bool Exchange(std::uint8_t address, std::size_t requestLength, std::size_t replyLength, Echo echo);
+    // One register access, judged by its echo; on success the reply's value starts at buffer_[2].
+    bool Read(std::uint8_t address, std::uint8_t reg, std::size_t valueBytes);
+    bool WriteU16(std::uint8_t address, std::uint8_t reg, std::uint16_t value);
+    bool WriteFloat(std::uint8_t address, std::uint8_t reg, float value);
+    bool Exchange(std::uint8_t address, std::size_t requestLength, std::size_t replyLength);
 
     std::uint16_t ValueU16() const;
     std::uint32_t ValueU32() const;

@@ -20,6 +20,7 @@ PassOutcome SerialPass::Run(std::stop_token stop) {
     const bool success = carrier_.Carry(*choice.device, *head);
     exchanges_.fetch_add(1);
     if (!success) failures_.fetch_add(1);
+    port_.AfterCommand(success, host_.NowMs());
     ApplyCommandOutcome(host_, *choice.device, success);
     return PassOutcome::Exchanged;
 }

@@ -39,6 +39,12 @@ std::uint8_t CDevice::LineAddress() const {
     return Address();
 }
 
+void CDevice::SetLinkCredit(int credit) {
+    std::lock_guard lock(stateMutex_);
+    linkCredit_.store(credit > 0 ? credit : 0);
+    if (credit <= 0) stateRead_ = false;
+}
+
 CState CDevice::State() const {
     std::lock_guard lock(stateMutex_);
     return state_;
@@ -47,15 +53,25 @@ CState CDevice::State() const {
 void CDevice::SetState(const CState& state) {
     std::lock_guard lock(stateMutex_);
     state_ = state;
+    stateRead_ = true;
+}
+
+std::optional<CState> CDevice::KnownState() const {
+    std::lock_guard lock(stateMutex_);
+    if (!stateRead_ || linkCredit_.load() == 0) return std::nullopt;
+    return state_;
 }
 
 void CDevice::LogProtocolTick() {
     std::lock_guard lock(linkMutex_);
-    if (!Answering()) return;
+    // Until its state has been read a device writes nothing: neither a row nor, from a state of
+    // zeros that reads as waiting, the end of its protocol.
+    const auto state = KnownState();
+    if (!state) return;
     ProtocolTickInput input;
     input.enabled = Enabled.load();
     input.loggingEnabled = LoggingEnabled.load();
-    input.state = State();
+    input.state = *state;
     input.workZone = WorkZone.load();
     input.heatSection = HeatSection.load();
     protocol_.LogTick(input, [this] { return ProtocolHeaderOf(*this); });
@@ -63,13 +79,17 @@ void CDevice::LogProtocolTick() {
 
 void CDevice::SampleGraph() {
     std::lock_guard lock(linkMutex_);
-    if (Answering()) graph_.SampleGraph(State());
+    if (const auto state = KnownState()) graph_.SampleGraph(*state);
 }
 
 void CDevice::ResetForNoAnswer() {
     {
         std::lock_guard lock(linkMutex_);
-        SetState(CState{});
+        {
+            std::lock_guard stateLock(stateMutex_);
+            state_ = CState{};
+            stateRead_ = false;
+        }
         protocol_.CloseNoAnswer();
         graph_.ResetDeviceHistory();
     }

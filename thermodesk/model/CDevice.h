@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "common/time/Clock.h"
 #include "thermodesk/model/CCommand.h"
@@ -65,13 +66,19 @@ public:
     // The address on the line: a heating section's is its work zone's.
     std::uint8_t LineAddress() const;
 
-    // Failed exchanges left before the device counts as not answering; 0: not answering.
+    // Failed exchanges left before the device counts as not answering; 0: not answering. A device that
+    // stops answering forgets its state: what it shows next must be read from the controller first.
     int LinkCredit() const { return linkCredit_.load(); }
-    void SetLinkCredit(int credit) { linkCredit_.store(credit > 0 ? credit : 0); }
+    void SetLinkCredit(int credit);
     bool Answering() const { return LinkCredit() > 0; }
 
+    // The live state as last stored (all zero when none was).
     CState State() const;
+    // Stored from a reply of the controller.
     void SetState(const CState& state);
+    // The state to show and record: only while the device answers and its state has been read since
+    // it last stopped answering. An identified controller whose state is still to come has none.
+    std::optional<CState> KnownState() const;
 
     ProgramCache& Cache() { return *cache_; }
     const ProgramCache& Cache() const { return *cache_; }
@@ -91,11 +98,10 @@ public:
     CProtocol& Protocol() { return protocol_; }
     const CProtocol& Protocol() const { return protocol_; }
 
-    // The logging timer's tick (timer thread): a device that answers hands its protocol a copy of its
-    // live state and, should a file open, the header texts of that moment. Nothing while it does not
-    // answer.
+    // The logging timer's tick (timer thread): a device with a known state (KnownState) hands its
+    // protocol a copy of it and, should a file open, the header texts of that moment. Nothing otherwise.
     void LogProtocolTick();
-    // The graph timer's tick (timer thread): an answering device adds its live state to its graph.
+    // The graph timer's tick (timer thread): a device with a known state adds it to its graph.
     void SampleGraph();
     // The link credit fell to 0 (polling thread): state cleared, open protocol ended with its no-answer
     // row, queue cleared, device history reset. Never overlaps a logging tick or a graph sample of this
@@ -134,8 +140,9 @@ private:
     const timekeeping::WallClock& clock_;
     std::atomic<std::uint8_t> address_{0};
     std::atomic<int> linkCredit_{0};
-    mutable std::mutex stateMutex_;
+    mutable std::mutex stateMutex_;  // state_, stateRead_ and, for writes, linkCredit_
     CState state_;
+    bool stateRead_ = false;
     CCommandQueue queue_;
     CGraph graph_;
     CSequence<std::shared_ptr<CDevice>> sections_;

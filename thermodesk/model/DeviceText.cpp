@@ -1,5 +1,6 @@
 #include "thermodesk/model/DeviceText.h"
 
+#include <optional>
 
 #include "common/text/Numbers.h"
 #include "thermodesk/model/CDevice.h"
@@ -46,8 +47,11 @@ std::string PhaseName(unsigned phase) {
 std::string FormatCaption(CDevice& device) {
     const std::string caption = device.Caption.Get();
     if (device.IsWorkZone() && caption.find("%T") != std::string::npos) device.Unit.Set(kWorkZoneUnit);
-    const bool alive = device.Answering();
-    const CState state = device.State();
+    // A device whose state is not known (not answering, or not read since it answers again) shows
+    // "- - -" for every value rather than the zeros of an empty state.
+    const std::optional<CState> known = device.KnownState();
+    const bool alive = known.has_value();
+    const CState state = known.value_or(CState{});
     const std::string unit = device.Unit.Get();
 
     std::string out;

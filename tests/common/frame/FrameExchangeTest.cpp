@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <string>
 
 #include "common/frame/LinkFrame.h"
 
@@ -14,7 +15,7 @@ using Bytes = std::vector<std::uint8_t>;
 class ScriptedChannel final : public serial::SerialChannel {
 public:
     Bytes written;
-    int purges = 0;
+    std::vector<std::string> calls;  // "purge in", "purge out", "write" in their order
     std::deque<serial::IoResult> writeResults;
     Bytes replyBytes;
     serial::IoStatus readStatus = serial::IoStatus::Ok;
@@ -29,6 +30,7 @@ public:
         return {n == buffer.size() ? serial::IoStatus::Ok : serial::IoStatus::TimedOut, n, {}};
     }
     serial::IoResult Write(std::span<const std::uint8_t> bytes) override {
+        calls.emplace_back("write");
         written.assign(bytes.begin(), bytes.end());
         if (!writeResults.empty()) {
             auto r = writeResults.front();
@@ -39,11 +41,11 @@ public:
     }
     std::size_t waiting = 0;  // bytes the next purge drops
     void PurgeInput() override {
-        ++purges;
+        calls.emplace_back("purge in");
         waiting = 0;
     }
     std::size_t InputWaiting() override { return waiting; }
-    void PurgeOutput() override { ++purges; }
+    void PurgeOutput() override { calls.emplace_back("purge out"); }
     serial::IoResult SetDtr(bool) override { return {}; }
     serial::IoResult SetRts(bool) override { return {}; }
 };
@@ -58,14 +60,15 @@ public:
     void AfterRead(const serial::IoResult&) override { ++reads; }
 };
 
-TEST(FrameExchange, SendPurgesBothWaysAndWritesTheFrameOnce) {
+TEST(FrameExchange, SendPurgesBothWaysAndTheInputAgainRightBeforeTheFrameGoesOut) {
     ScriptedChannel channel;
     CountingObserver observer;
-    const frame::FrameVariant variant{std::chrono::milliseconds(0), &observer};
+    const frame::FrameVariant variant{std::chrono::milliseconds(1), &observer};
     Bytes buffer = {0x40, 0x01, 0x02, 0, 0, 0, 0};
     EXPECT_TRUE(frame::SendFrame(channel, 0x10, buffer, 3, variant));
     EXPECT_EQ(channel.written, (Bytes{0x10, 0x03, 0x40, 0x01, 0x02, 0xD2, 0xFF}));
-    EXPECT_EQ(channel.purges, 2);
+    EXPECT_EQ(channel.calls, (std::vector<std::string>{"purge in", "purge out", "purge in", "write"}))
+        << "a late reply that comes during the pause is no answer to this request";
     EXPECT_EQ(observer.before, 1);
     EXPECT_EQ(observer.writes, 1);
 }

@@ -4,11 +4,19 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
+#include <stdexcept>
+#include <sys/file.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 #include "common/frame/FrameExchange.h"
 #include "common/frame/LinkFrame.h"
+#include "common/frame/PortHolders.h"
 #include "common/frame/PortProblem.h"
 #include "tests/support/TestSupport.h"
 
@@ -113,6 +121,83 @@ TEST_F(PtyChannelTest, APortIsOneOwnersAtATime) {
     EXPECT_TRUE(channel.Open().Ok()) << "the owner may reopen its own port";
     channel.Close();
     EXPECT_TRUE(second.Open().Ok()) << "a closed port is free again";
+}
+
+bool TakeFlock(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }
+
+bool TakeRecordLock(int fd) {
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_SETLK, &whole) == 0;
+}
+
+TEST_F(PtyChannelTest, APortLockedEitherWayByAnotherProgramIsBusyAndAnOpenOneRefusesBothLocks) {
+    const struct {
+        const char* name;
+        bool (*lock)(int);
+    } locks[] = {{"flock, as serial terminals take it", TakeFlock}, {"a record lock", TakeRecordLock}};
+    for (const auto& l : locks) {
+        const int other = ::open(pty.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(other, 0);
+        EXPECT_FALSE(l.lock(other)) << l.name << " while the port is open here";
+        channel.Close();
+        ASSERT_TRUE(l.lock(other)) << l.name;
+        const auto refused = channel.Open();
+        EXPECT_TRUE(refused.busy) << l.name;
+        EXPECT_FALSE(channel.IsOpen()) << l.name;
+        ::close(other);
+        EXPECT_TRUE(channel.Open().Ok()) << l.name << ": free again";
+    }
+}
+
+// A process of the test's own, under the command name `name`, that holds `path` open (and, when
+// `inherit`, everything this process has open) until the object goes.
+class HoldingProcess {
+public:
+    HoldingProcess(const char* name, const std::string& path, bool inherit) {
+        int ready[2];
+        if (::pipe(ready) != 0) throw std::runtime_error("pipe");
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            for (int fd = 3; !inherit && fd < 1024; ++fd) {
+                if (fd != ready[1]) ::close(fd);
+            }
+            ::prctl(PR_SET_NAME, name);
+            ::open(path.c_str(), O_RDWR | O_NOCTTY);
+            const char byte = 1;
+            [[maybe_unused]] const auto written = ::write(ready[1], &byte, 1);
+            for (;;) ::pause();
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        [[maybe_unused]] const auto got = ::read(ready[0], &byte, 1);
+        ::close(ready[0]);
+    }
+    ~HoldingProcess() {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    HoldingProcess(const HoldingProcess&) = delete;
+    HoldingProcess& operator=(const HoldingProcess&) = delete;
+    int Pid() const { return pid_; }
+
+private:
+    pid_t pid_ = -1;
+};
+
+TEST_F(PtyChannelTest, OtherHoldersAreNamedButNotTheFarEndOfThePseudoTerminalNorThisProcess) {
+    channel.Close();  // an open port turns away later openers that are not root
+    // With the master it inherits: the simulator's place on the line.
+    const HoldingProcess farEnd("farend", pty.SlavePath(), true);
+    // Only the slave: a terminal program that opened the port before this one.
+    const HoldingProcess terminal("terminal", pty.SlavePath(), false);
+    ASSERT_TRUE(channel.Open().Ok());
+    const std::vector<serial::PortHolder> expected = {{terminal.Pid(), "terminal"}};
+    EXPECT_EQ(channel.OtherHolders(), expected);
+    channel.Close();
+    EXPECT_EQ(channel.OtherHolders(), expected) << "a closed channel looks at the device its name leads to";
+    EXPECT_EQ(serial::HoldersText({{4321, "picocom"}, {4400, "cat"}}), "PID 4321 (picocom), PID 4400 (cat)");
 }
 
 TEST_F(PtyChannelTest, ModemLinesAndUnusualRatesDoNotFailOnAPseudoTerminal) {

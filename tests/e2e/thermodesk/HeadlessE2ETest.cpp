@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <map>
 #include <regex>
@@ -71,11 +72,13 @@ protected:
             dir.Path(), dir / "thermodesk.err");
     }
 
-    std::optional<StatusBlock> NextStatus(std::chrono::milliseconds timeout = 10s) {
-        if (!thermodesk->WaitForLine([](const std::string& l) { return l.rfind("[", 0) == 0; }, timeout)) return std::nullopt;
+    std::optional<StatusBlock> NextStatus(std::chrono::milliseconds timeout = 10s) { return NextStatusOf(*thermodesk, timeout); }
+
+    std::optional<StatusBlock> NextStatusOf(ChildProcess& program, std::chrono::milliseconds timeout = 10s) {
+        if (!program.WaitForLine([](const std::string& l) { return l.rfind("[", 0) == 0; }, timeout)) return std::nullopt;
         static const std::regex device(R"(^(0x[0-9A-F]{2} \S+)\s+(?:отключено )?кредит=(\d+) (T=)?)");
         StatusBlock block;
-        while (auto line = thermodesk->ReadLine(2s)) {
+        while (auto line = program.ReadLine(2s)) {
             std::smatch m;
             if (!std::regex_search(*line, m, device)) break;
             block[m[1]] = {std::stoi(m[2]), m[3].matched, *line};
@@ -225,31 +228,93 @@ TEST_F(HeadlessRun, RepliesThatKeepComingLateAreSaidOnceOnStderrAndShownInTheHea
     }
 }
 
-TEST_F(HeadlessRun, ASecondInstanceOnTheSamePortEndsWithTheMessageAndTouchesNothing) {
+// A port that another program holds at the start (here a second instance finds the first one on the
+// line) is retried, not given up: the service must not end for good because a terminal or a modem
+// manager had the port for a moment.
+TEST_F(HeadlessRun, APortHeldByAnotherProgramAtTheStartIsRetriedNamingItUntilItLetsGo) {
     StartPlant({"0x01"});
     WriteSettings();
     WriteCp1251(dir / "Devices.set", "[Group0]\n[Group0_Device0]\nAddress=1\n");
     expectedDevices = 1;
     StartThermoDesk();
     ASSERT_TRUE(StatusWhere([](StatusBlock& b) { return b["0x01 зона"].credit == 3; }));
-    const std::string logBefore = testing_support::ReadFileBytes(dir / "error.log");
-    const std::string plantBefore = testing_support::ReadFileBytes(dir / "Devices.set");
 
-    ChildProcess second({BinDir() + "/thermodesk", "--headless", "--ini", (dir / "td.ini").string()}, dir.Path(),
-                        dir / "second.err");
-    const auto code = second.WaitExit(10s);
-    ASSERT_TRUE(code) << "the second instance kept running";
-    EXPECT_EQ(*code, 1);
-    EXPECT_EQ(testing_support::ReadFileBytes(dir / "second.err"),
-              "Файл настроек: " + (dir / "td.ini").string() + "\nCOM-порт " + link.string() +
-                  " занят другой программой.\nПрограмма будет завершена.\n");
-    EXPECT_EQ(testing_support::ReadFileBytes(dir / "error.log"), logBefore);
-    EXPECT_EQ(testing_support::ReadFileBytes(dir / "Devices.set"), plantBefore);
-    EXPECT_FALSE(std::filesystem::exists(dir / "Devices.bak"));
+    ChildProcess second({BinDir() + "/thermodesk", "--headless", "--ini", (dir / "td.ini").string(), "--status-interval",
+                         "1"},
+                        dir.Path(), dir / "second.err");
+    const std::string busy = "COM-порт " + link.string() + " занят другой программой: PID " +
+                             std::to_string(thermodesk->Pid()) + " (thermodesk)";
+    std::string header;
+    ASSERT_TRUE(second.WaitForLine(
+        [&](const std::string& l) {
+            header = l;
+            return l.rfind("[", 0) == 0 && l.ends_with("; " + busy);
+        },
+        15s))
+        << header << "\n" << testing_support::ReadFileBytes(dir / "second.err");
+    EXPECT_FALSE(second.WaitExit(0ms)) << "a busy port ended the program";
+    EXPECT_TRUE(StatusWhere([](StatusBlock& b) { return b["0x01 зона"].credit == 3; })) << "the first lost its line";
 
-    const auto still = StatusWhere([](StatusBlock& b) { return b["0x01 зона"].credit == 3; });
-    EXPECT_TRUE(still) << "the first instance lost its line";
     EXPECT_EQ(EndThermoDesk(), 0);
+    std::optional<StatusBlock> taken;
+    for (int i = 0; i < 20 && !taken; ++i) {
+        auto block = NextStatusOf(second);
+        ASSERT_TRUE(block) << testing_support::ReadFileBytes(dir / "second.err");
+        if ((*block)["0x01 зона"].credit == 3) taken = block;
+    }
+    EXPECT_TRUE(taken) << "the second did not take the line over";
+    second.Signal(SIGTERM);
+    EXPECT_EQ(second.WaitExit(15s), 0);
+
+    const std::string err = testing_support::ReadFileBytes(dir / "second.err");
+    EXPECT_EQ(err.find("\n" + busy + "\n"), err.rfind("\n" + busy + "\n")) << "said once: " << err;
+    EXPECT_NE(err.find("\n" + busy + "\n"), std::string::npos) << err;
+    EXPECT_TRUE(err.ends_with("COM-порт " + link.string() + " открыт.\n")) << err;
+    const auto log = LogMessages(dir / "error.log");
+    EXPECT_EQ(std::count(log.begin(), log.end(), busy), 1);
+    EXPECT_NE(std::find(log.begin(), log.end(), "COM-порт " + link.string() + " открыт."), log.end());
+}
+
+// A program that opens the port without a lock takes replies meant for ThermoDesk: while exchanges fail
+// (here those with an address where nobody answers) the programs holding the port are named with their
+// process ids, and their going is said too.
+TEST_F(HeadlessRun, AProgramOpenBesideItOnThePortIsNamedWhileExchangesFailAndItsGoingIsSaid) {
+    StartPlant({"0x01"});
+    WriteSettings();
+    WriteCp1251(dir / "Devices.set", "[Group0]\n[Group0_Device0]\nAddress=1\n[Group0_Device1]\nAddress=2\n");
+    expectedDevices = 2;
+    auto reader = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"/bin/sh", "-c", "exec sleep 600 < \"$0\"", link.string()}, dir.Path(),
+        dir / "sleep.err");
+    ASSERT_TRUE(e2e::WaitUntil([&] { return e2e::HoldsOpen(reader->Pid(), link); }, 10s));
+    StartThermoDesk();
+    const std::string shared =
+        "COM-порт " + link.string() + " открыт и другими программами: PID " + std::to_string(reader->Pid()) + " (sleep)";
+    std::string header;
+    ASSERT_TRUE(thermodesk->WaitForLine(
+        [&](const std::string& l) {
+            header = l;
+            return l.rfind("[", 0) == 0 && l.ends_with("; " + shared);
+        },
+        30s))
+        << header;
+
+    reader.reset();
+    const std::string gone = "COM-порт " + link.string() + " больше не открыт другими программами.";
+    EXPECT_TRUE(e2e::WaitUntil(
+        [&] { return testing_support::ReadFileBytes(dir / "thermodesk.err").find(gone) != std::string::npos; }, 30s));
+    EXPECT_TRUE(StatusWhere([](StatusBlock& b) { return b["0x01 зона"].credit == 3; }));
+    EXPECT_EQ(EndThermoDesk(), 0);
+
+    const std::string err = testing_support::ReadFileBytes(dir / "thermodesk.err");
+    for (const std::string& said : {shared, gone}) {
+        EXPECT_NE(err.find(said + "\n"), std::string::npos) << err;
+        EXPECT_EQ(err.find(said + "\n"), err.rfind(said + "\n")) << "said once: " << err;
+    }
+    EXPECT_LT(err.find(shared), err.find(gone)) << err;
+    const auto log = LogMessages(dir / "error.log");
+    EXPECT_EQ(std::count(log.begin(), log.end(), shared), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), gone), 1);
 }
 
 TEST_F(HeadlessRun, MissingSettingsFileEndsWithTheMessage) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <sstream>
 
@@ -176,7 +177,7 @@ TEST_F(HeadlessSetup, AHangUpIgnoredAtTheStartStaysIgnored) {
     EXPECT_EQ(thermodesk->WaitExit(15s), 0);
 }
 
-TEST_F(HeadlessSetup, APortThatIsNotThereIsNamedWithItsReasonOnceOnStderrAndInEveryStatusHeader) {
+TEST_F(HeadlessSetup, APortThatIsNotThereIsNamedWithItsReasonOnceOnStderrInErrorLogAndInEveryStatusHeader) {
     WriteSettings(work / "td.ini");
     WritePlant();
     Start(BinDir() + "/thermodesk", {"--ini", "td.ini"});
@@ -202,9 +203,9 @@ TEST_F(HeadlessSetup, APortThatIsNotThereIsNamedWithItsReasonOnceOnStderrAndInEv
     }
     ASSERT_EQ(said.size(), 1u) << Stderr();
     EXPECT_EQ(said[0].rfind(problem, 0), 0u) << said[0];
-    for (const auto& line : e2e::ReadCp1251Lines(work / "error.log").lines) {
-        EXPECT_EQ(line.find(problem), std::string::npos) << "error.log keeps its own lines: " << line;
-    }
+    const auto log = e2e::ReadCp1251Lines(work / "error.log").lines;
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [&](const std::string& line) { return named(line); }), 1)
+        << "error.log says it once too";
 }
 
 TEST_F(HeadlessSetup, APlantWithoutDevicesIsSaidInsteadOfEmptyCounters) {

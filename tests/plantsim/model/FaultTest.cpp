@@ -82,6 +82,26 @@ TEST(FaultBehaviour, EveryNthAnswersOnlyEveryNthRequestCountedFromWhenItWasSet) 
     EXPECT_EQ(status.replies, 4u);
 }
 
+TEST(FaultBehaviour, LateEveryNthDelaysOnlyEveryNthReplyCountedFromWhenItWasSet) {
+    Plant plant(LineProtocol::Direct);
+    plant.AddDirectController(0x10);
+    Ask(plant, 0x10, {0x00}, 3);
+    plant.SetFault(0x10, {FaultKind::Late, 3});
+    std::string pattern;
+    for (int i = 0; i < 6; ++i) {
+        const Plant::Reply reply = plant.Handle(Request(0x10, {0x00}));
+        EXPECT_FALSE(reply.bytes.empty());
+        pattern += reply.late ? 'L' : 'A';
+    }
+    EXPECT_EQ(pattern, "AALAAL");
+    plant.SetFault(0x10, {FaultKind::Late});
+    EXPECT_TRUE(plant.Handle(Request(0x10, {0x00})).late) << "late alone: every reply";
+    plant.SetFault(0x10, {FaultKind::Behind, 2});
+    std::string behind;
+    for (int i = 0; i < 4; ++i) behind += plant.Handle(Request(0x10, {0x00})).withNextRequest ? 'B' : 'A';
+    EXPECT_EQ(behind, "ABAB");
+}
+
 TEST(FaultBehaviour, LineFaultWinsOverControllerFaultsAndNoneRestoresThem) {
     Plant plant(LineProtocol::Direct);
     plant.AddDirectController(0x01);
@@ -103,12 +123,14 @@ TEST(FaultBehaviour, WrongIdentityAffectsOnlyTheIdentify) {
 }
 
 TEST(FaultNames, ParseAndNameRoundTrip) {
-    for (const char* name : {"none", "silent", "every:2", "badcrc", "badlength", "late", "echo", "wrongtype", "wrongversion"}) {
+    for (const char* name :
+         {"none", "silent", "every:2", "badcrc", "badlength", "late", "late:3", "behind", "behind:2", "echo", "wrongtype",
+          "wrongversion"}) {
         const auto fault = ParseFault(name);
         ASSERT_TRUE(fault) << name;
         EXPECT_EQ(FaultName(*fault), name);
     }
-    for (const char* bad : {"", "every:", "every:0", "every:x", "Silent", "every:99999999999", "late "}) {
+    for (const char* bad : {"", "every:", "every:0", "every:x", "Silent", "every:99999999999", "late ", "late:0", "late:"}) {
         EXPECT_FALSE(ParseFault(bad)) << bad;
     }
 }

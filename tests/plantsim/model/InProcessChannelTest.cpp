@@ -57,6 +57,16 @@ TEST_F(InProcessChannelTest, ALateReplyMissesItsReadAndIsPurgedBeforeTheNextRequ
     EXPECT_EQ(buffer[0], 0x10);
 }
 
+TEST_F(InProcessChannelTest, ABehindReplyComesWithTheNextRequestAheadOfItsOwnReply) {
+    plant.SetFault(0x10, {FaultKind::Behind});
+    EXPECT_EQ(Exchange(0x10, {0x00}, 3).status, frame::ExchangeStatus::Rejected) << "nothing yet";
+    ASSERT_TRUE(Exchange(0x10, {0x10}, 3)) << "the identify reply, read as if it answered the state request";
+    EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + 3), (Bytes{0x00, 0x01, 0x23}));
+    plant.SetFault(0x10, {FaultKind::None});
+    ASSERT_TRUE(Exchange(0x10, {0x10}, 10)) << "the state reply held back last time was purged";
+    EXPECT_EQ(buffer[0], 0x10);
+}
+
 TEST_F(InProcessChannelTest, APulledCableFailsThePortUntilItIsReopenedAfterReplugging) {
     channel.SetUnplugged(true);
     EXPECT_EQ(Exchange(0x10, {0x00}, 3).status, frame::ExchangeStatus::PortFault);

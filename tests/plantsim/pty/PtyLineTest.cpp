@@ -157,6 +157,20 @@ TEST_F(PtyLineTest, ALateReplyWaitsTheLateDelay) {
     EXPECT_EQ(Pending(), 7u);
 }
 
+TEST_F(PtyLineTest, ABehindReplyLeavesWhenTheNextRequestComesAheadOfThatRequestsOwn) {
+    plant.SetFault(0x10, {FaultKind::Behind});
+    PtyLine line(plant, link, {1200, 2ms, 700ms});
+    Open(line);
+    Deliver(line, identify, t0);
+    EXPECT_FALSE(line.NextDeadline()) << "held until the next request, however long";
+    Deliver(line, frame::BuildFrame(0x10, Bytes{0x10}), t0 + 5s);
+    Bytes buffer(7);
+    client.SetReadTimeout(1000ms);
+    ASSERT_TRUE(client.Read(buffer).Ok());
+    EXPECT_EQ(buffer, frame::BuildFrame(0x90, Bytes{0x00, 0x01, 0x23})) << "the identify reply came first";
+    EXPECT_FALSE(line.NextDeadline()) << "the state reply is held back in its turn";
+}
+
 TEST_F(PtyLineTest, AnUnfinishedFrameIsDroppedAfterTheLineWasIdle) {
     PtyLine line(plant, link, {});
     Open(line);

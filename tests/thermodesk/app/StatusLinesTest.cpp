@@ -42,6 +42,8 @@ TEST(StatusLines, OneLinePerDeviceByItsLinkState) {
     zone->SetAddress(0x10);
     zone->Caption.Set("Зона (%T)");
     EXPECT_EQ(DeviceStatusLine(*zone), "0x10 зона    кредит=0 нет ответа «Зона (- - -)»");
+    zone->SetLinkCredit(3);  // identified, its state still to be read
+    EXPECT_EQ(DeviceStatusLine(*zone), "0x10 зона    кредит=3 - - - «Зона (- - -)»");
 
     CState s;
     s.Temperature = 500.0f;

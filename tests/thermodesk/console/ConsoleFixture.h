@@ -109,12 +109,14 @@ protected:
     thermodesk::TreeItem& Root(int i) { return *console->Tree().Roots()[static_cast<std::size_t>(i)]; }
     thermodesk::TreeItem& Zone(int group, int zone) { return *Root(group).children[static_cast<std::size_t>(zone)]; }
 
-    // Selects the node as a click does, then waits until its device answers and refreshes.
+    // Selects the node as a click does, then waits until its device answers with its state read and
+    // refreshes.
     void Click(thermodesk::TreeItem& item) {
         console->TreeChange(item.handle);
         console->TreeClick();
         if (item.device) {
-            ASSERT_TRUE(kernel_testing::WaitUntil([&] { return item.device->Answering() && item.device->StepCount.load() > 0; }));
+            ASSERT_TRUE(kernel_testing::WaitUntil(
+                [&] { return item.device->KnownState().has_value() && item.device->StepCount.load() > 0; }));
         }
         console->RefreshView();
     }

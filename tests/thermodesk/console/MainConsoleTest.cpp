@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "common/frame/PosixSerialChannel.h"
 #include "tests/support/TestSupport.h"
 #include "tests/thermodesk/console/ConsoleFixture.h"
@@ -75,14 +77,13 @@ TEST_F(MainConsoleTest, MissingSettingsStopsBeforeTheWindow) {
     EXPECT_TRUE(log.Messages().empty());
 }
 
-TEST_F(MainConsoleTest, APortThatAnotherProgramHoldsStopsBeforeTheWindowAndKeepsThePlant) {
+TEST_F(MainConsoleTest, APortThatAnotherProgramHoldsOpensTheWindowAndSaysWhyInTheConnectionTip) {
     testing_support::PtyPair line;
     serial::PosixSerialChannel otherProgram;
     otherProgram.SetDeviceName(line.SlavePath());
     ASSERT_TRUE(otherProgram.Open().Ok());
     WriteFiles();
     kernel_testing::WriteCp1251Lines(Settings(), {"[System]", "CommPort=" + line.SlavePath(), "BaudRate=115200"});
-    const std::string plantFile = testing_support::ReadFileBytes(dir / "Devices.set");
     thermodesk::ConsoleSetup setup;
     setup.settingsFile = Settings();
     setup.devicesFile = dir / "Devices.set";
@@ -91,12 +92,12 @@ TEST_F(MainConsoleTest, APortThatAnotherProgramHoldsStopsBeforeTheWindowAndKeeps
     console = std::make_unique<MainConsole>(std::move(setup), host, UiTimers{&uiTimer, &indTimer, &watchdogTimer});
     console->StartUp();
 
-    EXPECT_EQ(console->StartFailureText(),
-              "COM-порт " + line.SlavePath() + " занят другой программой.\nПрограмма будет завершена.");
-    EXPECT_FALSE(uiTimer.on);
-    EXPECT_TRUE(log.Messages().empty());
-    console.reset();
-    EXPECT_EQ(testing_support::ReadFileBytes(dir / "Devices.set"), plantFile);
+    EXPECT_EQ(console->StartFailureText(), "");
+    EXPECT_TRUE(uiTimer.on);
+    const std::string busy = "COM-порт " + line.SlavePath() + " занят другой программой";
+    EXPECT_EQ(console->ConnectionToolTip(), busy);
+    const auto messages = log.Messages();
+    EXPECT_NE(std::find(messages.begin(), messages.end(), busy), messages.end());
 }
 
 TEST_F(MainConsoleTest, ASignalDuringTheLoadEndsTheStartBeforeTheWindowAndKeepsThePlant) {

@@ -188,6 +188,18 @@ TEST_F(DevicePanel, SilentDeviceEmptiesEverything) {
     EXPECT_EQ(view.digits, kBlankCells);
 }
 
+TEST_F(DevicePanel, AnIdentifiedDeviceWhoseStateIsStillToComeShowsNoValuesAndNoAlarm) {
+    zone->SetLinkCredit(3);
+    Show();
+    for (const std::string* text : {&view.temperature, &view.program, &view.step, &view.phase, &view.phaseTime, &view.error}) {
+        EXPECT_EQ(*text, "");
+    }
+    EXPECT_EQ(view.digits, kBlankCells) << "not the zeros of an empty state";
+    EXPECT_FALSE(view.startEnabled);
+    EXPECT_FALSE(view.warningVisible);
+    EXPECT_EQ(view.alert, "");
+}
+
 class GroupPanel : public ::testing::Test {
 protected:
     std::shared_ptr<CGroup> group = std::make_shared<CGroup>();

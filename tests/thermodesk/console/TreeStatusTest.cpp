@@ -43,6 +43,14 @@ TEST(DeviceStatus, FirstRuleThatHoldsApplies) {
     }
 }
 
+TEST(DeviceStatus, AnIdentifiedDeviceWhoseStateIsStillToComeIsNotShownAsIdle) {
+    auto group = std::make_shared<CGroup>();
+    auto zone = AddZone(group);
+    zone->SetLinkCredit(3);
+    EXPECT_EQ(DeviceStatus(*zone), kStatusNoAnswer) << "a state of zeros would read as waiting";
+    EXPECT_EQ(GroupStatus(*group).status, kStatusNoAnswer);
+}
+
 // One zone per letter: s silent, i idle, r running, e error (answering).
 GroupState StatusOf(const std::string& zones) {
     auto group = std::make_shared<CGroup>();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "common/frame/PosixSerialChannel.h"
 #include "plantsim/model/InProcessChannel.h"
 #include "tests/thermodesk/kernel/KernelTestSupport.h"
@@ -78,11 +80,11 @@ TEST_F(CKernelTest, MissingSettingsFileStopsBeforeAnything) {
     EXPECT_FALSE(cable->IsOpen());
 }
 
-TEST_F(CKernelTest, APortThatAnotherProgramHoldsStopsBeforeThePlantAndSaysWhy) {
+TEST_F(CKernelTest, APortThatAnotherProgramHoldsAtTheStartIsRetriedUntilItIsFree) {
     testing_support::PtyPair line;
-    serial::PosixSerialChannel firstProgram;
-    firstProgram.SetDeviceName(line.SlavePath());
-    ASSERT_TRUE(firstProgram.Open().Ok());
+    auto firstProgram = std::make_unique<serial::PosixSerialChannel>();
+    firstProgram->SetDeviceName(line.SlavePath());
+    ASSERT_TRUE(firstProgram->Open().Ok());
     WriteSettings({"CommPort=" + line.SlavePath()});
     WritePlant();
     KernelSetup setup;
@@ -91,15 +93,19 @@ TEST_F(CKernelTest, APortThatAnotherProgramHoldsStopsBeforeThePlantAndSaysWhy) {
     setup.channel = std::make_unique<serial::PosixSerialChannel>();
     setup.log = &log;
     CKernel kernel(std::move(setup));
-    EXPECT_TRUE(kernel.PortBusy());
-    EXPECT_EQ(kernel.StartFailureText(),
-              "COM-порт " + line.SlavePath() + " занят другой программой.\nПрограмма будет завершена.");
-    EXPECT_EQ(kernel.Devices().Count(), 0);
-    EXPECT_FALSE(kernel.Polling());
-    EXPECT_TRUE(log.Messages().empty());
-    const std::string plantFile = testing_support::ReadFileBytes(dir / "Devices.set");
-    EXPECT_FALSE(kernel.SaveDevices()) << "a plant never loaded must not replace the file";
-    EXPECT_EQ(testing_support::ReadFileBytes(dir / "Devices.set"), plantFile);
+    EXPECT_EQ(kernel.StartFailureText(), "");
+    EXPECT_EQ(kernel.Devices().Count(), 6);
+    EXPECT_TRUE(kernel.Polling());
+    // The holder here is this very process, which is never named as another program.
+    const std::string busy = "COM-порт " + line.SlavePath() + " занят другой программой";
+    EXPECT_EQ(kernel.Port().PortProblem(), busy);
+
+    firstProgram.reset();
+    ASSERT_TRUE(WaitUntil([&] { return kernel.Port().PortProblem().empty(); })) << "the port was not retried";
+    const auto messages = log.Messages();
+    ASSERT_GE(messages.size(), 2u);
+    EXPECT_EQ(messages.front(), busy);
+    EXPECT_NE(std::find(messages.begin(), messages.end(), "COM-порт " + line.SlavePath() + " открыт."), messages.end());
 }
 
 TEST_F(CKernelTest, AnInterruptDuringTheLoadEndsTheStartUpWithNothingKept) {

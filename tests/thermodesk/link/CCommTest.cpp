@@ -30,6 +30,8 @@ class ScriptedChannel final : public serial::SerialChannel {
 public:
     std::deque<serial::IoStatus> writes, reads;
     bool openFails = false;
+    bool openBusy = false;  // with openFails: another program holds the port
+    std::vector<serial::PortHolder> holders;
     bool open = false;
     int opens = 0;
     std::size_t lateBytes = 0;  // what a timed-out read leaves behind it
@@ -40,6 +42,11 @@ public:
         ++opens;
         calls.emplace_back("open");
         open = !openFails;
+        if (openFails && openBusy) {
+            serial::IoResult busy{serial::IoStatus::Failed, 0, "/dev/ttyUSB0: Device or resource busy", EBUSY};
+            busy.busy = true;
+            return busy;
+        }
         if (openFails) return {serial::IoStatus::Failed, 0, "/dev/ttyUSB0: No such file or directory", ENOENT};
         return {};
     }
@@ -65,6 +72,7 @@ public:
         calls.push_back(Level("RTS", on));
         return {};
     }
+    std::vector<serial::PortHolder> OtherHolders() const override { return holders; }
 
 private:
     static serial::IoStatus Next(std::deque<serial::IoStatus>& q, serial::IoStatus fallback) {
@@ -139,6 +147,7 @@ TEST_F(CCommTest, SilentControllerTouchesNoFlag) {
 TEST_F(CCommTest, UnopenablePortFailsFirstWriteThenRecoveryRetriesAndStopCutsThePause) {
     auto channel = std::make_unique<ScriptedChannel>();
     auto& script = *channel;
+    script.SetDeviceName("/dev/ttyUSB0");
     script.openFails = true;
     thermodesk::CComm port(std::move(channel), log);
     EXPECT_FALSE(port.ReopenPort());
@@ -168,7 +177,10 @@ TEST_F(CCommTest, UnopenablePortFailsFirstWriteThenRecoveryRetriesAndStopCutsThe
     EXPECT_TRUE(Exchange(port) || port.LinkAlive());
     port.RecoverPort([&] { ++zeroed; }, {});
     EXPECT_EQ(zeroed, 2);  // nothing to recover any more
-    EXPECT_EQ(LogMessages(), (std::vector<std::string>{thermodesk::kWriteFaultMessage, thermodesk::kWriteRestoredMessage}));
+    EXPECT_EQ(LogMessages(),
+              (std::vector<std::string>{
+                  "COM-порт /dev/ttyUSB0: No such file or directory (нет такого устройства: см. /dev/serial/by-id)",
+                  thermodesk::kWriteFaultMessage, "COM-порт /dev/ttyUSB0 открыт.", thermodesk::kWriteRestoredMessage}));
 }
 
 TEST_F(CCommTest, WhyThePortCannotBeOpenedIsSaidOnceAndSoIsItsReturn) {
@@ -188,8 +200,62 @@ TEST_F(CCommTest, WhyThePortCannotBeOpenedIsSaidOnceAndSoIsItsReturn) {
     EXPECT_TRUE(port.ReopenPort());
     EXPECT_TRUE(port.ReopenPort());
     EXPECT_EQ(console, (std::vector<std::string>{problem, "COM-порт /dev/ttyUSB0 открыт."}));
+    EXPECT_EQ(LogMessages(), console);
     EXPECT_EQ(port.Diagnosis(), "");
-    EXPECT_FALSE(std::filesystem::exists(dir / "error.log"));  // error.log keeps its own lines only
+}
+
+TEST_F(CCommTest, APortHeldByAnotherProgramNamesItAndIsRetriedLikeAMissingOne) {
+    auto channel = std::make_unique<ScriptedChannel>();
+    auto& script = *channel;
+    script.SetDeviceName("/dev/ttyUSB0");
+    script.openFails = true;
+    script.openBusy = true;
+    thermodesk::CComm port(std::move(channel), log);
+    EXPECT_FALSE(port.ReopenPort());
+    EXPECT_FALSE(port.ReopenPort());
+    script.holders = {{4321, "picocom"}};
+    EXPECT_FALSE(port.ReopenPort());
+    EXPECT_FALSE(port.ReopenPort());
+    const std::string unknown = "COM-порт /dev/ttyUSB0 занят другой программой";
+    const std::string named = unknown + ": PID 4321 (picocom)";
+    EXPECT_EQ(console, (std::vector<std::string>{unknown, named}));
+    EXPECT_EQ(port.Diagnosis(), named);
+    script.openFails = false;
+    EXPECT_TRUE(port.ReopenPort());
+    EXPECT_EQ(LogMessages(), (std::vector<std::string>{unknown, named, "COM-порт /dev/ttyUSB0 открыт."}));
+}
+
+TEST_F(CCommTest, OtherProgramsOnThePortAreNamedWhileCommandsFailOncePerChange) {
+    auto channel = std::make_unique<ScriptedChannel>();
+    auto& script = *channel;
+    script.SetDeviceName("/dev/ttyUSB0");
+    thermodesk::CComm port(std::move(channel), log);
+    ASSERT_TRUE(port.ReopenPort());
+    script.holders = {{4321, "cat"}, {4400, "minicom"}};
+    std::uint32_t now = 1000;
+    port.AfterCommand(true, now);
+    EXPECT_EQ(port.SharedWith(), "") << "no look while commands succeed";
+
+    for (int i = 0; i < 3; ++i) port.AfterCommand(false, now += thermodesk::SharedPortWatch::kLookAgainMs);
+    const std::string shared = "COM-порт /dev/ttyUSB0 открыт и другими программами: PID 4321 (cat), PID 4400 (minicom)";
+    EXPECT_EQ(port.Diagnosis(), shared);
+
+    script.holders = {};
+    port.AfterCommand(true, now += thermodesk::SharedPortWatch::kLookAgainMs);
+    EXPECT_EQ(port.Diagnosis(), "");
+    const std::vector<std::string> said = {shared, "COM-порт /dev/ttyUSB0 больше не открыт другими программами."};
+    EXPECT_EQ(console, said);
+    EXPECT_EQ(LogMessages(), said);
+}
+
+TEST_F(CCommTest, AClosedPortLooksForNobody) {
+    auto channel = std::make_unique<ScriptedChannel>();
+    auto& script = *channel;
+    script.holders = {{4321, "picocom"}};
+    thermodesk::CComm port(std::move(channel), log);
+    port.AfterCommand(false, 1000);
+    port.AfterCommand(false, 1000 + thermodesk::SharedPortWatch::kLookAgainMs);
+    EXPECT_EQ(port.SharedWith(), "") << "its open failure says why";
 }
 
 TEST_F(CCommTest, RepliesThatKeepComingLateAreSaidOnceAndShownWhileTheyLast) {
@@ -283,9 +349,11 @@ TEST_F(CCommTest, PseudoTerminalThatVanishesIsReopenedAtTheSamePath) {
     controller.join();
     EXPECT_TRUE(port.LinkAlive());
     const auto lines = LogMessages();
-    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(lines.size(), 4u);
     EXPECT_TRUE(lines[0] == thermodesk::kWriteFaultMessage || lines[0] == thermodesk::kReadFaultMessage);
-    EXPECT_TRUE(lines[1] == thermodesk::kWriteRestoredMessage || lines[1] == thermodesk::kReadRestoredMessage);
+    EXPECT_EQ(lines[1].rfind("COM-порт " + link.string() + ": ", 0), 0u) << "why it did not open: " << lines[1];
+    EXPECT_EQ(lines[2], "COM-порт " + link.string() + " открыт.");
+    EXPECT_TRUE(lines[3] == thermodesk::kWriteRestoredMessage || lines[3] == thermodesk::kReadRestoredMessage);
 }
 
 }  // namespace

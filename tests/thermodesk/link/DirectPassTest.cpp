@@ -174,4 +174,51 @@ TEST_F(DirectPassTest, RepliesThatFailAFrameCheckAreFailures) {
     EXPECT_TRUE(Carry(*zone, kReadState));  // the late reply was purged before this request
 }
 
+// A controller that answers just after the read time-out: each reply is read by the next request.
+class DirectLateLineTest : public ::testing::Test {
+protected:
+    testing_support::TempDir dir;
+    ErrorLog log{dir / "error.log"};
+    plantsim::Plant plant{plantsim::LineProtocol::Direct};
+    std::unique_ptr<CComm> port;
+    TestHost host;
+    std::unique_ptr<DirectPass> direct;
+
+    void SetUp() override {
+        plant.AddDirectController(0x10);
+        plant.SetProgram(0x10, 1, 5, {{900, 30, 10}});
+        plant.SetTemperature(0x10, 1, 650.0);
+        plant.SetFault(0x10, {plantsim::FaultKind::Behind});
+        port = std::make_unique<CComm>(std::make_unique<plantsim::InProcessChannel>(plant), log, std::chrono::milliseconds(0));
+        ASSERT_TRUE(port->ReopenPort());
+        direct = std::make_unique<DirectPass>(*port, host.counter);
+    }
+};
+
+TEST_F(DirectLateLineTest, TheReplyToAnotherCommandOfTheSameLengthIsAFailureAndStoresNothing) {
+    const struct {
+        const char* name;
+        CCommand before, command;
+    } cases[] = {
+        {"start answered by an identify", {kIdentify, 0, 0}, {kStart, 5, 1}},
+        {"step write answered by an identify", {kIdentify, 0, 0}, {kWriteStep, 5, 1}},
+        {"identify answered by a start", {kStart, 5, 1}, {kIdentify, 0, 0}},
+        {"identify answered by a step write", {kWriteStep, 5, 1}, {kIdentify, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        auto zone = host.AddZone(0x10);
+        EXPECT_FALSE(direct->Carry(*zone, c.before)) << c.name << ": its reply is still on its way";
+        EXPECT_FALSE(direct->Carry(*zone, c.command)) << c.name;
+        EXPECT_EQ(zone->DeviceType.load(), 0) << c.name;
+        EXPECT_EQ(zone->DeviceVersion.load(), 0) << c.name;
+    }
+}
+
+TEST_F(DirectLateLineTest, TheLateReplyToTheSameCommandIsTheControllersAnswer) {
+    auto zone = host.AddZone(0x10);
+    EXPECT_FALSE(direct->Carry(*zone, {kReadState, 0, 0}));
+    ASSERT_TRUE(direct->Carry(*zone, {kReadState, 0, 0}));
+    EXPECT_EQ(zone->State().Temperature, 650.0f);
+}
+
 }  // namespace

@@ -235,8 +235,34 @@ TEST_F(RegisterPassTest, AnyOtherFailedStateRegisterFailsTheReadAndStoresNothing
         EXPECT_EQ(zone->StateText.Get(), "прежний текст");
         tap->Release(kRead, request[1]);
     }
-    tap->SpoilEcho(kRead, 0x1D);  // echo not required here: any valid frame of the right length will do
-    EXPECT_TRUE(Carry(*zone, kReadState));
+}
+
+// On a line whose replies come late, the reply to one register can arrive while another is read; a
+// reply that names another register than the one asked for is no answer to it.
+TEST_F(RegisterPassTest, AReplyNamingAnotherRegisterFailsTheCommandAndStoresNothing) {
+    plant.AddRegisterController(kAddress);
+    plant.SetProgram(kAddress, 1, 1, {{600, 20, 8}});
+    plant.SetTemperature(kAddress, 1, 321.0);
+    auto zone = Zone(1);
+    zone->SetStepRecordAt(1, 1, StepRecord{1, 1, 700, 10, 50});
+    const struct {
+        std::uint8_t code;
+        std::uint8_t access, reg;
+    } cases[] = {
+        {kReadState, kRead, 0x81}, {kReadState, kRead, 0x82}, {kReadState, kRead, 0x15}, {kReadState, kRead, 0x22},
+        {kReadState, kRead, 0x23}, {kReadState, kRead, 0x1C}, {kReadState, kRead, 0x1D}, {kReadStep, kRead, 0x1F},
+        {kReadStep, kWrite, 0x52}, {kReadStep, kWrite, 0x53}, {kReadStep, kRead, 0x56},  {kReadStep, kRead, 0x57},
+        {kReadStep, kRead, 0x58},  {kWriteStep, kWrite, 0x52}, {kWriteStep, kWrite, 0x53}, {kWriteStep, kWrite, 0x56},
+        {kWriteStep, kWrite, 0x57}, {kWriteStep, kWrite, 0x58}, {kStart, kWrite, 0x22},  {kStart, kWrite, 0x23},
+        {kStart, kWrite, 0x1C},    {kStop, kWrite, 0x1C},
+    };
+    for (const auto& c : cases) {
+        tap->SpoilEcho(c.access, c.reg);
+        EXPECT_FALSE(Carry(*zone, c.code, 1, 1)) << int{c.code} << " " << int{c.reg};
+        tap->Release(c.access, c.reg);
+        EXPECT_EQ(zone->State(), CState{}) << int{c.reg};
+        EXPECT_EQ(zone->Cache().ReadTime(1, 1), 0u) << int{c.reg};
+    }
 }
 
 TEST_F(RegisterPassTest, DeviceWithoutTemperatureRegistersFailsItsStateReadWithoutAnExchange) {
@@ -301,24 +327,41 @@ TEST_F(RegisterPassTest, WriteStepSendsTheCachedValuesAsFloats) {
     EXPECT_EQ(zone->StepRecordAt(5, 2), (StepRecord{5, 2, 950, 40, 123}));
 }
 
-TEST_F(RegisterPassTest, WriteStepJudgesOnlyTheProgramSelectionAndTheRate) {
+TEST_F(RegisterPassTest, AStepWriteStopsAtItsFirstFailedAccess) {
     plant.AddRegisterController(kAddress);
     auto zone = Zone(1);
     zone->SetStepRecordAt(5, 2, StepRecord{5, 2, 950, 40, 123});
-
-    tap->Withhold(kWrite, 0x52);  // no program selected: the step number is not sent, the values are
-    EXPECT_TRUE(Carry(*zone, kWriteStep, 5, 2));
-    EXPECT_EQ(tap->Requests(), (std::vector<Bytes>{WriteOf(0x52, std::uint16_t{5}), WriteOf(0x56, 950.0f),
-                                                   WriteOf(0x57, 40.0f), WriteOf(0x58, 12.3f)}));
-    tap->Release(kWrite, 0x52);
-
-    for (std::uint8_t unexamined : {0x53, 0x56, 0x57}) {
-        tap->Withhold(kWrite, unexamined);
-        EXPECT_TRUE(Carry(*zone, kWriteStep, 5, 2)) << int{unexamined};
-        tap->Release(kWrite, unexamined);
+    const std::vector<Bytes> accesses = {WriteOf(0x52, std::uint16_t{5}), WriteOf(0x53, std::uint16_t{2}), WriteOf(0x56, 950.0f),
+                                         WriteOf(0x57, 40.0f), WriteOf(0x58, 12.3f)};
+    for (std::size_t failing = 0; failing < accesses.size(); ++failing) {
+        const std::uint8_t reg = accesses[failing][1];
+        tap->Withhold(kWrite, reg);
+        tap->ForgetRequests();
+        EXPECT_FALSE(Carry(*zone, kWriteStep, 5, 2)) << int{reg};
+        EXPECT_EQ(tap->Requests(), std::vector<Bytes>(accesses.begin(), accesses.begin() + static_cast<std::ptrdiff_t>(failing) + 1))
+            << int{reg};
+        tap->Release(kWrite, reg);
     }
-    tap->SpoilEcho(kWrite, 0x58);
-    EXPECT_FALSE(Carry(*zone, kWriteStep, 5, 2));
+}
+
+// A noisy line loses the selection of program or step: the values must not land in the step that the
+// controller happens to show.
+TEST_F(RegisterPassTest, AStepIsNeverWrittenIntoAnotherStepWhenItsSelectionIsLost) {
+    plant.AddRegisterController(kAddress);
+    plant.SetProgram(kAddress, 1, 1, {{600, 20, 8}});
+    plant.SetProgram(kAddress, 1, 2, {{700, 10, 5}});
+    auto zone = Zone(1);
+    for (std::uint8_t selection : {0x52, 0x53}) {
+        ASSERT_TRUE(Carry(*zone, kReadStep, 1, 1));  // the controller shows program 1, step 1
+        zone->SetStepRecordAt(2, 3, StepRecord{2, 3, 999, 1, 10});
+        tap->Lose(kWrite, selection);
+        EXPECT_FALSE(Carry(*zone, kWriteStep, 2, 3)) << int{selection};
+        tap->Release(kWrite, selection);
+        ASSERT_TRUE(Carry(*zone, kReadStep, 1, 1));
+        EXPECT_EQ(zone->StepRecordAt(1, 1), (StepRecord{1, 1, 600, 20, 80})) << int{selection};
+        ASSERT_TRUE(Carry(*zone, kReadStep, 2, 1));
+        EXPECT_EQ(zone->StepRecordAt(2, 1), (StepRecord{2, 1, 700, 10, 50})) << int{selection};
+    }
 }
 
 TEST_F(RegisterPassTest, StartAndStopWriteTheRunRegisters) {

@@ -8,20 +8,21 @@
 namespace pass_testing {
 
 serial::IoResult RegisterTap::Write(std::span<const std::uint8_t> bytes) {
-    const serial::IoResult written = inner_.Write(bytes);
-    if (bytes.size() < 4 || bytes.size() != bytes[1] + frame::kOverhead) return written;
-    const Bytes payload(bytes.begin() + 2, bytes.begin() + 2 + bytes[1]);
-    requests_.push_back(payload);
-    if (payload.size() < 2) return written;
-    const auto rule = rules_.find({payload[0], payload[1]});
+    const bool whole = bytes.size() >= 4 && bytes.size() == bytes[1] + frame::kOverhead;
+    const Bytes payload = whole ? Bytes(bytes.begin() + 2, bytes.begin() + 2 + bytes[1]) : Bytes{};
+    const auto rule = payload.size() >= 2 ? rules_.find({payload[0], payload[1]}) : rules_.end();
+    const bool lost = rule != rules_.end() && rule->second.kind == Kind::Lose;
+    const serial::IoResult written = lost ? serial::IoResult{serial::IoStatus::Ok, bytes.size(), {}} : inner_.Write(bytes);
+    if (whole) requests_.push_back(payload);
     if (rule == rules_.end()) return written;
 
     std::uint8_t reply[300];
-    const serial::IoResult read = inner_.Read(reply);
+    const serial::IoResult read = lost ? serial::IoResult{} : inner_.Read(reply);
     tampered_ = true;
     pending_.clear();
     const auto addressByte = static_cast<std::uint8_t>(bytes[0] | frame::kReplyBit);
     switch (rule->second.kind) {
+        case Kind::Lose:
         case Kind::Withhold: break;
         case Kind::Replace: {
             Bytes answer{payload[0], payload[1]};

@@ -1,7 +1,8 @@
 #pragma once
 // The in-process channel to a simulated plant with a hand on the replies, for register driver tests: a
-// test may put another value into the reply to one register access, withhold that reply, or spoil its
-// echo (wrong register number). Every request payload is recorded. One thread uses it.
+// test may put another value into the reply to one register access, withhold that reply, spoil its
+// echo (wrong register number), or lose the request on its way (the controller never sees it). Every
+// request payload is recorded. One thread uses it.
 
 #include <cstdint>
 #include <map>
@@ -23,6 +24,7 @@ public:
     void ReplaceValue(std::uint8_t access, std::uint8_t reg, Bytes value) { rules_[{access, reg}] = {Kind::Replace, std::move(value)}; }
     void Withhold(std::uint8_t access, std::uint8_t reg) { rules_[{access, reg}] = {Kind::Withhold, {}}; }
     void SpoilEcho(std::uint8_t access, std::uint8_t reg) { rules_[{access, reg}] = {Kind::SpoilEcho, {}}; }
+    void Lose(std::uint8_t access, std::uint8_t reg) { rules_[{access, reg}] = {Kind::Lose, {}}; }
     void Release(std::uint8_t access, std::uint8_t reg) { rules_.erase({access, reg}); }
 
     const std::vector<Bytes>& Requests() const { return requests_; }
@@ -39,7 +41,7 @@ public:
     serial::IoResult SetRts(bool on) override { return inner_.SetRts(on); }
 
 private:
-    enum class Kind { Replace, Withhold, SpoilEcho };
+    enum class Kind { Replace, Withhold, SpoilEcho, Lose };
     struct Rule {
         Kind kind;
         Bytes value;

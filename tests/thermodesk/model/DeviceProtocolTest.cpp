@@ -115,6 +115,23 @@ TEST_F(DeviceProtocolTest, OnlyAnAnsweringEnabledLoggingDeviceWrites) {
     EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
 }
 
+TEST_F(DeviceProtocolTest, WithoutAStateReadSinceItAnswersAgainADeviceNeitherWritesNorEndsItsProtocol) {
+    zone->Protocol().SetPrtclPer(1);
+    Run(*zone, 650.0f, 3);
+    zone->LogProtocolTick();
+    const std::string name = zone->Protocol().FileName();
+    ASSERT_NE(name, "");
+    zone->SetLinkCredit(0);  // the port was lost: credits go, the protocol stays open
+    zone->SetLinkCredit(3);  // identified again; its state is still to be read
+    for (int tick = 0; tick < 3; ++tick) zone->LogProtocolTick();
+    EXPECT_EQ(zone->Protocol().FileName(), name);
+    EXPECT_EQ(zone->Protocol().RowCount(), 1) << "no row from a state that is not the controller's now";
+
+    zone->SetState(CState{});  // read: the controller is waiting
+    zone->LogProtocolTick();
+    EXPECT_EQ(zone->Protocol().FileName(), "") << "a state read from the controller ends it";
+}
+
 TEST_F(DeviceProtocolTest, TheNoAnswerResetEndsTheProtocolAndClearsTheDevice) {
     Run(*zone, 300.0f, 1);
     zone->LogProtocolTick();

@@ -53,6 +53,26 @@ TEST_F(DeviceTest, CreditNeverGoesBelowZero) {
     EXPECT_TRUE(zone->Answering());
 }
 
+TEST_F(DeviceTest, AStateIsKnownOnlyOnceReadSinceTheDeviceLastStoppedAnswering) {
+    EXPECT_FALSE(zone->KnownState());
+    zone->SetLinkCredit(3);  // identified
+    EXPECT_FALSE(zone->KnownState()) << "identified, its state still to be read";
+    Answer(*zone, 650.0f, 1, 1, kPhaseHeating, 0);
+    ASSERT_TRUE(zone->KnownState());
+    EXPECT_EQ(zone->KnownState()->Temperature, 650.0f);
+
+    zone->SetLinkCredit(0);  // the port was lost: every credit goes, without a reset
+    EXPECT_FALSE(zone->KnownState());
+    zone->SetLinkCredit(3);  // identified again
+    EXPECT_FALSE(zone->KnownState()) << "the state from before the fault is not the controller's now";
+    EXPECT_EQ(zone->State().Temperature, 650.0f) << "the last state read stays as it was";
+
+    Answer(*zone, 651.0f, 1, 1, kPhaseHeating, 0);
+    zone->ResetForNoAnswer();
+    zone->SetLinkCredit(3);
+    EXPECT_FALSE(zone->KnownState());
+}
+
 TEST_F(DeviceTest, SectionSharesItsZonesCacheAddressAndGroup) {
     zone->SetAddress(0x21);
     zone->SystemOPC.Set("Other");
@@ -103,6 +123,12 @@ TEST_F(DeviceTest, CaptionPlaceholdersWhileAnswering) {
 TEST_F(DeviceTest, CaptionPlaceholdersWithoutAnswer) {
     zone->Caption.Set("%T|%P|%S|%E|%X");
     EXPECT_EQ(FormatCaption(*zone), "- - -|- - -|- - -|- - -|%X");
+}
+
+TEST_F(DeviceTest, CaptionOfAnIdentifiedDeviceWhoseStateIsStillToComeShowsNoValues) {
+    zone->Caption.Set("%T|%P|%S|%E");
+    zone->SetLinkCredit(3);
+    EXPECT_EQ(FormatCaption(*zone), "- - -|- - -|- - -|- - -") << "not the zeros of an empty state";
 }
 
 TEST_F(DeviceTest, CaptionPhaseNamesAndReplacementsNotSearchedAgain) {

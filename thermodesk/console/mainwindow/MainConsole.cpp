@@ -242,11 +242,11 @@ void MainConsole::TreeChange(TreeNodeHandle node) {
     timers_.Ind().SetEnabled(true);
     blinkPhase_ = false;
     const TreeItem* item = Selected();
-    if (item && item->device && item->device->Answering()) {
-        const CState state = item->device->State();
+    const std::optional<CState> state = item && item->device ? item->device->KnownState() : std::nullopt;
+    if (state) {
         // A failed program move (no program current) leaves the step grid where it is.
-        if (grids_.MoveProgram(grids_.programs.RowOrFirst(state.Program))) {
-            grids_.MoveStep(grids_.steps.RowOrFirst(state.Step));
+        if (grids_.MoveProgram(grids_.programs.RowOrFirst(state->Program))) {
+            grids_.MoveStep(grids_.steps.RowOrFirst(state->Step));
         }
         grids_.steps.rowSelect = false;
         if (!readOnly_) grids_.steps.editable = true;

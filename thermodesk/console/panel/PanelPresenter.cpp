@@ -20,9 +20,8 @@ void EmptyLiveTexts(PanelView& view, ActiveProtocol& protocol) {
     protocol = {};
 }
 
-void ShowAnsweringDevice(const CDevice& device, const PanelContext& context, ProgramGrids& grids,
+void ShowAnsweringDevice(const CDevice& device, const CState& state, const PanelContext& context, ProgramGrids& grids,
                          PanelView& view, ActiveProtocol& protocol) {
-    const CState state = device.State();
     const bool running = state.Phase != kPhaseWaiting;
 
     grids.steps.rowSelect = false;
@@ -98,8 +97,8 @@ void ShowDevicePanel(const CDevice& device, const PanelContext& context, Program
     const bool digits = device.IsWorkZone() || device.ShowTempDigits.load();
     view.temperatureCaption = digits ? kTemperatureCaption : kValueCaption;
     view.indicatorsVisible = digits;
-    if (device.Answering()) {
-        ShowAnsweringDevice(device, context, grids, view, protocol);
+    if (const auto state = device.KnownState()) {
+        ShowAnsweringDevice(device, *state, context, grids, view, protocol);
         return;
     }
     grids.programs.enabled = false;
@@ -110,8 +109,9 @@ void ShowDevicePanel(const CDevice& device, const PanelContext& context, Program
     EmptyLiveTexts(view, protocol);
     view.startEnabled = false;
     view.stopEnabled = false;
-    view.warningVisible = true;
-    view.alert = kNoAnswerAlert;
+    // A controller that answers but whose state is still to be read shows nothing yet, no alarm either.
+    view.warningVisible = !device.Answering();
+    view.alert = device.Answering() ? "" : kNoAnswerAlert;
     view.digits = kBlankCells;
 }
 

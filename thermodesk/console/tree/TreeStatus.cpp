@@ -6,24 +6,25 @@ namespace thermodesk {
 
 int DeviceStatus(const CDevice& device) {
     if (!device.Enabled.load()) return kStatusDisabled;
-    if (!device.Answering()) return kStatusNoAnswer;
-    const CState state = device.State();
-    if (state.Error != 0) return kStatusError;
-    return state.Phase == kPhaseWaiting ? kStatusIdle : kStatusRunning;
+    // Until its state has been read, nothing is known of it but that it answers an identify.
+    const auto state = device.KnownState();
+    if (!state) return kStatusNoAnswer;
+    if (state->Error != 0) return kStatusError;
+    return state->Phase == kPhaseWaiting ? kStatusIdle : kStatusRunning;
 }
 
 ZonesSummary SummariseZones(const CGroup& group) {
     ZonesSummary zones;
     for (const auto& zone : group.Devices().Snapshot()) {
         ++zones.count;
-        if (!zone->Answering()) {
+        const auto state = zone->KnownState();
+        if (!state) {
             zones.allAnswer = false;
             continue;
         }
         zones.someAnswer = true;
-        const CState state = zone->State();
-        zones.error = zones.error || state.Error != 0;
-        if (state.Phase == kPhaseWaiting) {
+        zones.error = zones.error || state->Error != 0;
+        if (state->Phase == kPhaseWaiting) {
             zones.idle = true;
         } else {
             zones.running = true;

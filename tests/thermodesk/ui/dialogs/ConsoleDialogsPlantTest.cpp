@@ -202,7 +202,7 @@ TEST_F(ConsoleDialogsOnPlant, TheRegisterProtocolReplacesTheDirectOneAndTheSimul
 TEST_F(ConsoleDialogsOnPlant, WithdrawingTheStartStopPermissionDisablesStartAndStop) {
     Start({"--controller", "0x01"}, {"ReadOnly=0"}, kDirectPlant);
     Select(Zone());
-    ASSERT_TRUE(Eventually([&] { return Zone().device->Answering(); }));
+    ASSERT_TRUE(Eventually([&] { return Zone().device->KnownState().has_value(); }));
     console->RefreshView();
     EXPECT_TRUE(console->Panel().stopEnabled);
 
