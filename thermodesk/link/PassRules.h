@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "thermodesk/link/SerialPass.h"
+#include "thermodesk/link/PassHost.h"
 
 namespace thermodesk {
 

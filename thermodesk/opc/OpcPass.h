@@ -42,7 +42,7 @@
 #include <vector>
 
 #include "thermodesk/link/CommandCarrier.h"
-#include "thermodesk/link/SerialPass.h"
+#include "thermodesk/link/PassHost.h"
 #include "thermodesk/model/LockedString.h"
 #include "thermodesk/opc/OpcLinkReport.h"
 #include "thermodesk/opc/TOPCClient.h"

@@ -16,6 +16,7 @@
 #include "tests/thermodesk/link/PassTestSupport.h"
 #include "thermodesk/link/DirectPass.h"
 #include "thermodesk/link/RegisterPass.h"
+#include "thermodesk/link/SerialPass.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "plantsim/model/InProcessChannel.h"
 #include "tests/support/TestSupport.h"
 #include "tests/thermodesk/link/PassTestSupport.h"
+#include "thermodesk/link/SerialPass.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/thermodesk/link/PassTestSupport.h"
 #include "tests/thermodesk/link/RegisterTap.h"
+#include "thermodesk/link/SerialPass.h"
 
 namespace {
 
