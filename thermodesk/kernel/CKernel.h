@@ -23,7 +23,7 @@
 #include "thermodesk/kernel/DevicesFile.h"
 #include "thermodesk/kernel/Settings.h"
 #include "thermodesk/link/CComm.h"
-#include "thermodesk/link/CommandCarrier.h"
+#include "thermodesk/polling/CommandCarrier.h"
 #include "thermodesk/link/SerialPass.h"
 #include "thermodesk/log/ErrorLog.h"
 #include "thermodesk/log/WriteFaultWatch.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "common/ini/ProfileFile.h"
-#include "thermodesk/link/ProtocolKind.h"
+#include "thermodesk/polling/ProtocolKind.h"
 #include "thermodesk/log/ErrorLog.h"
 
 namespace thermodesk {

@@ -10,8 +10,8 @@
 #include <stop_token>
 
 #include "thermodesk/link/CComm.h"
-#include "thermodesk/link/CommandCarrier.h"
-#include "thermodesk/link/PassHost.h"
+#include "thermodesk/polling/CommandCarrier.h"
+#include "thermodesk/polling/PassHost.h"
 
 namespace thermodesk {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/time/Clock.h"
-#include "thermodesk/link/PassHost.h"
+#include "thermodesk/polling/PassHost.h"
 #include "thermodesk/model/CGroup.h"
 
 namespace pass_testing {

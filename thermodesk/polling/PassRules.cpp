@@ -1,4 +1,4 @@
-#include "thermodesk/link/PassRules.h"
+#include "thermodesk/polling/PassRules.h"
 
 #include <algorithm>
 

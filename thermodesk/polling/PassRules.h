@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "thermodesk/link/PassHost.h"
+#include "thermodesk/polling/PassHost.h"
 
 namespace thermodesk {
 
