@@ -24,7 +24,7 @@
 #include "common/time/Clock.h"
 #include "thermodesk/log/ErrorLog.h"
 #include "thermodesk/log/WriteFaultWatch.h"
-#include "thermodesk/model/CState.h"
+#include "thermodesk/state/CState.h"
 #include "thermodesk/protocol/ProtocolFile.h"
 #include "thermodesk/protocol/ProtocolLines.h"
 
