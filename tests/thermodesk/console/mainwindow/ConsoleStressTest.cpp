@@ -8,7 +8,7 @@
 
 #include <random>
 
-#include "tests/thermodesk/console/ConsoleFixture.h"
+#include "tests/thermodesk/console/mainwindow/ConsoleFixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "common/frame/PosixSerialChannel.h"
 #include "tests/support/TestSupport.h"
-#include "tests/thermodesk/console/ConsoleFixture.h"
+#include "tests/thermodesk/console/mainwindow/ConsoleFixture.h"
 #include "thermodesk/console/tree/TreeStatus.h"
 
 namespace {
