@@ -13,7 +13,7 @@
 
 #include "thermodesk/console/mainwindow/MainConsole.h"
 #include "thermodesk/ui/mainwindow/GraphArea.h"
-#include "thermodesk/ui/mainwindow/UserPrompts.h"
+#include "common/desktop/UserPrompts.h"
 
 class QAction;
 class QLabel;

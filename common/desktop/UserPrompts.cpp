@@ -1,4 +1,4 @@
-#include "thermodesk/ui/mainwindow/UserPrompts.h"
+#include "common/desktop/UserPrompts.h"
 
 #include <QMessageBox>
 
