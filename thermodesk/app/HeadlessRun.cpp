@@ -62,7 +62,7 @@ int RunHeadless(const HeadlessOptions& options) {
     std::atomic<bool> tagFileMissing{false};
     setup.opc = opc::bridge::BridgeOpcSetup(QCoreApplication::applicationFilePath().toStdString(), setup.settingsFile,
                                             [&tagFileMissing] {
-                                                std::fprintf(stderr, "%s\n", kSettingsMissingText);
+                                                std::fprintf(stderr, "%s\n", files::kSettingsMissingText);
                                                 tagFileMissing.store(true);
                                                 QMetaObject::invokeMethod(qApp, &QCoreApplication::quit,
                                                                           Qt::QueuedConnection);

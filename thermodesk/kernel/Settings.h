@@ -13,8 +13,6 @@
 namespace thermodesk {
 
 inline constexpr char kProgramEndsText[] = "Программа будет завершена.";
-inline constexpr char kSettingsMissingText[] = "Не найден файл конфигурации.\nПрограмма будет завершена.";
-inline constexpr char kSettingsMissingCaption[] = "Ошибка";
 inline constexpr char kStartFailureCaption[] = "Ошибка";
 
 struct Settings {

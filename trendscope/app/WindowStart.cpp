@@ -26,7 +26,7 @@ void FatalMessage(const QString& text, const QString& caption) {
 }
 
 void MissingSettingsMessage() {
-    FatalMessage(QString::fromUtf8(kMissingSettingsMessage), QString::fromUtf8(kMissingSettingsCaption));
+    FatalMessage(QString::fromUtf8(files::kSettingsMissingText), QString::fromUtf8(files::kSettingsMissingCaption));
 }
 
 }  // namespace

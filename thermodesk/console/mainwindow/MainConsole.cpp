@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/files/SettingsLocation.h"
 #include "common/ini/ProfileFile.h"
 #include "thermodesk/console/mainwindow/StatusBarTexts.h"
 #include "thermodesk/console/panel/StartStop.h"
@@ -203,7 +204,7 @@ void MainConsole::RequestTermination() {
 }
 
 void MainConsole::SettingsFileMissing() {
-    host_.ShowError(kSettingsMissingCaption, kSettingsMissingText);
+    host_.ShowError(files::kSettingsMissingCaption, files::kSettingsMissingText);
     RequestTermination();
 }
 

@@ -50,7 +50,7 @@ class TMainForm final : public QMainWindow, private ConsoleHost {
 public:
     // Builds the kernel through the console; when the settings file is missing the window stays empty
     // and the caller shows the message and ends (Console().SettingsMissing()).
-    TMainForm(ConsoleSetup setup, UserPrompts& prompts, QWidget* parent = nullptr);
+    TMainForm(ConsoleSetup setup, desktop::UserPrompts& prompts, QWidget* parent = nullptr);
     ~TMainForm() override;
 
     MainConsole& Console() { return *console_; }
@@ -113,7 +113,7 @@ private:
     void ShowAll();
     void ShowDigits();
 
-    UserPrompts& prompts_;
+    desktop::UserPrompts& prompts_;
     QTimer uiTimer_;
     QTimer indTimer_;
     QTimer watchdogTimer_;
