@@ -1,5 +1,6 @@
 // The kernel and the process protocols: the logging tick over the device list, the close at the end of
-// the kernel, the sleep hook, and protocols written while the polling thread talks to the plant.
+// the kernel, the run's sleep, start and end, and protocols written while the polling thread talks to
+// the plant.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@
 #include "tests/thermodesk/kernel/KernelTestSupport.h"
 #include "thermodesk/kernel/CKernel.h"
 #include "thermodesk/kernel/LogTimer.h"
-#include "thermodesk/kernel/SleepHook.h"
+#include "thermodesk/kernel/RunSession.h"
 
 namespace {
 
@@ -137,39 +138,68 @@ TEST_F(KernelProtocolsTest, TheEndOfTheKernelClosesOpenProtocolsWithoutAnEndLine
     EXPECT_TRUE(EndsWith(ReadUtf8(folder / name), "  ------\"\r\n"));
 }
 
-TEST_F(KernelProtocolsTest, TheSleepHookStopsTheTimerEndsEveryProtocolAndResumesTheTimer) {
-    auto kernel = QuietKernelAllRunning();
-    kernel->LogProtocols();
+TEST_F(KernelProtocolsTest, TheSleepStopsTheTimerEndsEveryProtocolAndTheResumeRestartsTheTimer) {
+    RunSession session(QuietKernelAllRunning());
+    CKernel& kernel = *session.Kernel();
+    kernel.LogProtocols();
     std::vector<std::string> names;
-    for (const auto& device : kernel->Devices().Snapshot()) names.push_back(device->Protocol().FileName());
+    for (const auto& device : kernel.Devices().Snapshot()) names.push_back(device->Protocol().FileName());
 
-    LogTimer logTimer(*kernel);
-    logTimer.Start();
-    SleepHook hook(*kernel, logTimer);
-    hook.OnPrepareForSleep(true);
-    EXPECT_TRUE(hook.Suspended());
-    EXPECT_FALSE(logTimer.Running());
+    session.LoggingTimer().SetEnabled(true);
+    session.Sleep();
+    EXPECT_TRUE(session.Suspended());
+    EXPECT_FALSE(session.LoggingTimer().Enabled());
     for (const auto& name : names) EXPECT_TRUE(EndsWith(ReadUtf8(folder / name), kSleepMarker)) << name;
-    for (const auto& device : kernel->Devices().Snapshot()) EXPECT_EQ(device->Protocol().FileName(), "");
-    hook.OnPrepareForSleep(true);  // told twice: nothing more to close, the timer stays as remembered
+    for (const auto& device : kernel.Devices().Snapshot()) EXPECT_EQ(device->Protocol().FileName(), "");
+    session.Sleep();  // told twice: nothing more to close, the timer stays as remembered
 
-    hook.OnPrepareForSleep(false);
-    EXPECT_FALSE(hook.Suspended());
-    EXPECT_TRUE(logTimer.Running());
+    session.Resume();
+    EXPECT_FALSE(session.Suspended());
+    EXPECT_TRUE(session.LoggingTimer().Enabled());
     // Still running: the next tick starts a new protocol.
-    EXPECT_TRUE(WaitUntil([&] { return !Device(*kernel, 0)->Protocol().FileName().empty(); }));
-    logTimer.Stop();
+    EXPECT_TRUE(WaitUntil([&] { return !Device(kernel, 0)->Protocol().FileName().empty(); }));
+    session.LoggingTimer().SetEnabled(false);
 }
 
 TEST_F(KernelProtocolsTest, ATimerStoppedBeforeTheSleepStaysStoppedAfterIt) {
-    auto kernel = QuietKernelAllRunning();
-    LogTimer logTimer(*kernel);
-    SleepHook hook(*kernel, logTimer);
-    hook.OnPrepareForSleep(false);  // a resume without a suspend changes nothing
-    EXPECT_FALSE(logTimer.Running());
-    hook.OnPrepareForSleep(true);
-    hook.OnPrepareForSleep(false);
-    EXPECT_FALSE(logTimer.Running());
+    RunSession session(QuietKernelAllRunning());
+    session.Resume();  // a resume without a suspend changes nothing
+    EXPECT_FALSE(session.LoggingTimer().Enabled());
+    session.Sleep();
+    session.Resume();
+    EXPECT_FALSE(session.LoggingTimer().Enabled());
+}
+
+// A timer of the window or the headless mode, added to the run.
+struct SwitchSpy final : SwitchTimer {
+    bool on = false;
+    bool Enabled() const override { return on; }
+    void SetEnabled(bool enabled) override { on = enabled; }
+};
+
+TEST_F(KernelProtocolsTest, TheRunStartsWithItsLineAndTimerAndEndsOnceWithTimersPollingPlantAndLine) {
+    WritePlant();
+    RunSession session(MakeKernel());
+    SwitchSpy composers;
+    session.AddTimer(composers);
+    composers.SetEnabled(true);
+    EXPECT_EQ(session.Start(), "");
+    EXPECT_TRUE(session.LoggingTimer().Enabled());
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{"Запуск приложения."}));
+
+    std::filesystem::remove(dir / "Devices.set");
+    session.End();
+    EXPECT_EQ(session.Kernel(), nullptr);
+    EXPECT_FALSE(session.LoggingTimer().Enabled());
+    EXPECT_FALSE(composers.on);
+    EXPECT_TRUE(std::filesystem::exists(dir / "Devices.set"));
+    EXPECT_EQ(log.Messages().back(), "Завершение работы.");
+    session.End();  // once only
+    session.Sleep();
+    session.Resume();
+    session.Tick();
+    EXPECT_FALSE(composers.on);
+    EXPECT_EQ(log.Count("Завершение работы."), 1);
 }
 
 TEST_F(KernelProtocolsTest, ARunIsLoggedWhilePolledAndEndsWithTheNoAnswerRowWhenTheControllerFallsSilent) {
