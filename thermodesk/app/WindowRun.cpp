@@ -25,7 +25,7 @@ namespace thermodesk {
 int RunWindow(const WindowOptions& options) {
     desktop::SingleInstance instance(QCoreApplication::applicationFilePath());
     if (instance.WakeRunningInstanceOrListen()) return 0;
-    QApplication::setApplicationDisplayName(QString::fromUtf8(kApplicationTitle));
+    // No application display name: under X11 Qt would append it to every window title.
     // The installed desktop entry and icon (none when run from the build folder: Qt's default then).
     QGuiApplication::setDesktopFileName(QStringLiteral("thermodesk"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("thermodesk")));
