@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "common/desktop/Display.h"
+#include "common/desktop/QtTranslations.h"
 #include "common/frame/PosixSerialChannel.h"
 #include "lineprobe/app/CommandLine.h"
 #include "lineprobe/core/ConsoleRun.h"
@@ -40,6 +41,7 @@ int RunWindow(int argc, char** argv) {
     // The installed desktop entry and icon (none when run from the build folder: Qt's default then).
     QGuiApplication::setDesktopFileName(QStringLiteral("lineprobe"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("lineprobe")));
+    desktop::LoadQtTranslations(application);
     serial::PosixSerialChannel channel;
     lineprobe::DialogPrompts prompts;
     lineprobe::TMainForm form(channel, prompts, lineprobe::SystemSerialPorts, timekeeping::SystemWall(),

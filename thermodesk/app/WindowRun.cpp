@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "common/desktop/QtTranslations.h"
 #include "common/desktop/SingleInstance.h"
 #include "common/frame/PosixSerialChannel.h"
 #include "thermodesk/app/BridgeCheck.h"
@@ -26,6 +27,7 @@ int RunWindow(const WindowOptions& options) {
     desktop::SingleInstance instance(QCoreApplication::applicationFilePath());
     if (instance.WakeRunningInstanceOrListen()) return 0;
     // No application display name: under X11 Qt would append it to every window title.
+    desktop::LoadQtTranslations(*QCoreApplication::instance());
     // The installed desktop entry and icon (none when run from the build folder: Qt's default then).
     QGuiApplication::setDesktopFileName(QStringLiteral("thermodesk"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("thermodesk")));
