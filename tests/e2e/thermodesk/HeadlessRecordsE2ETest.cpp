@@ -66,7 +66,8 @@ TEST_F(HeadlessRecords, APlantFileItMayNotReadEndsTheStartAndIsNeverSavedOver) {
     const e2e::ProgramRun run = e2e::RunToEnd(argv, dir.Path(), 20s);
 
     EXPECT_EQ(run.exitCode, kPlantUnreadableExit) << run.err;
-    const std::string reason = "Не удаётся прочитать " + (dir / "Devices.set").string() + ": Permission denied.";
+    const std::string reason =
+        "Не удаётся прочитать " + (dir / "Devices.set").string() + ": доступ запрещён (EACCES).";
     EXPECT_NE(run.err.find(reason + "\nПрограмма будет завершена.\n"), std::string::npos) << run.err;
     EXPECT_EQ(Count(ErrorLog(dir.Path()), reason), 1) << ErrorLog(dir.Path());
     ASSERT_EQ(::chmod((dir / "Devices.set").c_str(), 0600), 0);

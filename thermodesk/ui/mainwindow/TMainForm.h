@@ -23,6 +23,7 @@ class QSplitter;
 namespace thermodesk {
 
 class DeviceTreeView;
+class LinkFaultLabel;
 class RecordPanelView;
 class StatusPanel;
 class StringGrid;
@@ -131,6 +132,7 @@ private:
     QWidget* lowerArea_ = nullptr;
     QSplitter* splitter_ = nullptr;
     QLabel* statusLabels_[2] = {nullptr, nullptr};
+    LinkFaultLabel* linkFault_ = nullptr;
     QAction* settingsAction_ = nullptr;
     QAction* aboutAction_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;
