@@ -38,6 +38,7 @@
 #include "trendscope/ui/SettingsDialog.h"
 #include "trendscope/viewer/FolderRules.h"
 #include "trendscope/viewer/Hints.h"
+#include "trendscope/viewer/PrintPresenter.h"
 
 namespace trendscope::ui {
 namespace {
@@ -402,11 +403,7 @@ void MainWindow::OpenFilter() {
 }
 
 void MainWindow::OpenScale() {
-    const ChartBoard& board = session_->Board();
-    if (board.Paging().AxisPoints() <= 0) return;
-    scaleDialog_->Show(board.Axis().Minimum(), board.Axis().Maximum(), board.Scale().DefaultScaleMin,
-                       board.Scale().DefaultScaleMax);
-    scaleDialog_->open();
+    if (scaleDialog_->Show(session_->Board())) scaleDialog_->open();
 }
 
 void MainWindow::Print() {
@@ -421,15 +418,14 @@ void MainWindow::Print() {
                       QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintShowPageSize);
     dialog.setMinMax(1, pages);
     if (dialog.exec() != QDialog::Accepted) return;
-    PageRange range = PageRange::All;
-    if (printer_->printRange() == QPrinter::PageRange) range = PageRange::FromTo;
-    if (printer_->printRange() == QPrinter::Selection) range = PageRange::Selection;
-    const bool collate = printer_->collateCopies();
-    const std::vector<int> sequence = PrintSequence(range, printer_->fromPage(), printer_->toPage(), current, pages,
-                                                    printer_->copyCount(), collate);
-    if (collate) printer_->setCopyCount(1);  // the copies are in the sequence already
+    PrintChoice choice{PageRange::All, printer_->fromPage(), printer_->toPage(), printer_->copyCount(),
+                       printer_->collateCopies()};
+    if (printer_->printRange() == QPrinter::PageRange) choice.range = PageRange::FromTo;
+    if (printer_->printRange() == QPrinter::Selection) choice.range = PageRange::Selection;
+    const PrintPlan plan = PlanPrint(choice, current, pages);
+    printer_->setCopyCount(plan.printerCopies);
     QString error;
-    if (!PrintPages(*printer_, *plot_, board, session_->Settings().PrintMargins, sequence, error))
+    if (!PrintPages(*printer_, *plot_, board, session_->Settings().PrintMargins, plan.pages, error))
         dialogs_.ShowError(error.toStdString());
 }
 
