@@ -294,6 +294,7 @@ ChartView ChartBoard::View() const {
     view.titleLines = title_;
     view.titleLines.emplace_back();
     view.shiftEnabled = !reading_.AbsoluteTime;
+    if (view.curves.empty()) view.emptyHint = kEmptyChartHint;
     return view;
 }
 

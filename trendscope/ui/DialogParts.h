@@ -28,10 +28,11 @@ struct OkCancel {
     QHBoxLayout* row;  // the two at its right
 };
 
-// "ОК" accepts the dialog, "Отмена" rejects it.
+// "ОК" accepts the dialog and is its default button (Enter where no field takes it), "Отмена" rejects it.
 inline OkCancel OkCancelButtons(QDialog* dialog, const char* okName, const char* cancelName) {
     OkCancel buttons{DialogButton(dialog, QStringLiteral("ОК"), okName),
                      DialogButton(dialog, QStringLiteral("Отмена"), cancelName), new QHBoxLayout};
+    buttons.ok->setDefault(true);
     QObject::connect(buttons.ok, &QPushButton::clicked, dialog, &QDialog::accept);
     QObject::connect(buttons.cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     buttons.row->addStretch();

@@ -38,6 +38,7 @@
 #include "trendscope/ui/SettingsDialog.h"
 #include "trendscope/viewer/FolderRules.h"
 #include "trendscope/viewer/Hints.h"
+#include "trendscope/viewer/ListColumns.h"
 #include "trendscope/viewer/PrintPresenter.h"
 
 namespace trendscope::ui {
@@ -173,20 +174,19 @@ QWidget* MainWindow::BuildControls() {
     QHeaderView* header = list_->header();
     header->setSectionsClickable(true);
     header->setSectionsMovable(false);
-    header->setStretchLastSection(true);  // the detail column fills the rest
+    // FitListColumns sets the widths whenever the list's width changes.
+    header->setStretchLastSection(false);
     header->setMinimumSectionSize(20);
-    header->setSectionResizeMode(0, QHeaderView::Fixed);
-    header->setSectionResizeMode(1, QHeaderView::Fixed);
-    header->resizeSection(0, 20);
-    header->resizeSection(1, 160);
-    header->resizeSection(2, 300);
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     ConnectList();
 
     details_ = new QPlainTextEdit(area);
     details_->setObjectName(QStringLiteral("Memo_Details"));
     details_->setReadOnly(true);
     details_->setFixedWidth(170);
-    details_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    details_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    details_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
 
     auto* layout = new QHBoxLayout(area);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -337,6 +337,7 @@ void MainWindow::ConnectList() {
     connect(list_, &QTreeView::doubleClicked, this, [this] { session_->ToggleChart(SelectedRow()); });
     connect(list_, &QTreeView::customContextMenuRequested, this, &MainWindow::ShowPopup);
     list_->installEventFilter(this);
+    list_->viewport()->installEventFilter(this);
     BuildPopupMenu();
 }
 
@@ -455,6 +456,10 @@ bool MainWindow::event(QEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == list_->viewport() && event->type() == QEvent::Resize) {
+        const std::array<int, 4> widths = FitListColumns(list_->viewport()->width());
+        for (int column = 0; column < 4; ++column) list_->header()->resizeSection(column, widths[column]);
+    }
     if (watched == list_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {  // Enter acts like a double click
@@ -491,6 +496,7 @@ bool MainWindow::SaveSettings() {
 
 void MainWindow::RowsReset() {
     model_->RowsReset();
+    ShowDetails();  // a rebuilt list may no longer hold the protocol the memo showed
 }
 
 void MainWindow::RowInserted(std::size_t row) {
