@@ -440,6 +440,8 @@ void MainWindow::SavePdf() {
 }
 
 void MainWindow::BringForward() {
+    // A wake handled after a close would show the window again and cancel the program's end.
+    if (closing_) return;
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
@@ -479,6 +481,7 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    closing_ = true;
     if (!session_->RequestClose()) {
         event->ignore();  // closes once the running read or scan has returned
         return;
@@ -486,6 +489,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     growthTimer_->stop();
     if (!SaveSettings()) emit SettingsFileMissing();
     event->accept();
+    emit Closed();
 }
 
 bool MainWindow::SaveSettings() {
