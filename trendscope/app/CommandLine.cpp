@@ -30,7 +30,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         "командная строка):\n"
         "  --list ПАПКА            строки архива, новые первыми: начало, группа : устройство, деталь (через табуляцию)\n"
         "  --records ФАЙЛ          по строке на запись: время, табуляция, значение\n"
-        "  --plot ФАЙЛ... --png ВЫХОД.png [--size ШxВ] | --pdf ВЫХОД.pdf\n"
+        "  --plot ФАЙЛ... --png ВЫХОД.png [--size ШxВ] | --pdf ВЫХОД.pdf [--relative] [--column 2]\n"
         "                          график протоколов, как окно рисует свою первую страницу"));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Показать эту справку."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
@@ -54,8 +54,9 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     const QCommandLineOption records(QStringLiteral("records"), QStringLiteral("Напечатать записи протокола <ФАЙЛ>."),
                                      QStringLiteral("ФАЙЛ"));
     const QCommandLineOption aux(QStringLiteral("aux"), QStringLiteral("С --records: дополнительная температура."));
-    const QCommandLineOption relative(QStringLiteral("relative"),
-                                      QStringLiteral("С --records: время в сутках от первой записи."));
+    const QCommandLineOption relative(
+        QStringLiteral("relative"),
+        QStringLiteral("С --records: время в сутках от первой записи; с --plot: протоколы совмещены по началу."));
     const QCommandLineOption plot(QStringLiteral("plot"),
                                   QStringLiteral("Нарисовать протокол <ФАЙЛ> и файлы, следующие за ним."),
                                   QStringLiteral("ФАЙЛ"));
@@ -99,8 +100,9 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                       parser.isSet(filterOr))) {
         return Usage(line, QStringLiteral("--no-subfolders, --detail, --operation и --or задаются только с --list"));
     }
-    if (!recordsMode && (parser.isSet(aux) || parser.isSet(relative))) {
-        return Usage(line, QStringLiteral("--aux и --relative задаются только с --records"));
+    if (!recordsMode && parser.isSet(aux)) return Usage(line, QStringLiteral("--aux задаётся только с --records"));
+    if (!recordsMode && !plotMode && parser.isSet(relative)) {
+        return Usage(line, QStringLiteral("--relative задаётся только с --records или --plot"));
     }
     if (!plotMode && (parser.isSet(png) || parser.isSet(pdf) || parser.isSet(size) || parser.isSet(column))) {
         return Usage(line, QStringLiteral("--png, --pdf, --size и --column задаются только с --plot"));
@@ -124,6 +126,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         for (const QString& file : parser.positionalArguments()) line.plot.Files.push_back(LocalPath(file));
         if (parser.isSet(png) == parser.isSet(pdf)) return Usage(line, QStringLiteral("--plot требует одного из --png и --pdf"));
         line.plot.Png = LocalPath(parser.value(png));
+        line.plot.Relative = parser.isSet(relative);
         line.plot.Pdf = LocalPath(parser.value(pdf));
         if (parser.isSet(size)) {
             if (parser.isSet(pdf)) return Usage(line, QStringLiteral("--size задаётся только с --png"));

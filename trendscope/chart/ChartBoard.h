@@ -52,6 +52,8 @@ struct ChartView {
     std::vector<std::string> titleLines;  // the title block followed by one empty line
     bool shiftEnabled = false;
     std::string emptyHint;  // kEmptyChartHint while no curve is drawn, else empty
+    std::string valueTitle;  // the axis titles, empty while no curve is drawn
+    std::string timeTitle;   // with the date range shown, in absolute time
 };
 
 struct RedrawFailure {

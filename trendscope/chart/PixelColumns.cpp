@@ -17,4 +17,21 @@ std::vector<SeriesPoint> ReduceToPixelColumns(std::span<const SeriesPoint> point
     return kept;
 }
 
+std::vector<PixelStroke> ColumnStrokes(std::span<const SeriesPoint> pixels, const PixelColumnScale& scale) {
+    std::vector<PixelStroke> strokes;
+    std::size_t start = 0;
+    while (start < pixels.size()) {
+        const long long column = scale.ColumnOf(pixels[start].x);
+        std::size_t end = start + 1, low = start, high = start;
+        for (; end < pixels.size() && scale.ColumnOf(pixels[end].x) == column; ++end) {
+            if (pixels[end].y < pixels[low].y) low = end;
+            if (pixels[end].y > pixels[high].y) high = end;
+        }
+        if (start > 0) strokes.push_back({pixels[start - 1], pixels[start]});
+        if (low != high) strokes.push_back({pixels[low], pixels[high]});
+        start = end;
+    }
+    return strokes;
+}
+
 }  // namespace trendscope

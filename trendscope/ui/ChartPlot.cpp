@@ -115,20 +115,28 @@ protected:
     }
     void getOptimizedLineData(QVector<QCPGraphData>* lineData, const QCPGraphDataContainer::const_iterator& begin,
                               const QCPGraphDataContainer::const_iterator& end) const override {
-        lineData->clear();
         const QCPAxis* time = keyAxis();
         const double from = time->range().lower, to = time->range().upper;
         // Columns split where the raster engine's pixel choice changes: half a pixel off the grid.
         const double left = time->coordToPixel(from) * deviceScale_ + deviceOffset_ + 0.5;
         const double right = time->coordToPixel(to) * deviceScale_ + deviceOffset_ + 0.5;
-        ReduceToColumns(
-            begin, end, ColumnScale(from, to, left, right - left), [](const QCPGraphData& p) { return p.key; },
-            [](const QCPGraphData& p) { return p.value; },
-            [lineData](const QCPGraphData& p) { lineData->append(p); });
+        // A repaint of an unchanged view (another curve's colour, a label, the window uncovered) reuses
+        // the reduction; new, shifted or other points and any other view make a new one.
+        const ReducedKey key{&*begin, end - begin, begin->key, (end - 1)->key, from, to, left, right};
+        if (!(key == reducedKey_)) {
+            reduced_.clear();
+            ReduceToColumns(
+                begin, end, ColumnScale(from, to, left, right - left), [](const QCPGraphData& p) { return p.key; },
+                [](const QCPGraphData& p) { return p.value; },
+                [this](const QCPGraphData& p) { reduced_.append(p); });
+            reducedKey_ = key;
+        }
+        *lineData = reduced_;
     }
 
     // The raster engine strokes a wide polyline as one outline whose cost grows with every crossing of
-    // its segments; segment by segment it costs their length. Vector output keeps the joined polyline.
+    // its segments; stroke by stroke it costs their length, and the column strokes go up each column
+    // once. Vector output keeps the joined polyline.
     void drawLinePlot(QCPPainter* painter, const QVector<QPointF>& lines) const override {
         if (painter->pen().style() == Qt::NoPen || painter->pen().color().alpha() == 0 || lines.size() < 2) return;
         applyDefaultAntialiasingHint(painter);
@@ -136,15 +144,27 @@ protected:
             painter->drawPolyline(lines.constData(), static_cast<int>(lines.size()));
             return;
         }
+        std::vector<SeriesPoint> points;
+        points.reserve(static_cast<std::size_t>(lines.size()));
+        for (const QPointF& point : lines) points.push_back({point.x(), point.y()});
         QVector<QLineF> segments;
-        segments.reserve(lines.size() - 1);
-        for (qsizetype i = 1; i < lines.size(); ++i) segments.append(QLineF(lines[i - 1], lines[i]));
+        for (const PixelStroke& stroke : ColumnStrokes(points, {deviceOffset_ + 0.5, deviceScale_}))
+            segments.append(QLineF(stroke.from.x, stroke.from.y, stroke.to.x, stroke.to.y));
         painter->drawLines(segments);
     }
 
 private:
+    struct ReducedKey {
+        const QCPGraphData* first = nullptr;
+        qsizetype count = 0;
+        double firstTime = 0, lastTime = 0, from = 0, to = 0, left = 0, right = 0;
+        bool operator==(const ReducedKey&) const = default;
+    };
+
     double deviceScale_ = 1;
     double deviceOffset_ = 0;
+    mutable ReducedKey reducedKey_;
+    mutable QVector<QCPGraphData> reduced_;
 };
 
 }  // namespace
@@ -223,6 +243,8 @@ void ChartPlot::ApplyFonts(int chartWidth) {
     font.setPixelSize(pixels);
     xAxis->setTickLabelFont(font);
     yAxis->setTickLabelFont(font);
+    xAxis->setLabelFont(font);
+    yAxis->setLabelFont(font);
     title_->setFont(font);
     WrapTitle(chartWidth);
 }
@@ -256,7 +278,8 @@ void ChartPlot::SyncView() {
             shown->setData(points->Container());
         }
         shown->setName(QString::fromStdString(curve.title));
-        shown->setPen(QPen(QColor::fromRgb(curve.color), kCurvePenWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        // Square caps: a round one costs the raster engine a curve at each of the thousands of stroke ends.
+        shown->setPen(QPen(QColor::fromRgb(curve.color), kCurvePenWidth, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     }
     for (QCPGraph* graph : unused) removeGraph(graph);
     xAxis->setRange(view.time.from, view.time.to);
@@ -268,6 +291,8 @@ void ChartPlot::SyncView() {
         axis->grid()->setVisible(!empty);
     }
     emptyHint_->SetText(QString::fromStdString(view.emptyHint));
+    xAxis->setLabel(QString::fromStdString(view.timeTitle));
+    yAxis->setLabel(QString::fromStdString(view.valueTitle));
     titleLines_ = view.titleLines;
     WrapTitle(width());
 }
