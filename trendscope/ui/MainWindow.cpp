@@ -39,6 +39,7 @@
 #include "trendscope/viewer/FolderRules.h"
 #include "trendscope/viewer/Hints.h"
 #include "trendscope/viewer/ListColumns.h"
+#include "trendscope/viewer/PdfName.h"
 #include "trendscope/viewer/PrintPresenter.h"
 
 namespace trendscope::ui {
@@ -431,7 +432,9 @@ void MainWindow::Print() {
 }
 
 void MainWindow::SavePdf() {
-    const std::optional<std::string> path = dialogs_.ChoosePdfFile(WithTrailingSeparator(setup_.appDir) + "графики.pdf");
+    const std::vector<ChartView::Curve> curves = session_->Board().View().curves;
+    const std::optional<std::string> path = dialogs_.ChoosePdfFile(
+        WithTrailingSeparator(setup_.appDir) + DefaultPdfName(curves.empty() ? nullptr : curves.front().protocol));
     if (!path) return;
     QString error;
     if (!ui::SavePdf(Text(*path), *plot_, session_->Board(), printerGeometry_, session_->Settings().PrintMargins,

@@ -47,6 +47,45 @@ TEST(ChartExport, SavePdfWritesOnePagePerTimeAxisPage) {
     EXPECT_EQ(PdfPages(QString::fromStdString(path)), 1);
 }
 
+// The text poppler's pdftotext reads from the file, pages separated by form feeds.
+std::string PdfText(const QString& path) {
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(30000) || pdftotext.exitCode() != 0) return {};
+    return pdftotext.readAllStandardOutput().toStdString();
+}
+
+TEST(ChartExport, EveryPdfPageCarriesItsFooterAndTheFileIsNamedAfterTheRun) {
+    ViewerDriver driver;
+    driver.ChooseFolder(driver.MakeArchive());
+    driver.DoubleClickRow(driver.RowOf(QStringLiteral("Вал 12")));
+    driver.DoubleClickRow(driver.RowOf(QStringLiteral("ВАЛИК")));
+    for (int i = 0; i < 6; ++i) driver.Click("BitBtn2");
+    const std::string path = (driver.Dir() / "out.pdf").string();
+    driver.Dialogs().pdfFile = path;
+    driver.Click("SavePdf");
+    const std::string start = driver.Dialogs().pdfStart;
+    EXPECT_TRUE(start.ends_with("/Вал 12 - Закалка - 2013-03-05.pdf") || start.ends_with("/ВАЛИК - Отпуск - 2013-03-05.pdf"))
+        << start;
+    ASSERT_EQ(PdfPages(QString::fromStdString(path)), 3);
+    const std::string text = PdfText(QString::fromStdString(path));
+    std::vector<std::string> pages;
+    for (std::size_t from = 0, to; from < text.size(); from = to + 1) {
+        to = text.find('\f', from);
+        if (to == std::string::npos) to = text.size();
+        if (to > from) pages.push_back(text.substr(from, to - from));
+    }
+    ASSERT_EQ(pages.size(), 3u);
+    for (int page = 1; page <= 3; ++page) {
+        const std::string& sheet = pages[page - 1];
+        EXPECT_NE(sheet.find("Страница " + std::to_string(page) + " из 3"), std::string::npos) << sheet;
+        EXPECT_NE(sheet.find("Проверил: ________"), std::string::npos) << sheet;
+        EXPECT_NE(sheet.find("Напечатано "), std::string::npos);
+        EXPECT_NE(sheet.find("a.csv"), std::string::npos);
+        EXPECT_NE(sheet.find("b.csv"), std::string::npos);
+    }
+}
+
 TEST(ChartExport, ACurveOfAFileBeingWrittenGrowsWithItsCompleteRows) {
     ViewerDriver driver;
     const auto folder = driver.Dir() / "live";

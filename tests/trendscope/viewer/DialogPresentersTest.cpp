@@ -4,6 +4,8 @@
 
 #include "tests/support/TestSupport.h"
 #include "tests/trendscope/support/ProtocolText.h"
+#include "trendscope/print/PageFooter.h"
+#include "trendscope/viewer/PdfName.h"
 #include "trendscope/viewer/PrintPresenter.h"
 #include "trendscope/viewer/ScalePresenter.h"
 #include "trendscope/viewer/SettingsPresenter.h"
@@ -86,6 +88,19 @@ TEST(PrintPresenter, RangesAndCopies) {
         EXPECT_EQ(plan.pages, c.pages);
         EXPECT_EQ(plan.printerCopies, c.printerCopies);
     }
+}
+
+TEST(PrintPresenter, TheFooterAndThePdfName) {
+    EXPECT_EQ(PageFooterLines(2, 3, "13.12.2026 20:30", {"a.csv", "b.csv"}),
+              (std::vector<std::string>{"Проверил: ________",
+                                        "Страница 2 из 3    Напечатано 13.12.2026 20:30    Протоколы: a.csv, b.csv"}));
+    CProtocol run;
+    run.Detail = "Вал 12/3";
+    run.Operation = "Закалка";
+    run.StartText = "05.03.2013 / 14:07:09";
+    EXPECT_EQ(DefaultPdfName(&run), "Вал 12_3 - Закалка - 2013-03-05.pdf");
+    EXPECT_EQ(DefaultPdfName(nullptr), "графики.pdf");
+    EXPECT_EQ(DefaultPdfName(&*std::make_unique<CProtocol>()), "графики.pdf");
 }
 
 }  // namespace
