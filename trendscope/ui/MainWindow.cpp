@@ -300,7 +300,12 @@ QWidget* MainWindow::BuildButtonColumn() {
     QPushButton* pdf = Button("SavePdf", QStringLiteral("Сохранить PDF…"),
                               "Сохранить PDF|Записать листы графиков в файл PDF, по листу на страницу");
     connect(pdf, &QPushButton::clicked, this, &MainWindow::SavePdf);
-    rows->addWidget(pdf);
+    QPushButton* csv = Button("SaveCsv", QStringLiteral("Сохранить CSV…"),
+                              "Сохранить CSV|Записать показанные графики за показанное время в файл CSV");
+    connect(csv, &QPushButton::clicked, this, [this] { session_->SaveCsv(); });
+    QHBoxLayout* exportRow = row();
+    exportRow->addWidget(pdf, 1);
+    exportRow->addWidget(csv, 1);
     rows->addStretch();
     return column;
 }

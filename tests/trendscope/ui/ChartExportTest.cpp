@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 
 #include "tests/trendscope/support/ProtocolText.h"
 #include "tests/trendscope/ui/ViewerDriver.h"
@@ -84,6 +85,32 @@ TEST(ChartExport, EveryPdfPageCarriesItsFooterAndTheFileIsNamedAfterTheRun) {
         EXPECT_NE(sheet.find("a.csv"), std::string::npos);
         EXPECT_NE(sheet.find("b.csv"), std::string::npos);
     }
+}
+
+TEST(ChartExport, SaveCsvWritesTheShownCurvesOverTheShownRange) {
+    ViewerDriver driver;
+    driver.ChooseFolder(driver.MakeArchive());
+    driver.DoubleClickRow(driver.RowOf(QStringLiteral("Вал 12")));    // 60 rows from 10:00
+    driver.DoubleClickRow(driver.RowOf(QStringLiteral("ВАЛИК")));     // 90 rows from 10:30
+    const std::string path = (driver.Dir() / "curves.csv").string();
+    driver.Dialogs().csvFile = path;
+    driver.Click("SaveCsv");
+    std::istringstream text(testing_support::ReadFileBytes(path));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines.front().rfind("\"Время\",", 0), 0u) << lines.front();
+    EXPECT_EQ(lines.size(), 1u + 120u);  // 10:00 to 11:59, a row a minute
+    EXPECT_EQ(lines[1].rfind("2013-03-05T10:00:00,", 0), 0u) << lines[1];
+    EXPECT_TRUE(driver.Dialogs().messages.empty());
+
+    driver.Click("BitBtn2");  // zoomed in: only the first page's range
+    driver.Click("SaveCsv");
+    std::istringstream zoomed(testing_support::ReadFileBytes(path));
+    int rows = -1;
+    for (std::string line; std::getline(zoomed, line);) ++rows;
+    EXPECT_GT(rows, 0);
+    EXPECT_LT(rows, 120);
 }
 
 TEST(ChartExport, ACurveOfAFileBeingWrittenGrowsWithItsCompleteRows) {
