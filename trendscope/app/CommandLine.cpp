@@ -29,8 +29,8 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         "Режимы без окна (вывод в UTF-8; код выхода 0 - готово, 1 - папку или файл не прочитать, 2 - неверная\n"
         "командная строка):\n"
         "  --list ПАПКА            строки архива, новые первыми: начало, группа : устройство, деталь (через табуляцию)\n"
-        "  --records ФАЙЛ          по строке на запись: время, табуляция, значение\n"
-        "  --plot ФАЙЛ... --png ВЫХОД.png [--size ШxВ] | --pdf ВЫХОД.pdf\n"
+        "  --records ФАЙЛ [--from ВРЕМЯ] [--to ВРЕМЯ]  по строке на запись: время, табуляция, значение\n"
+        "  --plot ФАЙЛ... --png ВЫХОД.png [--size ШxВ] | --pdf ВЫХОД.pdf [--relative] [--column 2]\n"
         "                          график протоколов, как окно рисует свою первую страницу"));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Показать эту справку."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
@@ -54,8 +54,9 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     const QCommandLineOption records(QStringLiteral("records"), QStringLiteral("Напечатать записи протокола <ФАЙЛ>."),
                                      QStringLiteral("ФАЙЛ"));
     const QCommandLineOption aux(QStringLiteral("aux"), QStringLiteral("С --records: дополнительная температура."));
-    const QCommandLineOption relative(QStringLiteral("relative"),
-                                      QStringLiteral("С --records: время в сутках от первой записи."));
+    const QCommandLineOption relative(
+        QStringLiteral("relative"),
+        QStringLiteral("С --records: время в сутках от первой записи; с --plot: протоколы совмещены по началу."));
     const QCommandLineOption plot(QStringLiteral("plot"),
                                   QStringLiteral("Нарисовать протокол <ФАЙЛ> и файлы, следующие за ним."),
                                   QStringLiteral("ФАЙЛ"));
@@ -70,8 +71,15 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         QStringLiteral("column"),
         QStringLiteral("С --plot: столбец значений 1 (рабочая температура, по умолчанию) или 2 (дополнительная)."),
         QStringLiteral("N"));
+    const QCommandLineOption from(
+        QStringLiteral("from"),
+        QStringLiteral("С --records: только записи не раньше <ВРЕМЯ> (дд.мм.гггг чч:мм[:сс], гггг-мм-ддTчч:мм[:сс]; "
+                       "с --relative - сутки от начала)."),
+        QStringLiteral("ВРЕМЯ"));
+    const QCommandLineOption to(QStringLiteral("to"), QStringLiteral("С --records: только записи не позже <ВРЕМЯ>."),
+                                QStringLiteral("ВРЕМЯ"));
     parser.addOptions({help, version, ini, list, noSubfolders, detail, operation, filterOr, records, aux, relative,
-                       plot, png, pdf, size, column});
+                       plot, png, pdf, size, column, from, to});
 
     CommandLine line;
     if (!parser.parse(arguments)) return Usage(line, desktop::InRussian(parser.errorText()));
@@ -99,8 +107,11 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                       parser.isSet(filterOr))) {
         return Usage(line, QStringLiteral("--no-subfolders, --detail, --operation и --or задаются только с --list"));
     }
-    if (!recordsMode && (parser.isSet(aux) || parser.isSet(relative))) {
-        return Usage(line, QStringLiteral("--aux и --relative задаются только с --records"));
+    if (!recordsMode && (parser.isSet(aux) || parser.isSet(from) || parser.isSet(to))) {
+        return Usage(line, QStringLiteral("--aux, --from и --to задаются только с --records"));
+    }
+    if (!recordsMode && !plotMode && parser.isSet(relative)) {
+        return Usage(line, QStringLiteral("--relative задаётся только с --records или --plot"));
     }
     if (!plotMode && (parser.isSet(png) || parser.isSet(pdf) || parser.isSet(size) || parser.isSet(column))) {
         return Usage(line, QStringLiteral("--png, --pdf, --size и --column задаются только с --plot"));
@@ -118,12 +129,18 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         line.records.File = LocalPath(parser.value(records));
         line.records.Auxiliary = parser.isSet(aux);
         line.records.Relative = parser.isSet(relative);
+        for (const auto& [option, bound] : {std::pair{&from, &line.records.From}, std::pair{&to, &line.records.To}}) {
+            if (!parser.isSet(*option)) continue;
+            *bound = ParseRecordsBound(parser.value(*option).toStdString(), line.records.Relative);
+            if (!*bound) return Usage(line, QStringLiteral("--%1: неверное время").arg(option->names().first()));
+        }
     } else if (plotMode) {
         line.mode = CommandLine::Mode::Plot;
         line.plot.Files.push_back(LocalPath(parser.value(plot)));
         for (const QString& file : parser.positionalArguments()) line.plot.Files.push_back(LocalPath(file));
         if (parser.isSet(png) == parser.isSet(pdf)) return Usage(line, QStringLiteral("--plot требует одного из --png и --pdf"));
         line.plot.Png = LocalPath(parser.value(png));
+        line.plot.Relative = parser.isSet(relative);
         line.plot.Pdf = LocalPath(parser.value(pdf));
         if (parser.isSet(size)) {
             if (parser.isSet(pdf)) return Usage(line, QStringLiteral("--size задаётся только с --png"));

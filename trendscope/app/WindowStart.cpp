@@ -64,6 +64,9 @@ int RunWindow(QApplication& app, const std::filesystem::path& settingsFile) {
         MissingSettingsMessage();
         exitCode = kExitFailed;
     });
+    // The end does not rest on the last window staying hidden: a wake that came in just before the close
+    // could otherwise show it again and cancel the quit.
+    QObject::connect(&window, &ui::MainWindow::Closed, &app, [&exitCode] { QCoreApplication::exit(exitCode); });
     if (settings->WindowMax) {
         window.showMaximized();
     } else {

@@ -25,12 +25,13 @@ inline QPushButton* DialogButton(QDialog* dialog, const QString& text, const cha
 
 using desktop::OkCancel;
 
-// "ОК" accepts the dialog, "Отмена" rejects it.
+// "ОК" accepts the dialog and is its default button (Enter where no field takes it), "Отмена" rejects it.
 inline OkCancel OkCancelButtons(QDialog* dialog, const char* okName, const char* cancelName) {
     // Made in this order: the focus goes from OK to Cancel.
     QPushButton* ok = DialogButton(dialog, QStringLiteral("ОК"), okName);
     QPushButton* cancel = DialogButton(dialog, QStringLiteral("Отмена"), cancelName);
     const OkCancel buttons = desktop::OkCancelRow(*dialog, ok, cancel);
+    buttons.ok->setDefault(true);
     QObject::connect(buttons.ok, &QPushButton::clicked, dialog, &QDialog::accept);
     return buttons;
 }

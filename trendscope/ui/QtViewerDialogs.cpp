@@ -46,4 +46,11 @@ std::optional<std::string> QtViewerDialogs::ChoosePdfFile(const std::string& sta
     return path.toStdString();
 }
 
+std::optional<std::string> QtViewerDialogs::ChooseCsvFile(const std::string& start) {
+    const QString path = QFileDialog::getSaveFileName(owner_, QStringLiteral("Сохранить CSV"), Text(start),
+                                                      QStringLiteral("CSV (*.csv)"));
+    if (path.isEmpty()) return std::nullopt;
+    return path.toStdString();
+}
+
 }  // namespace trendscope::ui

@@ -8,7 +8,9 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -284,6 +286,34 @@ TEST(MainWindowWake, ALaterStartOfTheSameProgramBringsTheWindowForward) {
     desktop::SingleInstance later(program);
     EXPECT_TRUE(later.WakeRunningInstanceOrListen());
     EXPECT_TRUE(trendscope_test::WaitUntil([&] { return !driver.Window().isMinimized() && driver.Window().isVisible(); }));
+}
+
+TEST(MainWindowWake, AWakeAfterACloseKeepsTheWindowShutAndTheSettingsWritten) {
+    ViewerDriver driver;
+    QSignalSpy closed(&driver.Window(), &trendscope::ui::MainWindow::Closed);
+    driver.Window().close();  // the window manager's close
+    ASSERT_EQ(closed.count(), 1);
+    driver.Window().BringForward();  // the later start's wake, handled after it
+    QTest::qWait(20);
+    EXPECT_FALSE(driver.Window().isVisible());
+    EXPECT_NE(testing_support::ReadFileBytes(driver.Dir() / "trendscope.ini").find("WindowMax="), std::string::npos);
+}
+
+TEST(MainWindowWake, ACloseDuringAScanEndsTheProgramOnceTheScanHasStopped) {
+    ViewerDriver driver;
+    const std::string archive = driver.MakeArchive();
+    QSignalSpy closed(&driver.Window(), &trendscope::ui::MainWindow::Closed);
+    driver.Dialogs().folders.push_back(archive);
+    // The close arrives while the scan yields, and a wake right after it.
+    bool asked = false;
+    QTimer::singleShot(0, &driver.Window(), [&] {
+        asked = true;
+        driver.Window().close();
+        driver.Window().BringForward();
+    });
+    driver.Click("BitBtn14");
+    ASSERT_TRUE(trendscope_test::WaitUntil([&] { return asked && closed.count() == 1; }));
+    EXPECT_FALSE(driver.Window().isVisible());
 }
 
 }  // namespace
