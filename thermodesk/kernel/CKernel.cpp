@@ -3,6 +3,7 @@
 #include "common/files/SettingsLocation.h"
 #include "common/ini/ProfileFile.h"
 #include "thermodesk/link/SerialCarriers.h"
+#include "thermodesk/protocol/RecoveredProtocols.h"
 
 namespace thermodesk {
 
@@ -43,10 +44,17 @@ CKernel::CKernel(KernelSetup setup)
     // which reopen it every 2 s as one lost while running.
     if (settings_.protocol != ProtocolKind::Opc) port_.OpenPort();
     for (auto& group : plant.groups) groups_.Append(std::move(group));
+    std::vector<ProtocolOwner> owners;
     for (auto& device : plant.devices) {
-        device->Protocol().ReportTo(log_);
+        CProtocol& protocol = device->Protocol();
+        protocol.ReportTo(log_);
+        protocol.SealClosedFiles();
+        owners.push_back(OwnerOf(protocol.PrtclDir(), protocol.Address(), device->WorkZone.load(),
+                                 device->HeatSection.load()));
         devices_.Append(std::move(device));
     }
+    // Before any protocol opens: what a crash or a kill left open is sealed as it was left.
+    SealRecoveredProtocols(owners, *setup.wallClock, log_);
 
     if (settings_.protocol != ProtocolKind::Dorvi) {
         for (const auto& device : devices_.Snapshot()) {
@@ -113,6 +121,7 @@ void CKernel::AddGroup(const std::shared_ptr<CGroup>& group) { groups_.Append(gr
 
 void CKernel::AddDevice(const std::shared_ptr<CDevice>& device) {
     device->Protocol().ReportTo(log_);
+    device->Protocol().SealClosedFiles();
     if (device->IsWorkZone()) {
         if (auto group = device->Group()) group->Devices().Append(device);
     } else if (auto zone = device->Parent()) {

@@ -31,7 +31,9 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         "  --list ПАПКА            строки архива, новые первыми: начало, группа : устройство, деталь (через табуляцию)\n"
         "  --records ФАЙЛ          по строке на запись: время, табуляция, значение\n"
         "  --plot ФАЙЛ... --png ВЫХОД.png [--size ШxВ] | --pdf ВЫХОД.pdf\n"
-        "                          график протоколов, как окно рисует свою первую страницу"));
+        "                          график протоколов, как окно рисует свою первую страницу\n"
+        "  --verify ПАПКА          сверить протоколы с журналом печатей (protocols.ledger) рядом с ними;\n"
+        "                          код выхода 1 - файл изменён или пропал, цепочка журнала нарушена"));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Показать эту справку."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Показать версию программы."));
@@ -70,8 +72,11 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         QStringLiteral("column"),
         QStringLiteral("С --plot: столбец значений 1 (рабочая температура, по умолчанию) или 2 (дополнительная)."),
         QStringLiteral("N"));
+    const QCommandLineOption verify(QStringLiteral("verify"),
+                                    QStringLiteral("Сверить протоколы в папке <ПАПКА> с журналом печатей."),
+                                    QStringLiteral("ПАПКА"));
     parser.addOptions({help, version, ini, list, noSubfolders, detail, operation, filterOr, records, aux, relative,
-                       plot, png, pdf, size, column});
+                       plot, png, pdf, size, column, verify});
 
     CommandLine line;
     if (!parser.parse(arguments)) return Usage(line, desktop::InRussian(parser.errorText()));
@@ -89,8 +94,9 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     }
     if (parser.isSet(ini)) line.settingsFile = LocalPath(parser.value(ini));
     const bool listMode = parser.isSet(list), recordsMode = parser.isSet(records), plotMode = parser.isSet(plot);
-    if (listMode + recordsMode + plotMode > 1) {
-        return Usage(line, QStringLiteral("--list, --records и --plot исключают друг друга"));
+    const bool verifyMode = parser.isSet(verify);
+    if (listMode + recordsMode + plotMode + verifyMode > 1) {
+        return Usage(line, QStringLiteral("--list, --records, --plot и --verify исключают друг друга"));
     }
     if (!plotMode && !parser.positionalArguments().isEmpty()) {
         return Usage(line, QStringLiteral("Лишний аргумент: ") + parser.positionalArguments().first());
@@ -106,7 +112,10 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         return Usage(line, QStringLiteral("--png, --pdf, --size и --column задаются только с --plot"));
     }
 
-    if (listMode) {
+    if (verifyMode) {
+        line.mode = CommandLine::Mode::Verify;
+        line.verifyFolder = LocalPath(parser.value(verify));
+    } else if (listMode) {
         line.mode = CommandLine::Mode::List;
         line.list.Folder = LocalPath(parser.value(list));
         line.list.BrowseSubFolders = !parser.isSet(noSubfolders);

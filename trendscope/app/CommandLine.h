@@ -14,7 +14,7 @@ namespace trendscope {
 inline constexpr int kExitUsage = 2;
 
 struct CommandLine {
-    enum class Mode { Window, List, Records, Plot, Help, Version, Usage };
+    enum class Mode { Window, List, Records, Plot, Verify, Help, Version, Usage };
     Mode mode = Mode::Window;
     std::string usageError;  // Mode::Usage: what is wrong
     std::string helpText;
@@ -22,6 +22,7 @@ struct CommandLine {
     ListOptions list;
     RecordsOptions records;
     ui::PlotOptions plot;  // files, output, size and column; the rest comes from the settings
+    std::string verifyFolder;  // --verify
 };
 
 // `arguments` as QCoreApplication::arguments() gives them (the program first).

@@ -16,6 +16,7 @@
 #include "trendscope/app/DefaultSettings.h"
 #include "trendscope/app/WindowStart.h"
 #include "trendscope/cli/ExportModes.h"
+#include "trendscope/report/SealCheck.h"
 #include "trendscope/settings/ViewerSettings.h"
 #include "trendscope/ui/PlotExport.h"
 
@@ -81,6 +82,8 @@ int main(int argc, char* argv[]) {
         }
         case Mode::Plot:
             return RunPlot(line, argc, argv);
+        case Mode::Verify:
+            return trendscope::report::RunVerifyMode(line.verifyFolder, std::cout, std::cerr);
         case Mode::Window:
             break;
     }

@@ -52,7 +52,7 @@ TEST(OpcHeadlessE2E, PollsThroughTheBridgeAndWritesProtocols) {
     const auto folder = dir / "протоколы";
     ASSERT_TRUE(e2e::WaitUntil(
         [&] {
-            const auto names = e2e::FileNames(folder);
+            const auto names = e2e::ProtocolNames(folder);
             if (names.size() != 2) return false;
             for (const auto& name : names) {
                 if (e2e::ReadCp1251Lines(folder / name).lines.size() < 15) return false;
@@ -60,7 +60,7 @@ TEST(OpcHeadlessE2E, PollsThroughTheBridgeAndWritesProtocols) {
             return true;
         },
         60s));
-    const auto names = e2e::FileNames(folder);
+    const auto names = e2e::ProtocolNames(folder);
     EXPECT_EQ(names[0].substr(0, 4), "0010");  // address 0 (no address in OPC mode), zone 1, section 0
     EXPECT_EQ(names[1].substr(0, 4), "0011");
     EXPECT_NE(e2e::ReadCp1251Lines(folder / names[0]).lines[2].find("Зона"), std::string::npos);

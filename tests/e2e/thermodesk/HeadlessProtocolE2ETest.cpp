@@ -1,7 +1,8 @@
 // Process protocols written by thermodesk --headless against plantsim on a pseudo-terminal, in both
 // serial protocols: the file of a run started at launch (name, header bytes, rows every PrtclPer
 // seconds, closed without an end line), a second run in a new file, the no-answer row when the
-// controller falls silent, and complete rows after a kill -9.
+// controller falls silent, and complete rows after a kill -9; each closed file sealed in the ledger
+// with why it closed, and the files cut by the kill sealed as recovered at the next start.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 #include <map>
 #include <regex>
 
+#include "common/seal/Ledger.h"
+#include "common/seal/Sha256.h"
 #include "common/text/Cp1251.h"
 #include "tests/e2e/thermodesk/ChildProcess.h"
 #include "tests/e2e/thermodesk/E2EFiles.h"
@@ -20,7 +23,7 @@ namespace {
 using namespace std::chrono_literals;
 using e2e::BinDir;
 using e2e::ChildProcess;
-using e2e::FileNames;
+using e2e::ProtocolNames;
 using e2e::ReadCp1251Lines;
 using e2e::WaitUntil;
 using e2e::WriteCp1251;
@@ -207,7 +210,7 @@ protected:
             [&] {
                 found.clear();
                 for (const auto& device : GetParam().logged) {
-                    for (const auto& name : FileNames(folder)) {
+                    for (const auto& name : ProtocolNames(folder)) {
                         if (name.rfind(device.prefix + "-", 0) == 0 &&
                             std::find(known.begin(), known.end(), name) == known.end()) {
                             found.push_back(name);
@@ -228,6 +231,28 @@ protected:
                                     [&](const auto& n) { return e2e::HoldsOpen(thermodesk->Pid(), folder / n); });
             },
             limit);
+    }
+
+    // The ledger's line for `name`, once it has one; it must match the file and keep the chain whole.
+    void ExpectSealed(const std::string& name, const std::string& end) {
+        std::optional<seal::LedgerEntry> found;
+        seal::LedgerCheck check;
+        WaitUntil(
+            [&] {
+                check = seal::CheckLedger(testing_support::ReadFileBytes(folder / seal::kLedgerFileName));
+                for (const auto& entry : check.entries) {
+                    if (entry.file == name) found = entry;
+                }
+                return found.has_value();
+            },
+            10s);
+        ASSERT_TRUE(found) << name << " not sealed";
+        EXPECT_FALSE(check.brokenAt) << "line " << check.brokenAt.value_or(0);
+        const std::string bytes = testing_support::ReadFileBytes(folder / name);
+        EXPECT_EQ(found->end, end) << name;
+        EXPECT_EQ(found->bytes, bytes.size()) << name;
+        EXPECT_EQ(found->sha256, seal::Sha256Hex(bytes)) << name;
+        EXPECT_EQ(found->rows, Rows(name) - (end == "noanswer" ? 1 : 0)) << name;
     }
 
     std::size_t Rows(const std::string& name) {
@@ -284,6 +309,7 @@ TEST_P(HeadlessProtocols, ARunFromLaunchThenASecondRunEachWriteTheirOwnFile) {
         EXPECT_EQ(CheckProtocol(device, first[i], kPeriod, 400.0), std::vector<std::string>{})
             << "closed without an end line";
         EXPECT_GE(Rows(first[i]), 3u) << first[i];
+        ExpectSealed(first[i], "end");
     }
 
     Command(std::string("temp ") + GetParam().zoneAddress + " 100");
@@ -291,7 +317,7 @@ TEST_P(HeadlessProtocols, ARunFromLaunchThenASecondRunEachWriteTheirOwnFile) {
     const auto second = NewProtocols(first);
     ASSERT_EQ(second.size(), GetParam().logged.size()) << "the second run has no new protocol";
     ASSERT_TRUE(WaitClosed(second, 40s));
-    EXPECT_EQ(FileNames(folder).size(), first.size() + second.size());
+    EXPECT_EQ(ProtocolNames(folder).size(), first.size() + second.size());
     for (std::size_t i = 0; i < second.size(); ++i) {
         const LoggedDevice& device = GetParam().logged[i];
         EXPECT_EQ(CheckProtocol(device, second[i], kPeriod, 400.0), std::vector<std::string>{});
@@ -317,6 +343,7 @@ TEST_P(HeadlessProtocols, SilenceEndsTheProtocolsWithTheNoAnswerRowAndAKillLeave
         const auto end = CheckProtocol(device, first[i], kPeriod, 800.0);
         ASSERT_EQ(end.size(), 1u) << first[i];
         EXPECT_TRUE(IsNoAnswerRow(end[0])) << end[0];
+        ExpectSealed(first[i], "noanswer");
     }
 
     // Answering again while still running: a new protocol, cut by a kill in the middle.
@@ -331,6 +358,20 @@ TEST_P(HeadlessProtocols, SilenceEndsTheProtocolsWithTheNoAnswerRowAndAKillLeave
         EXPECT_EQ(CheckProtocol(device, second[i], kPeriod, 800.0), std::vector<std::string>{})
             << "every row written before the kill is whole";
     }
+
+    // The next start seals what the kill left open, then writes on in new files until it is told to end.
+    thermodesk = std::make_unique<ChildProcess>(
+        std::vector<std::string>{BinDir() + "/thermodesk", "--headless", "--ini", (dir / "td.ini").string(),
+                                 "--status-interval", "0"},
+        dir.Path(), dir / "thermodesk.err");
+    for (const auto& name : second) ExpectSealed(name, "recovered");
+    std::vector<std::string> known = first;
+    known.insert(known.end(), second.begin(), second.end());
+    const auto third = NewProtocols(known);
+    ASSERT_EQ(third.size(), GetParam().logged.size());
+    thermodesk->Signal(SIGTERM);
+    ASSERT_EQ(thermodesk->WaitExit(15s).value_or(-1), 0);
+    for (const auto& name : third) ExpectSealed(name, "exit");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSerialProtocols, HeadlessProtocols, ::testing::ValuesIn(kCases),

@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "common/seal/Ledger.h"
 #include "plantsim/model/InProcessChannel.h"
 #include "tests/support/SyncSpy.h"
 #include "tests/thermodesk/kernel/KernelTestSupport.h"
@@ -123,8 +124,8 @@ TEST_F(KernelProtocolsTest, EveryFileThatGotRowsIsSyncedOncePerTickAndAtItsEnd) 
     EXPECT_EQ(syncedFiles().size(), 2u);
 
     const std::string name = zone->Protocol().FileName();
-    zone->ResetForNoAnswer();  // the no-answer row is synced before the file closes
-    EXPECT_EQ(syncedFiles(), std::multiset<std::string>{name});
+    zone->ResetForNoAnswer();  // the no-answer row is synced before the file closes, then its seal
+    EXPECT_EQ(syncedFiles(), (std::multiset<std::string>{name, seal::kLedgerFileName}));
 }
 
 TEST_F(KernelProtocolsTest, TheEndOfTheKernelClosesOpenProtocolsWithoutAnEndLine) {
@@ -192,7 +193,9 @@ TEST_F(KernelProtocolsTest, ARunIsLoggedWhilePolledAndEndsWithTheNoAnswerRowWhen
     const std::string text = ReadUtf8(folder / name);
     EXPECT_NE(text.find(" ; 0100,00000 ; 0000,00000;;\" 01  01   НАГРЕВ "), std::string::npos) << text;
     EXPECT_TRUE(EndsWith(text, ";;;\"  ------  --  -- НЕТ ОТВЕТА --------  ------\"\r\n")) << text;
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1) << "no file after the no-answer row";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 2)
+        << "no file after the no-answer row but the ledger that seals it";
+    EXPECT_TRUE(std::filesystem::exists(folder / seal::kLedgerFileName));
 }
 
 TEST_F(KernelProtocolsTest, TheRegisterProtocolPollsZonesAndSectionsAndFillsTheTexts) {
