@@ -13,6 +13,7 @@ CKernel::CKernel(KernelSetup setup)
       settingsFile_(setup.settingsFile),
       devicesFile_(std::move(setup.devicesFile)),
       idlePause_(setup.idlePause),
+      sidecars_(*setup.wallClock, *setup.log),
       port_(std::move(setup.channel), *setup.log),
       devicesSaves_(*setup.log, kDevicesNotSavedText, kDevicesSavedAgainText) {
     const ini::ProfileFile settingsFile(setup.settingsFile);
@@ -279,6 +280,7 @@ void CKernel::LogProtocols() {
         const auto device = devices_.At(i);
         if (!device || !*device) continue;
         (*device)->LogProtocolTick();
+        sidecars_.Tick(*device, counter_.NowMs(), settings_.validity);
         if (auto file = (*device)->Protocol().TakeUnsyncedRows()) written.push_back(std::move(*file));
     }
     // After every row of the tick and off this thread, so that a slow disk holds back neither a device

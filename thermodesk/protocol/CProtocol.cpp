@@ -130,6 +130,11 @@ std::string CProtocol::FileName() const {
     return fileName_;
 }
 
+std::filesystem::path CProtocol::FilePath() const {
+    std::lock_guard lock(mutex_);
+    return file_ ? filePath_ : std::filesystem::path();
+}
+
 std::int32_t CProtocol::RowCount() const {
     std::lock_guard lock(mutex_);
     return rowCount_;

@@ -93,6 +93,8 @@ public:
 
     // Name of the open file without its folder; empty when none is open.
     std::string FileName() const;
+    // Path of the open file as it was created; empty when none is open.
+    std::filesystem::path FilePath() const;
     // Whole data rows written to the open file.
     std::int32_t RowCount() const;
 
