@@ -19,7 +19,7 @@
 #include "trendscope/cli/ExportModes.h"
 #include "trendscope/report/ReportMode.h"
 #include "trendscope/report/SealCheck.h"
-#include "trendscope/reportpdf/ReportPdf.h"
+#include "trendscope/reportui/ReportPdf.h"
 #include "trendscope/settings/ViewerSettings.h"
 #include "trendscope/ui/PlotExport.h"
 
@@ -64,7 +64,7 @@ int RunReport(const trendscope::CommandLine& line, int argc, char* argv[]) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication app(argc, argv);
         std::string error;
-        if (!trendscope::reportpdf::WriteReportPdf(reports, line.report.Pdf, &error)) {
+        if (!trendscope::reportui::WriteReportPdf(reports, line.report.Pdf, &error)) {
             std::cerr << error << '\n';
             failed = true;
         }

@@ -1,4 +1,4 @@
-#include "trendscope/reportpdf/ReportPdf.h"
+#include "trendscope/reportui/ReportPdf.h"
 
 #include <QFileInfo>
 #include <QPageSize>
@@ -13,7 +13,7 @@
 #include "common/version/Version.h"
 #include "trendscope/report/CurveReduction.h"
 
-namespace trendscope::reportpdf {
+namespace trendscope::reportui {
 namespace {
 
 using report::CurvePoint;
@@ -431,4 +431,4 @@ bool WriteReportPdf(const std::vector<ProtocolReport>& reports, const std::strin
     return true;
 }
 
-}  // namespace trendscope::reportpdf
+}  // namespace trendscope::reportui

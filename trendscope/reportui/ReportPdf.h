@@ -10,7 +10,7 @@
 class QPainter;
 class QRect;
 
-namespace trendscope::reportpdf {
+namespace trendscope::reportui {
 
 // False, with `error` set, when the PDF cannot be written.
 bool WriteReportPdf(const std::vector<report::ProtocolReport>& reports, const std::string& path,
@@ -20,4 +20,4 @@ bool WriteReportPdf(const std::vector<report::ProtocolReport>& reports, const st
 void DrawReportPage(QPainter& painter, const QRect& page, const report::ProtocolReport& report,
                     int pageNumber, int pageCount);
 
-}  // namespace trendscope::reportpdf
+}  // namespace trendscope::reportui
