@@ -1,14 +1,18 @@
 #include "common/seal/LedgerFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace seal {
 namespace {
+
+constexpr off_t kTailBytes = 1 << 16;  // far more than one line
 
 class LockedLedger {
   public:
@@ -34,10 +38,11 @@ class LockedLedger {
 
     int Error() const { return locked_ ? 0 : error_; }
 
-    bool ReadAll(std::string& bytes) {
+    // From `from` to the end.
+    bool ReadFrom(off_t from, std::string& bytes) {
         bytes.clear();
         char buffer[1 << 16];
-        for (off_t at = 0;;) {
+        for (off_t at = from;;) {
             const ssize_t got = ::pread(fd_, buffer, sizeof buffer, at);
             if (got < 0 && errno == EINTR) continue;
             if (got < 0) return false;
@@ -45,6 +50,11 @@ class LockedLedger {
             bytes.append(buffer, static_cast<std::size_t>(got));
             at += got;
         }
+    }
+
+    off_t Size() const {
+        struct stat status {};
+        return ::fstat(fd_, &status) == 0 ? status.st_size : -1;
     }
 
     files::WriteResult Append(std::string_view bytes) {
@@ -84,13 +94,24 @@ std::size_t LineCount(std::string_view bytes) {
 files::WriteResult AppendToLedger(const std::filesystem::path& folder, LedgerEntry entry) {
     LockedLedger ledger(folder / kLedgerFileName);
     if (const int error = ledger.Error()) return {error};
+    const off_t size = ledger.Size();
+    if (size < 0) return {errno};
+    // A whole last line tells the next number and the chain: only the tail is read. A ledger whose
+    // end does not parse is counted line by line.
     std::string bytes;
-    if (!ledger.ReadAll(bytes)) return {errno};
-    entry.seq = LineCount(bytes) + 1;
+    if (!ledger.ReadFrom(std::max<off_t>(0, size - kTailBytes), bytes)) return {errno};
+    const bool tailOnly = size > kTailBytes;
+    const std::string_view tail = tailOnly && bytes.find("\r\n") != std::string::npos
+                                      ? std::string_view(bytes).substr(bytes.find("\r\n") + 2)
+                                      : std::string_view(bytes);
+    const auto last = bytes.ends_with("\r\n") ? ParseLedgerLine(LastLine(tail)) : std::nullopt;
     entry.prev = kFirstPrev;
-    if (!bytes.empty()) {
-        const auto last = ParseLedgerLine(LastLine(bytes));
-        if (last && !last->hash.empty()) entry.prev = last->hash;
+    if (last && !last->hash.empty()) entry.prev = last->hash;
+    if (last && (tailOnly || last->seq == LineCount(bytes))) {
+        entry.seq = last->seq + 1;
+    } else {
+        if (tailOnly && !ledger.ReadFrom(0, bytes)) return {errno};
+        entry.seq = LineCount(bytes) + 1;
     }
     std::string line = FormatLedgerLine(entry) + "\r\n";
     if (!bytes.empty() && !bytes.ends_with("\r\n")) line.insert(0, "\r\n");

@@ -122,6 +122,15 @@ TEST_F(LedgerFileTest, AppendsFromManyThreadsNeverInterleave) {
     EXPECT_FALSE(check.brokenAt);
 }
 
+TEST_F(LedgerFileTest, ALedgerLongerThanItsReadTailChainsOnFromItsLastLine) {
+    const std::string longName(300, 'n');
+    for (int i = 0; i < 250; ++i) Append(longName + std::to_string(i) + ".csv");  // about 100 KB
+    const LedgerCheck check = CheckLedger(Ledger());
+    EXPECT_EQ(check.lines, 250u);
+    EXPECT_FALSE(check.brokenAt);
+    EXPECT_GT(Ledger().size(), 65536u);
+}
+
 TEST_F(LedgerFileTest, ACutLastLineBreaksTheChainThereAndTheNextAppendStartsANewLine) {
     Append("a.csv");
     WriteBytes(dir / kLedgerFileName, Ledger() + "2;b.csv;1");
