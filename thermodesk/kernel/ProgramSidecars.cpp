@@ -16,7 +16,7 @@ namespace thermodesk {
 namespace {
 
 constexpr std::uint32_t kReadRetryMs = 5000;  // a queued read that has not come back is queued again
-constexpr int kReadsAhead = 8;                // reads queued past the last known step at a time
+constexpr int kReadsAhead = 4;                // reads queued past the last known step at a time
 
 bool IsEmpty(const StepRecord& record) {
     return record.Step == 0 || (record.Setpoint == 0 && record.Hold == 0 && record.Rate == 0);
