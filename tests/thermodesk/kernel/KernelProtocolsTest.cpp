@@ -6,6 +6,9 @@
 
 #include <set>
 
+#include "common/seal/Ledger.h"
+#include "common/seal/ProtocolSeal.h"
+#include "common/seal/Sha256.h"
 #include "plantsim/model/InProcessChannel.h"
 #include "tests/support/SyncSpy.h"
 #include "tests/thermodesk/kernel/KernelTestSupport.h"
@@ -29,7 +32,7 @@ bool EndsWith(const std::string& text, const std::string& end) {
 }
 
 class KernelProtocolsTest : public ::testing::Test {
-protected:
+  protected:
     testing_support::TempDir dir;
     RecordingLog log;
     CountingWallClock clock;
@@ -38,11 +41,13 @@ protected:
 
     // Zone 0x01 with one section, zone 0x02; protocols every tick into `folder`.
     void WritePlant(const std::string& protocol = "dorvi") {
-        WriteCp1251Lines(dir / "thermodesk.ini", {"[System]", "ByteTime=50", "Attempts=2", "Protocol=" + protocol});
-        WriteCp1251Lines(dir / "Devices.set",
-                         {"[Group0]", "Caption=Печь 1", "PrtclDir=" + folder.string() + "/", "PrtclPer=1",
-                          "[Group0_Device0]", "Caption=Зона 1 %P", "Address=1", "[Group0_Device0_Heater0]",
-                          "Caption=Секция 1", "HeatSection=1", "[Group0_Device1]", "Caption=Зона 2", "Address=2"});
+        WriteCp1251Lines(dir / "thermodesk.ini",
+                         {"[System]", "ByteTime=50", "Attempts=2", "Protocol=" + protocol});
+        WriteCp1251Lines(
+            dir / "Devices.set",
+            {"[Group0]", "Caption=Печь 1", "PrtclDir=" + folder.string() + "/", "PrtclPer=1",
+             "[Group0_Device0]", "Caption=Зона 1 %P", "Address=1", "[Group0_Device0_Heater0]",
+             "Caption=Секция 1", "HeatSection=1", "[Group0_Device1]", "Caption=Зона 2", "Address=2"});
     }
 
     std::unique_ptr<CKernel> MakeKernel(plantsim::Plant* line = nullptr) {
@@ -73,7 +78,9 @@ protected:
         return kernel;
     }
 
-    static std::shared_ptr<CDevice> Device(CKernel& kernel, int index) { return kernel.Devices().At(index).value_or(nullptr); }
+    static std::shared_ptr<CDevice> Device(CKernel& kernel, int index) {
+        return kernel.Devices().At(index).value_or(nullptr);
+    }
 
     std::string Protocol(const CDevice& device) { return ReadUtf8(folder / device.Protocol().FileName()); }
 };
@@ -87,8 +94,9 @@ TEST_F(KernelProtocolsTest, TheLoggingTickServesAnsweringDevicesFromTheLastToThe
     EXPECT_EQ(Device(*kernel, 2)->Protocol().FileName(), "0210-2013-03-05-14-07-09.csv");
     EXPECT_EQ(Device(*kernel, 1)->Protocol().FileName(), "");
     EXPECT_EQ(Device(*kernel, 0)->Protocol().FileName(), "0110-2013-03-05-14-07-10.csv");
-    EXPECT_NE(Protocol(*Device(*kernel, 0)).find(";;;;\"Группа: Печь 1\"\r\n;;;;\"Устройство: Зона 1 П01С1\"\r\n"),
-              std::string::npos);
+    EXPECT_NE(
+        Protocol(*Device(*kernel, 0)).find(";;;;\"Группа: Печь 1\"\r\n;;;;\"Устройство: Зона 1 П01С1\"\r\n"),
+        std::string::npos);
 
     kernel->LogProtocols();
     EXPECT_EQ(Device(*kernel, 0)->Protocol().RowCount(), 2);
@@ -117,15 +125,16 @@ TEST_F(KernelProtocolsTest, EveryFileThatGotRowsIsSyncedOncePerTickAndAtItsEnd) 
         kernel->SyncRows();  // the syncs run on a thread of their own
     };
     tick();  // header and first row in both answering zones
-    EXPECT_EQ(syncedFiles(), (std::multiset<std::string>{zone->Protocol().FileName(), other->Protocol().FileName()}));
+    EXPECT_EQ(syncedFiles(),
+              (std::multiset<std::string>{zone->Protocol().FileName(), other->Protocol().FileName()}));
     tick();  // no row at odd ticks: nothing to sync
     EXPECT_EQ(syncedFiles(), std::multiset<std::string>{});
     tick();
     EXPECT_EQ(syncedFiles().size(), 2u);
 
     const std::string name = zone->Protocol().FileName();
-    zone->ResetForNoAnswer();  // the no-answer row is synced before the file closes
-    EXPECT_EQ(syncedFiles(), std::multiset<std::string>{name});
+    zone->ResetForNoAnswer();  // the no-answer row is synced before the file closes, then its seal
+    EXPECT_EQ(syncedFiles(), (std::multiset<std::string>{name, seal::kLedgerFileName}));
 }
 
 TEST_F(KernelProtocolsTest, TheEndOfTheKernelClosesOpenProtocolsWithoutAnEndLine) {
@@ -222,7 +231,52 @@ TEST_F(KernelProtocolsTest, ARunIsLoggedWhilePolledAndEndsWithTheNoAnswerRowWhen
     const std::string text = ReadUtf8(folder / name);
     EXPECT_NE(text.find(" ; 0100,00000 ; 0000,00000;;\" 01  01   НАГРЕВ "), std::string::npos) << text;
     EXPECT_TRUE(EndsWith(text, ";;;\"  ------  --  -- НЕТ ОТВЕТА --------  ------\"\r\n")) << text;
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1) << "no file after the no-answer row";
+    int protocols = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        protocols += entry.path().extension() == ".csv";
+    EXPECT_EQ(protocols, 1) << "no file after the no-answer row";
+    EXPECT_TRUE(std::filesystem::exists(folder / seal::kLedgerFileName));
+}
+
+TEST_F(KernelProtocolsTest, TheRunningProgramIsWrittenBesideTheProtocolAgainWhenAStepChangesAndSealedWithIt) {
+    WritePlant();
+    plant.AddDirectController(0x02);
+    plant.SetProgram(0x02, 1, 1, {{800, 60, 10}, {500, 30, 20}});
+    plant.SetTemperature(0x02, 1, 100.0);
+    plant.Start(0x02, 1, 1, 1);
+    auto kernel = MakeKernel();
+    const auto zone = Device(*kernel, 2);
+    LogTimer logTimer(*kernel);
+    logTimer.Start();
+    ASSERT_TRUE(WaitUntil([&] { return !zone->Protocol().FileName().empty(); }));
+    const std::filesystem::path protocol = folder / zone->Protocol().FileName();
+    const std::filesystem::path sidecar = seal::SidecarPath(protocol);
+    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(sidecar); })) << "no sidecar";
+    const auto steps = [&] {  // the sidecar without its read times
+        std::string text = ReadUtf8(sidecar);
+        for (auto at = text.find("Read="); at != std::string::npos; at = text.find("Read=", at))
+            text.erase(at, text.find("\r\n", at) + 2 - at);
+        return text;
+    };
+    EXPECT_EQ(steps(),
+              "[Program]\r\nProgram=1\r\nStartStep=1\r\nDevice=Зона 2\r\nAddress=2\r\nWorkZone=1\r\n"
+              "HeatSection=0\r\nHoldUnit=0\r\nSpeedUnit=0\r\nPrtclPer=1\r\n"
+              "[Step1]\r\nSetpoint=800\r\nHold=60\r\nRate=10.0\r\n[Step2]\r\nSetpoint=500\r\nHold=30\r\nRate="
+              "20.0\r\n");
+    EXPECT_NE(ReadUtf8(sidecar).find("Read=05.03.2013 14:"), std::string::npos) << ReadUtf8(sidecar);
+
+    // A step written from the console during the run: the sidecar follows.
+    StepRecord edited = zone->StepRecordAt(1, 2);
+    edited.Setpoint = 550;
+    zone->SetStepRecordAt(1, 2, edited);
+    ASSERT_TRUE(WaitUntil([&] { return steps().find("Setpoint=550") != std::string::npos; })) << steps();
+
+    plant.SetFault(0x02, {plantsim::FaultKind::Silent, 0});
+    ASSERT_TRUE(WaitUntil([&] { return zone->Protocol().FileName().empty(); }));
+    logTimer.Stop();
+    const auto ledger = seal::CheckLedger(testing_support::ReadFileBytes(folder / seal::kLedgerFileName));
+    ASSERT_EQ(ledger.entries.size(), 1u);
+    EXPECT_EQ(ledger.entries[0].progSha256, seal::Sha256Hex(testing_support::ReadFileBytes(sidecar)));
 }
 
 TEST_F(KernelProtocolsTest, TheRegisterProtocolPollsZonesAndSectionsAndFillsTheTexts) {
