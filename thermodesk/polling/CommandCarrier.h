@@ -10,7 +10,7 @@
 namespace thermodesk {
 
 class CommandCarrier {
-public:
+  public:
     virtual ~CommandCarrier() = default;
     // True when the command succeeded. A carrier that finds the controller unusable (for example of an
     // unknown type) sets the device's credit to 0 and returns false, which resets the device at once.

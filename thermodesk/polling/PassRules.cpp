@@ -55,8 +55,8 @@ void QueueRoutineCommands(PassHost& host, CDevice& device) {
     device.Append(kReadState, 0, 0);
 }
 
-void StoreStepRead(CDevice& device, std::uint8_t program, std::uint8_t step, float setup, float holdTime, float speed,
-                   std::uint32_t nowMs) {
+void StoreStepRead(CDevice& device, std::uint8_t program, std::uint8_t step, float setup, float holdTime,
+                   float speed, std::uint32_t nowMs) {
     StepRecord record;  // all zero: the controller has no such step
     if (const auto values = registers::StepFromRegisters(setup, holdTime, speed)) {
         record.Program = program;

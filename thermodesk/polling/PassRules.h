@@ -29,7 +29,7 @@ void QueueRoutineCommands(PassHost& host, CDevice& device);
 
 // A step read from the controller's three step registers goes into the device's program cache, stamped
 // `nowMs`; registers that describe no step store an all-zero record.
-void StoreStepRead(CDevice& device, std::uint8_t program, std::uint8_t step, float setup, float holdTime, float speed,
-                   std::uint32_t nowMs);
+void StoreStepRead(CDevice& device, std::uint8_t program, std::uint8_t step, float setup, float holdTime,
+                   float speed, std::uint32_t nowMs);
 
 }  // namespace thermodesk

@@ -8,19 +8,19 @@
 #include <vector>
 
 #include "common/time/Clock.h"
-#include "thermodesk/polling/PassHost.h"
 #include "thermodesk/model/CGroup.h"
+#include "thermodesk/polling/PassHost.h"
 
 namespace pass_testing {
 
 class SettableCounter final : public timekeeping::MillisecondCounter {
-public:
+  public:
     std::atomic<std::uint32_t> now{1};
     std::uint32_t NowMs() const override { return now.load(); }
 };
 
 class TestHost final : public thermodesk::PassHost {
-public:
+  public:
     thermodesk::CSequence<std::shared_ptr<thermodesk::CDevice>> devices;
     std::shared_ptr<thermodesk::CGroup> group = std::make_shared<thermodesk::CGroup>();
     int attempts = 3;
@@ -30,8 +30,8 @@ public:
     SettableCounter counter;
     std::vector<thermodesk::CDevice*> noAnswer;
 
-    std::shared_ptr<thermodesk::CDevice> AddZone(std::uint8_t address,
-                                                 const timekeeping::WallClock& clock = timekeeping::SystemWall()) {
+    std::shared_ptr<thermodesk::CDevice> AddZone(
+        std::uint8_t address, const timekeeping::WallClock& clock = timekeeping::SystemWall()) {
         auto zone = thermodesk::CDevice::MakeWorkZone(group, clock);
         zone->SetAddress(address);
         zone->Graph().SetDeviceRate(1);

@@ -14,8 +14,9 @@
 namespace console_testing {
 
 class RecordingHost final : public thermodesk::ConsoleHost {
-public:
-    std::vector<std::string> events;  // in order: "error: ...", "warning: ...", "ask: ...", "terminate", "busy", "tray", "icons"
+  public:
+    std::vector<std::string>
+        events;  // in order: "error: ...", "warning: ...", "ask: ...", "terminate", "busy", "tray", "icons"
     bool answerOk = true;
     bool answerYes = true;
     thermodesk::WindowSizes sizes{845, 700, 345};
@@ -43,11 +44,13 @@ public:
     void MinimiseToTray() override { events.push_back("tray"); }
     void RebuildTreeIcons() override { events.push_back("icons"); }
 
-    int Count(const std::string& event) const { return static_cast<int>(std::count(events.begin(), events.end(), event)); }
+    int Count(const std::string& event) const {
+        return static_cast<int>(std::count(events.begin(), events.end(), event));
+    }
 };
 
 class FlagTimer final : public thermodesk::SwitchTimer {
-public:
+  public:
     bool on = false;
     int restarts = 0;
     bool Enabled() const override { return on; }
@@ -58,13 +61,13 @@ public:
 };
 
 class SettableCounter final : public timekeeping::MillisecondCounter {
-public:
+  public:
     std::atomic<std::uint32_t> now{1'000'000};
     std::uint32_t NowMs() const override { return now.load(); }
 };
 
 class ConsoleFixture : public ::testing::Test {
-protected:
+  protected:
     testing_support::TempDir dir;
     testing_support::CurrentDirGuard cwd{dir.Path()};  // protocol folders are relative to it
     kernel_testing::RecordingLog log;
@@ -79,15 +82,14 @@ protected:
 
     // Two groups: "Печь 1" with zones 0x01 and 0x02, "Печь 2" with zone 0x03; all three answer.
     void WriteFiles(const std::vector<std::string>& extraSettings = {"ReadOnly=0"}) {
-        std::vector<std::string> settings{"[System]", "CommPort=/dev/plant", "BaudRate=115200", "ByteTime=20",
-                                          "Attempts=3", "Validity=10"};
+        std::vector<std::string> settings{"[System]",    "CommPort=/dev/plant", "BaudRate=115200",
+                                          "ByteTime=20", "Attempts=3",          "Validity=10"};
         settings.insert(settings.end(), extraSettings.begin(), extraSettings.end());
         kernel_testing::WriteCp1251Lines(Settings(), settings);
         kernel_testing::WriteCp1251Lines(
-            dir / "Devices.set",
-            {"[Group0]", "Caption=Печь 1", "[Group0_Device0]", "Caption=Зона 1 (%T)", "Address=1", "[Group0_Device1]",
-             "Caption=Зона 2", "Address=2", "[Group1]", "Caption=Печь 2", "[Group1_Device0]", "Caption=Зона 3",
-             "Address=3"});
+            dir / "Devices.set", {"[Group0]", "Caption=Печь 1", "[Group0_Device0]", "Caption=Зона 1 (%T)",
+                                  "Address=1", "[Group0_Device1]", "Caption=Зона 2", "Address=2", "[Group1]",
+                                  "Caption=Печь 2", "[Group1_Device0]", "Caption=Зона 3", "Address=3"});
         for (std::uint8_t address : {1, 2, 3}) plant.AddDirectController(address);
     }
 
@@ -101,13 +103,15 @@ protected:
         setup.wallClock = &wallClock;
         setup.idlePause = std::chrono::milliseconds(2);
         setup.startInTray = startInTray;
-        console = std::make_unique<thermodesk::MainConsole>(std::move(setup), host,
-                                                             thermodesk::UiTimers{&uiTimer, &indTimer, &watchdogTimer});
+        console = std::make_unique<thermodesk::MainConsole>(
+            std::move(setup), host, thermodesk::UiTimers{&uiTimer, &indTimer, &watchdogTimer});
         console->StartUp();
     }
 
     thermodesk::TreeItem& Root(int i) { return *console->Tree().Roots()[static_cast<std::size_t>(i)]; }
-    thermodesk::TreeItem& Zone(int group, int zone) { return *Root(group).children[static_cast<std::size_t>(zone)]; }
+    thermodesk::TreeItem& Zone(int group, int zone) {
+        return *Root(group).children[static_cast<std::size_t>(zone)];
+    }
 
     // Selects the node as a click does, then waits until its device answers with its state read and
     // refreshes.

@@ -27,8 +27,9 @@ TEST_F(MainConsoleTest, StartUpBuildsTheTreeRunsTheTimersAndLogsTheStart) {
     ASSERT_FALSE(console->SettingsMissing());
     EXPECT_EQ(console->Tree().GroupCount(), 2);
     EXPECT_EQ(Root(0).children.size(), 2u);
-    for (const SwitchTimer* timer : {&console->Timers().Ind(), &console->Timers().Log(), &console->Timers().Ui(),
-                                     &console->Timers().Graph(), &console->Timers().Watchdog()}) {
+    for (const SwitchTimer* timer :
+         {&console->Timers().Ind(), &console->Timers().Log(), &console->Timers().Ui(),
+          &console->Timers().Graph(), &console->Timers().Watchdog()}) {
         EXPECT_TRUE(timer->Enabled());
     }
     EXPECT_EQ(console->CurrentGroup(), Root(0).group);
@@ -61,7 +62,8 @@ TEST_F(MainConsoleTest, TheConnectionsToolTipSaysWhyThePortCannotBeUsed) {
     setup.devicesFile = dir / "Devices.set";
     setup.channel = std::make_unique<serial::PosixSerialChannel>();
     setup.log = &log;
-    console = std::make_unique<MainConsole>(std::move(setup), host, UiTimers{&uiTimer, &indTimer, &watchdogTimer});
+    console =
+        std::make_unique<MainConsole>(std::move(setup), host, UiTimers{&uiTimer, &indTimer, &watchdogTimer});
     console->StartUp();
     const std::string tip = console->ConnectionToolTip();
     EXPECT_EQ(tip.rfind("COM-порт " + missing + ": ", 0), 0u) << tip;
@@ -83,13 +85,15 @@ TEST_F(MainConsoleTest, APortThatAnotherProgramHoldsOpensTheWindowAndSaysWhyInTh
     otherProgram.SetDeviceName(line.SlavePath());
     ASSERT_TRUE(otherProgram.Open().Ok());
     WriteFiles();
-    kernel_testing::WriteCp1251Lines(Settings(), {"[System]", "CommPort=" + line.SlavePath(), "BaudRate=115200"});
+    kernel_testing::WriteCp1251Lines(Settings(),
+                                     {"[System]", "CommPort=" + line.SlavePath(), "BaudRate=115200"});
     thermodesk::ConsoleSetup setup;
     setup.settingsFile = Settings();
     setup.devicesFile = dir / "Devices.set";
     setup.channel = std::make_unique<serial::PosixSerialChannel>();
     setup.log = &log;
-    console = std::make_unique<MainConsole>(std::move(setup), host, UiTimers{&uiTimer, &indTimer, &watchdogTimer});
+    console =
+        std::make_unique<MainConsole>(std::move(setup), host, UiTimers{&uiTimer, &indTimer, &watchdogTimer});
     console->StartUp();
 
     EXPECT_EQ(console->StartFailureText(), "");
@@ -110,7 +114,8 @@ TEST_F(MainConsoleTest, ASignalDuringTheLoadEndsTheStartBeforeTheWindowAndKeepsT
     setup.channel = std::make_unique<serial::PosixSerialChannel>();
     setup.log = &log;
     setup.interrupt = &signalled;
-    console = std::make_unique<MainConsole>(std::move(setup), host, UiTimers{&uiTimer, &indTimer, &watchdogTimer});
+    console =
+        std::make_unique<MainConsole>(std::move(setup), host, UiTimers{&uiTimer, &indTimer, &watchdogTimer});
 
     EXPECT_TRUE(console->Interrupted());
     console.reset();
@@ -165,7 +170,8 @@ TEST_F(MainConsoleTest, OkStopsPollingUnderTheBusyWindowThenTheCloseSavesAndLogs
     EXPECT_EQ(host.events.back(), "busy");
     EXPECT_EQ(host.Count(kQuestion), 1);
     EXPECT_FALSE(console->Kernel()->Polling());
-    EXPECT_NE(ReadUtf8(Settings()).find("[Detail]\r\nВал 7=\r\n"), std::string::npos) << "history saved first";
+    EXPECT_NE(ReadUtf8(Settings()).find("[Detail]\r\nВал 7=\r\n"), std::string::npos)
+        << "history saved first";
 
     std::filesystem::remove(dir / "Devices.set");
     console->FormClose();
@@ -279,7 +285,8 @@ TEST_F(MainConsoleTest, ReadOnlyModeWithholdsStartStopAndStepWrites) {
     console->SetReadOnlyMode(false);
     console->RefreshView();
     EXPECT_TRUE(console->Panel().startEnabled);
-    EXPECT_TRUE(console->Grids().steps.editable) << "editable again at the next refresh of an answering device";
+    EXPECT_TRUE(console->Grids().steps.editable)
+        << "editable again at the next refresh of an answering device";
 }
 
 TEST_F(MainConsoleTest, AStepEditIsWrittenAndReadBackFromTheController) {
@@ -306,8 +313,9 @@ TEST_F(MainConsoleTest, TreeEditingSavesAndMovesTheSelection) {
     console->AddDevice();
     ASSERT_EQ(Root(0).children.size(), 3u);
     EXPECT_EQ(console->Selected(), Root(0).children[2].get()) << "the new zone is selected";
-    EXPECT_NE(ReadUtf8(dir / "Devices.set").find("[Group0_Device2]\r\nCaption=Рабочая зона (%T)\r\nAddress=16"),
-              std::string::npos);
+    EXPECT_NE(
+        ReadUtf8(dir / "Devices.set").find("[Group0_Device2]\r\nCaption=Рабочая зона (%T)\r\nAddress=16"),
+        std::string::npos);
 
     host.answerYes = false;
     console->DeleteSelected();
@@ -342,7 +350,8 @@ TEST_F(MainConsoleTest, WhatTheDialogsAskOfTheWindow) {
     console->MoveSelected(false);
     std::filesystem::remove(dir / "Devices.set");
     ASSERT_TRUE(console->SaveDevices());
-    EXPECT_NE(ReadUtf8(dir / "Devices.set").find("[Group0_Device1]\r\nCaption=Зона 1 (%T)"), std::string::npos);
+    EXPECT_NE(ReadUtf8(dir / "Devices.set").find("[Group0_Device1]\r\nCaption=Зона 1 (%T)"),
+              std::string::npos);
 
     console->RerunFormCreate();
     EXPECT_EQ(log.Count("Запуск приложения."), 2);

@@ -11,7 +11,8 @@ TEST(StatusBarTexts, ConnectionByProtocolKind) {
               " Подключение: Протокол ДОРВИ (Порт: COM1 / 19200)");
     EXPECT_EQ(ConnectionText(ProtocolKind::TavirOpc, "/dev/ttyUSB0", 115200, "host"),
               " Подключение: Протокол ТАВИР-OPC (Порт: /dev/ttyUSB0 / 115200)");
-    EXPECT_EQ(ConnectionText(ProtocolKind::Opc, "COM1", 19200, "scada-1"), " Подключение: Протокол OPC (Сервер: scada-1)");
+    EXPECT_EQ(ConnectionText(ProtocolKind::Opc, "COM1", 19200, "scada-1"),
+              " Подключение: Протокол OPC (Сервер: scada-1)");
 }
 
 TEST(StatusBarTexts, OpcLinkStateFollowsTheConnection) {

@@ -19,13 +19,15 @@ TEST(DigitCells, TemperatureDigitsAndDegreeSign) {
         float temperature;
         std::array<std::uint8_t, 5> cells;
     } cases[] = {
-        {850.4f, {0, 8, 5, 0, 40}},   {849.5f, {0, 8, 5, 0, 40}}, {12345.0f, {2, 3, 4, 5, 40}},
-        {0.0f, {0, 0, 0, 0, 40}},     {9999.6f, {0, 0, 0, 0, 40}}, {-5.0f, {16, 16, 16, 16, 40}},
+        {850.4f, {0, 8, 5, 0, 40}}, {849.5f, {0, 8, 5, 0, 40}},  {12345.0f, {2, 3, 4, 5, 40}},
+        {0.0f, {0, 0, 0, 0, 40}},   {9999.6f, {0, 0, 0, 0, 40}}, {-5.0f, {16, 16, 16, 16, 40}},
     };
     for (const auto& c : cases) {
         DigitCells cells = kBlankCells;
         SetTemperatureCells(cells, 5, c.temperature);
-        for (int i = 0; i < 5; ++i) EXPECT_EQ(cells[static_cast<std::size_t>(5 + i)], c.cells[static_cast<std::size_t>(i)]) << c.temperature << " cell " << i;
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(cells[static_cast<std::size_t>(5 + i)], c.cells[static_cast<std::size_t>(i)])
+                << c.temperature << " cell " << i;
         EXPECT_EQ(cells[0], 16) << "the other indicator is untouched";
     }
 }

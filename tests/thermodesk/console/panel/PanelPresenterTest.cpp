@@ -13,7 +13,7 @@ using console_testing::Answer;
 using console_testing::Silence;
 
 class DevicePanel : public ::testing::Test {
-protected:
+  protected:
     std::shared_ptr<CGroup> group = std::make_shared<CGroup>();
     std::shared_ptr<CDevice> zone = AddZone(group);
     ProgramGrids grids;
@@ -58,7 +58,8 @@ TEST_F(DevicePanel, RunningProgramShowsItsPlaceAndLocksTheGrids) {
     EXPECT_EQ(grids.steps.selectionActive, 1);
     EXPECT_TRUE(grids.steps.editable);
     EXPECT_FALSE(grids.steps.rowSelect);
-    EXPECT_EQ(view.digits, (DigitCells{0, 5, 1, 2, 40, 16, 16, 16, 16, 16})) << "direct: second indicator blank";
+    EXPECT_EQ(view.digits, (DigitCells{0, 5, 1, 2, 40, 16, 16, 16, 16, 16}))
+        << "direct: second indicator blank";
     EXPECT_EQ(protocol.name, "") << "no protocol rows";
 }
 
@@ -176,7 +177,8 @@ TEST_F(DevicePanel, SilentDeviceEmptiesEverything) {
     EXPECT_EQ(grids.cells[1], (StepCellTexts{}));
     EXPECT_EQ(grids.programs.selectionActive, 0);
     EXPECT_EQ(grids.steps.selectionActive, 0);
-    for (const std::string* text : {&view.temperature, &view.program, &view.step, &view.phase, &view.phaseTime, &view.error}) {
+    for (const std::string* text :
+         {&view.temperature, &view.program, &view.step, &view.phase, &view.phaseTime, &view.error}) {
         EXPECT_EQ(*text, "");
     }
     EXPECT_EQ(protocol.name, "");
@@ -191,7 +193,8 @@ TEST_F(DevicePanel, SilentDeviceEmptiesEverything) {
 TEST_F(DevicePanel, AnIdentifiedDeviceWhoseStateIsStillToComeShowsNoValuesAndNoAlarm) {
     zone->SetLinkCredit(3);
     Show();
-    for (const std::string* text : {&view.temperature, &view.program, &view.step, &view.phase, &view.phaseTime, &view.error}) {
+    for (const std::string* text :
+         {&view.temperature, &view.program, &view.step, &view.phase, &view.phaseTime, &view.error}) {
         EXPECT_EQ(*text, "");
     }
     EXPECT_EQ(view.digits, kBlankCells) << "not the zeros of an empty state";
@@ -201,7 +204,7 @@ TEST_F(DevicePanel, AnIdentifiedDeviceWhoseStateIsStillToComeShowsNoValuesAndNoA
 }
 
 class GroupPanel : public ::testing::Test {
-protected:
+  protected:
     std::shared_ptr<CGroup> group = std::make_shared<CGroup>();
     ProgramGrids grids;
     PanelView view;

@@ -10,7 +10,7 @@ using namespace thermodesk;
 using Commands = std::vector<CCommand>;
 
 class StartStop : public ::testing::Test {
-protected:
+  protected:
     std::shared_ptr<CGroup> group = std::make_shared<CGroup>();
     std::shared_ptr<CDevice> first = console_testing::AddZone(group);
     std::shared_ptr<CDevice> second = console_testing::AddZone(group);

@@ -42,7 +42,7 @@ TEST(StepCells, UnitsOfHoldAndRate) {
 }
 
 class VisibleStepRows : public ::testing::Test {
-protected:
+  protected:
     std::shared_ptr<CGroup> group = std::make_shared<CGroup>();
     std::shared_ptr<CDevice> zone = console_testing::AddZone(group);
     ProgramGrids grids;

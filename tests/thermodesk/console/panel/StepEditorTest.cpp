@@ -13,15 +13,17 @@ TEST(LeadingNumber, ReadsTheNumberAndIgnoresWhatFollows) {
         const char* text;
         double value;
     } cases[] = {
-        {"1200", 1200},       {"  0850 °C", 850},  {"05.5 °C/мин.", 5.5}, {"-3", -3},   {"+7.25x", 7.25},
-        {"1e3 ед.", 1000},    {"2E-1", 0.2},       {".5", 0.5},           {"5.", 5},    {"12e", 12},
-        {"абв", 0},           {"", 0},             {"- 5", 0},            {".", 0},     {"1e999", 1.7976931348623157e308},
+        {"1200", 1200}, {"  0850 °C", 850}, {"05.5 °C/мин.", 5.5},
+        {"-3", -3},     {"+7.25x", 7.25},   {"1e3 ед.", 1000},
+        {"2E-1", 0.2},  {".5", 0.5},        {"5.", 5},
+        {"12e", 12},    {"абв", 0},         {"", 0},
+        {"- 5", 0},     {".", 0},           {"1e999", 1.7976931348623157e308},
     };
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(LeadingNumber(c.text), c.value) << '"' << c.text << '"';
 }
 
 class StepWrite : public ::testing::Test {
-protected:
+  protected:
     std::shared_ptr<CGroup> group = std::make_shared<CGroup>();
     std::shared_ptr<CDevice> zone = console_testing::AddZone(group);
 

@@ -12,7 +12,7 @@ using kernel_testing::ReadUtf8;
 using kernel_testing::WriteCp1251Lines;
 
 class RecordPanelTest : public ::testing::Test {
-protected:
+  protected:
     testing_support::TempDir dir;
     ini::ProfileFile settings{dir / "td.ini"};
     RecordPanel panel;

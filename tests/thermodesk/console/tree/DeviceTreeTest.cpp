@@ -22,7 +22,7 @@ std::vector<std::string> Captions(const std::vector<std::unique_ptr<TreeItem>>& 
 }
 
 class DeviceTreeTest : public ::testing::Test {
-protected:
+  protected:
     std::vector<std::shared_ptr<CGroup>> groups;
     std::vector<std::shared_ptr<CDevice>> devices;
     DeviceTree tree;

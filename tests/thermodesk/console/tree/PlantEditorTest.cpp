@@ -12,7 +12,7 @@ using kernel_testing::ReadUtf8;
 using kernel_testing::WriteCp1251Lines;
 
 class PlantEditorTest : public ::testing::Test {
-protected:
+  protected:
     testing_support::TempDir dir;
     kernel_testing::RecordingLog log;
     plantsim::Plant plant{plantsim::LineProtocol::Direct};
@@ -97,7 +97,8 @@ TEST_F(PlantEditorTest, DeleteAsksByLevelAndUnlinksTheSubtree) {
     TreeItem* sectionNode = editor->AddDevice(zoneNode);
     EXPECT_EQ(PlantEditor::DeleteQuestion(Root(0)), "Вы действительно хотите удалить группу?");
     EXPECT_EQ(PlantEditor::DeleteQuestion(zoneNode), "Вы действительно хотите удалить рабочую зону?");
-    EXPECT_EQ(PlantEditor::DeleteQuestion(*sectionNode), "Вы действительно хотите удалить нагревательную секцию?");
+    EXPECT_EQ(PlantEditor::DeleteQuestion(*sectionNode),
+              "Вы действительно хотите удалить нагревательную секцию?");
 
     const auto group = Root(0).group;
     editor->Delete(Root(0));

@@ -9,7 +9,7 @@ namespace {
 using namespace thermodesk;
 
 class TreeMenuTest : public ::testing::Test {
-public:
+  public:
     std::shared_ptr<CGroup> group = std::make_shared<CGroup>();
     std::shared_ptr<CDevice> zone = console_testing::AddZone(group);
     std::shared_ptr<CDevice> section = console_testing::AddSection(zone);

@@ -57,11 +57,20 @@ GroupState StatusOf(const std::string& zones) {
     for (char z : zones) {
         auto zone = AddZone(group);
         switch (z) {
-            case 's': Silence(*zone); break;
-            case 'i': Answer(*zone, 20); break;
-            case 'r': Answer(*zone, 500, kPhaseHeating); break;
-            case 'e': Answer(*zone, 500, kPhaseWaiting, 5); break;
-            default: break;
+            case 's':
+                Silence(*zone);
+                break;
+            case 'i':
+                Answer(*zone, 20);
+                break;
+            case 'r':
+                Answer(*zone, 500, kPhaseHeating);
+                break;
+            case 'e':
+                Answer(*zone, 500, kPhaseWaiting, 5);
+                break;
+            default:
+                break;
         }
     }
     return GroupStatus(*group);
@@ -73,10 +82,10 @@ TEST(GroupStatus, EveryRowOfTheTable) {
         int status;
         bool running;
     } cases[] = {
-        {"", kStatusNoAnswer, false},     {"s", kStatusNoAnswer, false},  {"ss", kStatusNoAnswer, false},
-        {"ii", kStatusIdle, false},       {"ir", kStatusMixed, true},     {"rr", kStatusRunning, true},
-        {"is", kStatusError, false},      {"rs", kStatusError, true},     {"ie", kStatusError, false},
-        {"re", kStatusError, true},       {"e", kStatusError, false},
+        {"", kStatusNoAnswer, false}, {"s", kStatusNoAnswer, false}, {"ss", kStatusNoAnswer, false},
+        {"ii", kStatusIdle, false},   {"ir", kStatusMixed, true},    {"rr", kStatusRunning, true},
+        {"is", kStatusError, false},  {"rs", kStatusError, true},    {"ie", kStatusError, false},
+        {"re", kStatusError, true},   {"e", kStatusError, false},
     };
     for (const auto& c : cases) {
         const GroupState state = StatusOf(c.zones);
