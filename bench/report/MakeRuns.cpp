@@ -16,7 +16,7 @@
 #include "common/seal/ProtocolSeal.h"
 #include "common/text/Cp1251.h"
 #include "common/text/Numbers.h"
-#include "thermodesk/model/CState.h"
+#include "thermodesk/state/CState.h"
 #include "thermodesk/protocol/ProtocolLines.h"
 
 namespace {
