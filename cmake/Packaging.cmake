@@ -8,7 +8,7 @@ set(FURNACE_PACKAGE_LIBRARIES
     "libc6 (>= 2.34)" "libstdc++6 (>= 12)" "libgcc-s1 (>= 3.0)"
     "libqt6core6 (>= 6.4.0)" "libqt6gui6 (>= 6.1.2)" "libqt6widgets6 (>= 6.3.0)" "libqt6network6 (>= 6.1.2)"
     "libqt6dbus6 (>= 6.3.0)" "libqt6printsupport6 (>= 6.1.2)" "libqt6serialport6 (>= 6.2.1)"
-    "libqcustomplot2.1-qt6 (>= 2.1.0+dfsg1)" "libfreexl1 (>= 0.0.2~beta20110817)")
+    "libqcustomplot2.1-qt6 (>= 2.1.0+dfsg1)" "libfreexl1 (>= 0.0.2~beta20110817)" "libssl3 (>= 3.0.0)")
 set(FURNACE_PACKAGE_CONTACT "Furnace suite maintainers <furnace-suite@example.org>"
     CACHE STRING "Maintainer field of the Debian package")
 

@@ -18,6 +18,10 @@ double Temperature(long second) {
     return 850 - 400 * (t - 4) + noise;
 }
 
+double Sawtooth(long second) {
+    return 50 + 900 * static_cast<double>(second % 3600) / 3600 + 0.8 * std::sin(second * 0.37);
+}
+
 trendscope_test::Stamp StampAt(long second) {
     // From 1 March 2013, 00:00:00; months of 31 days are enough for a few weeks of rows.
     const long day = second / 86400;
@@ -27,13 +31,13 @@ trendscope_test::Stamp StampAt(long second) {
 
 }  // namespace
 
-bool WriteBigProtocol(const std::filesystem::path& file, long rows) {
+bool WriteBigProtocol(const std::filesystem::path& file, long rows, Shape shape) {
     std::ofstream out(file, std::ios::binary);
     trendscope_test::HeaderTexts texts;
     texts.start = "01.03.2013 / 00:00:00";
     out << trendscope_test::ThermoDeskHeader(texts);
     for (long second = 0; second < rows; ++second) {
-        const double temperature = Temperature(second);
+        const double temperature = shape == Shape::Smooth ? Temperature(second) : Sawtooth(second);
         out << trendscope_test::ThermoDeskRow(StampAt(second), temperature, temperature + 20, 0x20, 3, 1 + second % 20);
     }
     out.close();

@@ -5,6 +5,8 @@
 //     counters: paints of the list during the scan and the longest time the window's event loop
 //     did not run (a timer asks every 5 ms).
 //   BM_PanReplot: one step of panning along that curve: the time axis moved by 1 % and the chart replotted.
+//   BM_RepaintEightCurves: a repaint of the chart with eight overlaid 1,000,000-row curves, four smooth
+//     and four sawtooth.
 //   BM_CurveMemory: the heap one drawn 1,000,000-row curve takes.
 
 #include <QApplication>
@@ -30,8 +32,15 @@ const std::filesystem::path& Inputs() {
     static const testing_support::TempDir dir;
     static const bool made = [] {
         std::filesystem::create_directory(dir / "big");
+        std::filesystem::create_directory(dir / "eight");
         trendscope_bench::WriteArchive(dir / "archive", kProtocols);
-        return trendscope_bench::WriteBigProtocol(dir / "big" / "0110-2013-03-01-00-00-00.csv", kRows);
+        const auto smooth = dir / "big" / "0110-2013-03-01-00-00-00.csv", steep = dir / "steep.csv";
+        const bool written = trendscope_bench::WriteBigProtocol(smooth, kRows) &&
+                             trendscope_bench::WriteBigProtocol(steep, kRows, trendscope_bench::Shape::Sawtooth);
+        // Eight protocols of the list, four files of each shape on the disk only once.
+        for (int i = 0; i < 8; ++i)
+            std::filesystem::create_hard_link(i % 2 == 0 ? smooth : steep, dir / "eight" / ("p" + std::to_string(i) + ".csv"));
+        return written;
     }();
     (void)made;
     return dir.Path();
@@ -115,6 +124,16 @@ void BM_PanReplot(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PanReplot)->Unit(benchmark::kMillisecond);
+
+void BM_RepaintEightCurves(benchmark::State& state) {
+    ViewerDriver driver;
+    driver.ChooseFolder((Inputs() / "eight").string());
+    for (int row = 0; row < 8; ++row) driver.DoubleClickRow(row);
+    trendscope::ui::ChartPlot& plot = driver.Window().Plot();
+    if (plot.graphCount() != 8) state.SkipWithError("not all eight curves are drawn");
+    for (auto _ : state) plot.replot(QCustomPlot::rpImmediateRefresh);
+}
+BENCHMARK(BM_RepaintEightCurves)->Unit(benchmark::kMillisecond);
 
 void BM_CurveMemory(benchmark::State& state) {
     ViewerDriver driver;

@@ -34,10 +34,10 @@ int RunWindow(const WindowOptions& options) {
     // The window's own close decides when the program ends (its progress window stays until then).
     QApplication::setQuitOnLastWindowClosed(false);
 
-    MessageBoxPrompts prompts;
+    desktop::MessageBoxPrompts prompts;
     const SettingsPlace settings = PrepareSettings(options.settingsFile);
     const auto settingsMissing = [&] {
-        prompts.ShowError(nullptr, QString::fromUtf8(kSettingsMissingCaption),
+        prompts.ShowError(nullptr, QString::fromUtf8(files::kSettingsMissingCaption),
                           QString::fromStdString(files::SettingsMissingText(settings.location.file)));
         return 1;
     };
@@ -59,7 +59,7 @@ int RunWindow(const WindowOptions& options) {
     setup.opc = opc::bridge::BridgeOpcSetup(
         QCoreApplication::applicationFilePath().toStdString(), setup.settingsFile, [&prompts, &shown] {
             QMetaObject::invokeMethod(qApp, [&prompts, &shown] {
-                prompts.ShowError(shown, QString::fromUtf8(kSettingsMissingCaption), QString::fromUtf8(kSettingsMissingText));
+                prompts.ShowError(shown, QString::fromUtf8(files::kSettingsMissingCaption), QString::fromUtf8(files::kSettingsMissingText));
                 if (shown) shown->EndSession();
             }, Qt::QueuedConnection);
         });

@@ -1,6 +1,6 @@
 #include "thermodesk/link/SerialPass.h"
 
-#include "thermodesk/link/PassRules.h"
+#include "thermodesk/polling/PassRules.h"
 
 namespace thermodesk {
 

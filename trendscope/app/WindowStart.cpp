@@ -27,7 +27,7 @@ void FatalMessage(const QString& text, const QString& caption) {
 }
 
 void MissingSettingsMessage() {
-    FatalMessage(QString::fromUtf8(kMissingSettingsMessage), QString::fromUtf8(kMissingSettingsCaption));
+    FatalMessage(QString::fromUtf8(files::kSettingsMissingText), QString::fromUtf8(files::kSettingsMissingCaption));
 }
 
 }  // namespace
@@ -64,6 +64,9 @@ int RunWindow(QApplication& app, const std::filesystem::path& settingsFile) {
         MissingSettingsMessage();
         exitCode = kExitFailed;
     });
+    // The end does not rest on the last window staying hidden: a wake that came in just before the close
+    // could otherwise show it again and cancel the quit.
+    QObject::connect(&window, &ui::MainWindow::Closed, &app, [&exitCode] { QCoreApplication::exit(exitCode); });
     if (settings->WindowMax) {
         window.showMaximized();
     } else {

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <memory>
 
+#include "trendscope/chart/CurvePalette.h"
 #include "trendscope/chart/NiceMaximum.h"
 #include "trendscope/chart/TitleBlock.h"
+#include "trendscope/reader/DateTimeText.h"
 #include "trendscope/reader/Workbook.h"
 
 namespace trendscope {
@@ -65,9 +67,11 @@ AddChartResult ChartBoard::AddChart(CProtocol& protocol) {
         chart = std::make_unique<CChart>(protocol.FilePath, reading_, makePoints_());
     }
     if (chart->Points->Size() < 2) return AddChartResult::TooFewRecords;
-    // The new curve is black until the user picks a colour; the label numbers tell curves apart.
+    // The new curve takes a palette colour no other curve has, until the user picks one.
+    std::vector<std::uint32_t> inUse;
+    for (const CProtocol* other : Drawn()) inUse.push_back(other->Color);
     protocol.Chart = std::move(chart);
-    protocol.Color = 0x000000;
+    protocol.Color = NextCurveColor(inUse);
     const std::optional<double> top = NiceMaximum(reading_.MaxValue);
     if (top) axis_.SetMaximum(*top);
     scale_.DefaultScaleMin = 0;
@@ -294,6 +298,16 @@ ChartView ChartBoard::View() const {
     view.titleLines = title_;
     view.titleLines.emplace_back();
     view.shiftEnabled = !reading_.AbsoluteTime;
+    if (view.curves.empty()) {
+        view.emptyHint = kEmptyChartHint;
+    } else {
+        view.valueTitle = "Температура, °C";
+        // "dd.mm.yyyy hh:mm" of each end of the page.
+        const auto minutes = [](double time) { return FormatDateTime(time).substr(0, 16); };
+        view.timeTitle = view.timeFormat == kAbsoluteTimeFormat
+                             ? "Время: " + minutes(view.time.from) + " – " + minutes(view.time.to)
+                             : std::string("Время от начала, ч:мин");
+    }
     return view;
 }
 

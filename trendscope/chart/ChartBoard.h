@@ -32,6 +32,9 @@ enum class AddChartResult { Added, AlreadyDrawn, TooFewRecords, Busy };
 inline constexpr const char* kTooFewRecordsMessage =
     "График для данного протокола не может быть построен, \nтак как он содержит только одну запись.";
 
+// What an empty chart shows instead of axes that would mean nothing.
+inline constexpr const char* kEmptyChartHint = "Дважды щёлкните протокол в списке";
+
 // What the chart shows now.
 struct ChartView {
     struct Curve {
@@ -48,6 +51,9 @@ struct ChartView {
     std::string pageText;
     std::vector<std::string> titleLines;  // the title block followed by one empty line
     bool shiftEnabled = false;
+    std::string emptyHint;  // kEmptyChartHint while no curve is drawn, else empty
+    std::string valueTitle;  // the axis titles, empty while no curve is drawn
+    std::string timeTitle;   // with the date range shown, in absolute time
 };
 
 struct RedrawFailure {

@@ -2,9 +2,11 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
+#include "common/text/Numbers.h"
 #include "trendscope/archive/ArchiveScan.h"
 #include "trendscope/reader/DateTimeText.h"
 #include "trendscope/reader/RecordReader.h"
@@ -114,6 +116,7 @@ int RunRecordsMode(const RecordsOptions& options, std::ostream& out, std::ostrea
     }
     TimeText clock;
     for (const CRecord& record : file.Records) {
+        if ((options.From && record.Time < *options.From) || (options.To && record.Time > *options.To)) continue;
         if (options.Relative) {
             WriteNumber(out, record.Time);
         } else {
@@ -125,6 +128,24 @@ int RunRecordsMode(const RecordsOptions& options, std::ostream& out, std::ostrea
     }
     out.flush();
     return kExitOk;
+}
+
+std::optional<double> ParseRecordsBound(std::string_view text, bool relative) {
+    if (relative) return text::ParseDecimal(std::string(text));
+    const std::string bound(text);
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, used = 0;
+    if (std::sscanf(bound.c_str(), "%4d-%2d-%2d%n", &year, &month, &day, &used) == 3 ||
+        std::sscanf(bound.c_str(), "%2d.%2d.%4d%n", &day, &month, &year, &used) == 3) {
+        const std::string rest = bound.substr(static_cast<std::size_t>(used));
+        int clock = 0;
+        if (!rest.empty()) {
+            if (rest[0] != 'T' && rest[0] != ' ') return std::nullopt;
+            const int fields = std::sscanf(rest.c_str() + 1, "%2d:%2d%n:%2d%n", &hour, &minute, &clock, &second, &clock);
+            if (fields < 2 || static_cast<std::size_t>(clock) + 1 != rest.size()) return std::nullopt;
+        }
+        return EncodeDateTime(year, month, day, hour, minute, second);
+    }
+    return std::nullopt;
 }
 
 }  // namespace trendscope

@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+#include "trendscope/chart/PixelColumns.h"
+#include "trendscope/chart/TimeLabels.h"
+#include "trendscope/chart/TitleWrap.h"
 #include "trendscope/print/SheetLayout.h"
 #include "trendscope/ui/QcpCurvePoints.h"
 
@@ -14,11 +17,15 @@ constexpr double kScreenDotsPerInch = 96;
 constexpr int kCurvePenWidth = 2;
 constexpr int kLabelFontPixels = 11;
 
+}  // namespace
+
 // The protocols' date-times are days since 30 December 1899; the date-time ticker counts seconds
 // since 1970. Both are read as UTC, so wall-clock times are shown exactly as the protocol holds them.
 class DayTimeTicker final : public QCPAxisTickerDateTime {
 public:
     DayTimeTicker() { setDateTimeSpec(Qt::UTC); }
+    // Date-times, or the time since the start (hours beyond 24).
+    void SetAbsolute(bool absolute) { absolute_ = absolute; }
 
 protected:
     double getTickStep(const QCPRange& range) override {
@@ -27,9 +34,11 @@ protected:
     int getSubTickCount(double tickStep) override {
         return QCPAxisTickerDateTime::getSubTickCount(tickStep * kSecondsPerDay);
     }
-    QString getTickLabel(double tick, const QLocale& locale, QChar formatChar, int precision) override {
-        // Ticks lie on whole seconds; the conversion from days can land a hair below one.
-        return QCPAxisTickerDateTime::getTickLabel(std::round(Seconds(tick)), locale, formatChar, precision);
+    QVector<QString> createLabelVector(const QVector<double>& ticks, const QLocale&, QChar, int) override {
+        QVector<QString> labels;
+        for (const std::string& label : TimeTickLabels(std::span(ticks.constData(), ticks.size()), absolute_))
+            labels.append(QString::fromStdString(label));
+        return labels;
     }
     QVector<double> createTickVector(double tickStep, const QCPRange& range) override {
         QVector<double> ticks = QCPAxisTickerDateTime::createTickVector(tickStep * kSecondsPerDay, InSeconds(range));
@@ -38,11 +47,14 @@ protected:
     }
 
 private:
+    bool absolute_ = true;
     static constexpr double kSecondsPerDay = 86400;
     static constexpr double kUnixEpochDay = 25569;  // 1 January 1970 in days since 30 December 1899
     static double Seconds(double days) { return (days - kUnixEpochDay) * kSecondsPerDay; }
     static QCPRange InSeconds(const QCPRange& range) { return QCPRange(Seconds(range.lower), Seconds(range.upper)); }
 };
+
+namespace {
 
 // The value axis shows four minor ticks between its labels.
 class ValueTicker final : public QCPAxisTicker {
@@ -88,10 +100,95 @@ private:
     ChartBoard& board_;
 };
 
-QString QtTimeFormat(const std::string& format) {
-    // A blank in the label format starts a new line; "mm" after the day is the month.
-    return format == kAbsoluteTimeFormat ? QStringLiteral("hh:mm\ndd.MM.yy") : QStringLiteral("hh:mm");
-}
+// A curve drawn from what its pixel columns can show (see PixelColumns.h): the cost of a paint
+// follows the width of the picture, and the picture stays the one the whole curve would give.
+class ReducedGraph final : public QCPGraph {
+public:
+    ReducedGraph(QCPAxis* keyAxis, QCPAxis* valueAxis) : QCPGraph(keyAxis, valueAxis) { setAdaptiveSampling(false); }
+
+protected:
+    void draw(QCPPainter* painter) override {
+        // Printer and PDF painters are scaled: the columns are the device's pixels.
+        deviceScale_ = painter->transform().m11();
+        deviceOffset_ = painter->transform().dx();
+        QCPGraph::draw(painter);
+    }
+    void getOptimizedLineData(QVector<QCPGraphData>* lineData, const QCPGraphDataContainer::const_iterator& begin,
+                              const QCPGraphDataContainer::const_iterator& end) const override {
+        const QCPAxis* time = keyAxis();
+        const double from = time->range().lower, to = time->range().upper;
+        // Columns split where the raster engine's pixel choice changes: half a pixel off the grid.
+        const double left = time->coordToPixel(from) * deviceScale_ + deviceOffset_ + 0.5;
+        const double right = time->coordToPixel(to) * deviceScale_ + deviceOffset_ + 0.5;
+        // A repaint of an unchanged view (another curve's colour, a label, the window uncovered) reuses
+        // the reduction; new, shifted or other points and any other view make a new one.
+        const ReducedKey key{&*begin, end - begin, begin->key, (end - 1)->key, from, to, left, right};
+        if (!(key == reducedKey_)) {
+            reduced_.clear();
+            ReduceToColumns(
+                begin, end, ColumnScale(from, to, left, right - left), [](const QCPGraphData& p) { return p.key; },
+                [](const QCPGraphData& p) { return p.value; },
+                [this](const QCPGraphData& p) { reduced_.append(p); });
+            reducedKey_ = key;
+        }
+        *lineData = reduced_;
+    }
+
+    // The raster engine strokes a wide polyline as one outline whose cost grows with every crossing of
+    // its segments; stroke by stroke it costs their length, and the column strokes go up each column
+    // once. Vector output keeps the joined polyline.
+    void drawLinePlot(QCPPainter* painter, const QVector<QPointF>& lines) const override {
+        if (painter->pen().style() == Qt::NoPen || painter->pen().color().alpha() == 0 || lines.size() < 2) return;
+        applyDefaultAntialiasingHint(painter);
+        if (painter->modes().testFlag(QCPPainter::pmVectorized)) {
+            painter->drawPolyline(lines.constData(), static_cast<int>(lines.size()));
+            return;
+        }
+        std::vector<SeriesPoint> points;
+        points.reserve(static_cast<std::size_t>(lines.size()));
+        for (const QPointF& point : lines) points.push_back({point.x(), point.y()});
+        QVector<QLineF> segments;
+        for (const PixelStroke& stroke : ColumnStrokes(points, {deviceOffset_ + 0.5, deviceScale_}))
+            segments.append(QLineF(stroke.from.x, stroke.from.y, stroke.to.x, stroke.to.y));
+        painter->drawLines(segments);
+    }
+
+private:
+    struct ReducedKey {
+        const QCPGraphData* first = nullptr;
+        qsizetype count = 0;
+        double firstTime = 0, lastTime = 0, from = 0, to = 0, left = 0, right = 0;
+        bool operator==(const ReducedKey&) const = default;
+    };
+
+    double deviceScale_ = 1;
+    double deviceOffset_ = 0;
+    mutable ReducedKey reducedKey_;
+    mutable QVector<QCPGraphData> reduced_;
+};
+
+}  // namespace
+
+// "Дважды щёлкните протокол в списке" in the middle of an empty chart.
+class EmptyHintLayer final : public QCPLayerable {
+public:
+    explicit EmptyHintLayer(QCustomPlot* plot) : QCPLayerable(plot, QStringLiteral("labels")) {}
+    void SetText(const QString& text) { text_ = text; }
+
+protected:
+    void applyDefaultAntialiasingHint(QCPPainter* painter) const override { painter->setAntialiasing(true); }
+    void draw(QCPPainter* painter) override {
+        if (text_.isEmpty()) return;
+        painter->setPen(QColor(0x60, 0x60, 0x60));
+        painter->setFont(mParentPlot->xAxis->tickLabelFont());
+        painter->drawText(mParentPlot->axisRect()->rect(), Qt::AlignCenter | Qt::TextWordWrap, text_);
+    }
+
+private:
+    QString text_;
+};
+
+namespace {
 
 QString TitleText(const std::vector<std::string>& lines) {
     QStringList text;
@@ -121,10 +218,11 @@ ChartPlot::ChartPlot(ChartBoard& board, QWidget* parent) : QCustomPlot(parent), 
     plotLayout()->insertRow(0);
     title_ = new QCPTextElement(this, QString());
     title_->setTextFlags(Qt::AlignLeft | Qt::AlignVCenter);
-    title_->setMinimumSize(1, 0);  // long title lines are cut at the edge rather than squeezing the chart
+    title_->setMinimumSize(1, 0);  // the lines are wrapped to the chart's width, which they never widen
     plotLayout()->addElement(0, 0, title_);
     addLayer(QStringLiteral("labels"), layer(QStringLiteral("main")), QCustomPlot::limAbove);
     new CurveLabelLayer(this, board_);
+    emptyHint_ = new EmptyHintLayer(this);
     ApplyFonts(width());
 }
 
@@ -145,7 +243,19 @@ void ChartPlot::ApplyFonts(int chartWidth) {
     font.setPixelSize(pixels);
     xAxis->setTickLabelFont(font);
     yAxis->setTickLabelFont(font);
+    xAxis->setLabelFont(font);
+    yAxis->setLabelFont(font);
     title_->setFont(font);
+    WrapTitle(chartWidth);
+}
+
+void ChartPlot::WrapTitle(int chartWidth) {
+    const QFontMetricsF metrics(title_->font());
+    const std::vector<std::string> lines =
+        WrapTitleLines(titleLines_, TitleWidth(chartWidth), [&metrics](std::string_view text) {
+            return metrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        });
+    title_->setText(TitleText(lines));
 }
 
 void ChartPlot::SyncView() {
@@ -164,17 +274,27 @@ void ChartPlot::SyncView() {
         if (shown != nullptr) {
             unused.removeOne(shown);
         } else {
-            shown = addGraph();
+            shown = new ReducedGraph(xAxis, yAxis);
             shown->setData(points->Container());
         }
         shown->setName(QString::fromStdString(curve.title));
-        shown->setPen(QPen(QColor::fromRgb(curve.color), kCurvePenWidth));
+        // Square caps: a round one costs the raster engine a curve at each of the thousands of stroke ends.
+        shown->setPen(QPen(QColor::fromRgb(curve.color), kCurvePenWidth, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     }
     for (QCPGraph* graph : unused) removeGraph(graph);
     xAxis->setRange(view.time.from, view.time.to);
     yAxis->setRange(view.valueMin, view.valueMax);
-    timeTicker_->setDateTimeFormat(QtTimeFormat(view.timeFormat));
-    title_->setText(TitleText(view.titleLines));
+    timeTicker_->SetAbsolute(view.timeFormat == kAbsoluteTimeFormat);
+    const bool empty = view.curves.empty();
+    for (QCPAxis* axis : {xAxis, yAxis}) {
+        axis->setVisible(!empty);
+        axis->grid()->setVisible(!empty);
+    }
+    emptyHint_->SetText(QString::fromStdString(view.emptyHint));
+    xAxis->setLabel(QString::fromStdString(view.timeTitle));
+    yAxis->setLabel(QString::fromStdString(view.valueTitle));
+    titleLines_ = view.titleLines;
+    WrapTitle(width());
 }
 
 void ChartPlot::ShowView() {

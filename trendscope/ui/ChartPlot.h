@@ -6,9 +6,15 @@
 
 #include <qcustomplot.h>
 
+#include <string>
+#include <vector>
+
 #include "trendscope/chart/ChartBoard.h"
 
 namespace trendscope::ui {
+
+class DayTimeTicker;
+class EmptyHintLayer;
 
 class ChartPlot final : public QCustomPlot {
     Q_OBJECT
@@ -29,11 +35,15 @@ protected:
 private:
     void SyncView();
     void ApplyFonts(int chartWidth);
+    // The title block's lines wrapped to the title's width for a chart that wide.
+    void WrapTitle(int chartWidth);
 
     ChartBoard& board_;
     float fontSize_ = 12;
     QCPTextElement* title_ = nullptr;
-    QSharedPointer<QCPAxisTickerDateTime> timeTicker_;
+    std::vector<std::string> titleLines_;
+    QSharedPointer<DayTimeTicker> timeTicker_;
+    EmptyHintLayer* emptyHint_ = nullptr;
 };
 
 // The pixel size of a font of `points` points on a 96-dot-per-inch screen (at least 1).

@@ -1,6 +1,8 @@
 #include "trendscope/ui/ChartPrinting.h"
 
+#include <QDateTime>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -8,6 +10,7 @@
 
 #include <cmath>
 
+#include "trendscope/print/PageFooter.h"
 #include "trendscope/print/PrintLayout.h"
 #include "trendscope/ui/ChartPlot.h"
 
@@ -40,6 +43,44 @@ void StartVectorPainting(QCPPainter& painter) {
     painter.setMode(QCPPainter::pmNoCaching);
 }
 
+constexpr double kFooterPoints = 9;
+
+// What every page's footer shows besides its number.
+struct FooterFacts {
+    QString printedAt;
+    std::vector<std::string> files;
+};
+
+FooterFacts FactsOf(const ChartBoard& board) {
+    FooterFacts facts{QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm")), {}};
+    for (const ChartView::Curve& curve : board.View().curves)
+        facts.files.push_back(QFileInfo(QString::fromStdString(curve.protocol->FilePath)).fileName().toStdString());
+    return facts;
+}
+
+// The chart above, the footer lines in a band at the bottom of `target`.
+void RenderPage(QCPPainter& painter, ChartPlot& plot, const QRectF& target, double dotsPerInch, int page, int pages,
+                const FooterFacts& facts) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(kFooterPoints * dotsPerInch / 72))));
+    const QFontMetricsF metrics(font, painter.device());
+    const std::vector<std::string> lines =
+        PageFooterLines(page, pages, facts.printedAt.toStdString(), facts.files);
+    const double lineHeight = metrics.lineSpacing();
+    const double band = lineHeight * (static_cast<double>(lines.size()) + 0.5);
+    plot.Render(painter, target.adjusted(0, 0, 0, -band), dotsPerInch);
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    double y = target.bottom() - band + lineHeight * 0.5;
+    for (const std::string& line : lines) {
+        const QString text = metrics.elidedText(QString::fromStdString(line), Qt::ElideRight, target.width());
+        painter.drawText(QRectF(target.left(), y, target.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter, text);
+        y += lineHeight;
+    }
+    painter.restore();
+}
+
 }  // namespace
 
 PrinterGeometry GeometryOf(QPrinter& printer) {
@@ -66,6 +107,8 @@ bool PrintPages(QPrinter& printer, ChartPlot& plot, ChartBoard& board, const Pri
     printer.setDocName(QString::fromLatin1(kPrintJobTitle));
     const PrinterGeometry geometry = GeometryOf(printer);
     const QRectF target = ToRect(PrintRectangle(geometry, margins));
+    const FooterFacts facts = FactsOf(board);
+    const int pageCount = board.Paging().PageCount();
     for (const int page : pages) {
         board.ShowPage(page);
         QCPPainter painter;
@@ -74,7 +117,7 @@ bool PrintPages(QPrinter& printer, ChartPlot& plot, ChartBoard& board, const Pri
             return false;
         }
         StartVectorPainting(painter);
-        plot.Render(painter, target, printer.resolution());
+        RenderPage(painter, plot, target, printer.resolution(), page, pageCount, facts);
         if (!painter.end()) {
             error = QStringLiteral("Печать страницы %1 не удалась.").arg(page);
             return false;
@@ -107,10 +150,11 @@ bool SavePdf(const QString& path, ChartPlot& plot, ChartBoard& board, const Prin
     StartVectorPainting(painter);
     const QRectF target = ToRect(paper.chart);
     const int pages = board.Paging().PageCount();
+    const FooterFacts facts = FactsOf(board);
     for (int page = 1; page <= pages; ++page) {
         if (page > 1) pdf.newPage();
         board.ShowPage(page);
-        plot.Render(painter, target, paper.dotsPerInchX);
+        RenderPage(painter, plot, target, paper.dotsPerInchX, page, pages, facts);
     }
     return painter.end();
 }

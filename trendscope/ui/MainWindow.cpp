@@ -28,6 +28,8 @@
 #include "common/desktop/Caption.h"
 #include "common/ini/ProfileFile.h"
 #include "trendscope/print/PrintLayout.h"
+#include "trendscope/report/WindowReport.h"
+#include "trendscope/reportui/ReportDialog.h"
 #include "trendscope/ui/ArchiveModel.h"
 #include "trendscope/ui/ChartPlot.h"
 #include "trendscope/ui/ChartPrinting.h"
@@ -38,6 +40,9 @@
 #include "trendscope/ui/SettingsDialog.h"
 #include "trendscope/viewer/FolderRules.h"
 #include "trendscope/viewer/Hints.h"
+#include "trendscope/viewer/ListColumns.h"
+#include "trendscope/viewer/PdfName.h"
+#include "trendscope/viewer/PrintPresenter.h"
 
 namespace trendscope::ui {
 namespace {
@@ -172,20 +177,19 @@ QWidget* MainWindow::BuildControls() {
     QHeaderView* header = list_->header();
     header->setSectionsClickable(true);
     header->setSectionsMovable(false);
-    header->setStretchLastSection(true);  // the detail column fills the rest
+    // FitListColumns sets the widths whenever the list's width changes.
+    header->setStretchLastSection(false);
     header->setMinimumSectionSize(20);
-    header->setSectionResizeMode(0, QHeaderView::Fixed);
-    header->setSectionResizeMode(1, QHeaderView::Fixed);
-    header->resizeSection(0, 20);
-    header->resizeSection(1, 160);
-    header->resizeSection(2, 300);
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     ConnectList();
 
     details_ = new QPlainTextEdit(area);
     details_->setObjectName(QStringLiteral("Memo_Details"));
     details_->setReadOnly(true);
     details_->setFixedWidth(170);
-    details_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    details_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    details_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
 
     auto* layout = new QHBoxLayout(area);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -298,7 +302,16 @@ QWidget* MainWindow::BuildButtonColumn() {
     QPushButton* pdf = Button("SavePdf", QStringLiteral("Сохранить PDF…"),
                               "Сохранить PDF|Записать листы графиков в файл PDF, по листу на страницу");
     connect(pdf, &QPushButton::clicked, this, &MainWindow::SavePdf);
-    rows->addWidget(pdf);
+    QPushButton* csv = Button("SaveCsv", QStringLiteral("Сохранить CSV…"),
+                              "Сохранить CSV|Записать показанные графики за показанное время в файл CSV");
+    connect(csv, &QPushButton::clicked, this, [this] { session_->SaveCsv(); });
+    QHBoxLayout* exportRow = row();
+    exportRow->addWidget(pdf, 1);
+    exportRow->addWidget(csv, 1);
+    QPushButton* report = Button("ReportButton", QStringLiteral("Отчёт…"),
+                                 "Отчёт|Отчёт о качестве процесса: нарисованные протоколы или выбранный, по листу A4");
+    connect(report, &QPushButton::clicked, this, &MainWindow::MakeReport);
+    rows->addWidget(report);
     rows->addStretch();
     return column;
 }
@@ -336,6 +349,7 @@ void MainWindow::ConnectList() {
     connect(list_, &QTreeView::doubleClicked, this, [this] { session_->ToggleChart(SelectedRow()); });
     connect(list_, &QTreeView::customContextMenuRequested, this, &MainWindow::ShowPopup);
     list_->installEventFilter(this);
+    list_->viewport()->installEventFilter(this);
     BuildPopupMenu();
 }
 
@@ -388,7 +402,23 @@ std::optional<std::size_t> MainWindow::SelectedRow() const {
 void MainWindow::ShowDetails() {
     QStringList lines;
     for (const std::string& line : session_->Details()) lines.append(Text(line));
+    if (const CProtocol* current = session_->Current()) lines.append(Text(report::SealDetailLine(current->FilePath)));
     details_->setPlainText(lines.join(QLatin1Char('\n')));
+}
+
+void MainWindow::MakeReport() {
+    const auto files = report::ChosenReportFiles(session_->Archive(), SelectedRow());
+    if (files.empty()) {
+        dialogs_.ShowMessage(report::kReportNothingChosenText);
+        return;
+    }
+    ini::ProfileFile settings(setup_.settingsFile);
+    const report::Band band = report::ParseBandSetting(settings.Read("System", report::kReportBandKey).value_or(""));
+    const auto chosen =
+        reportui::MakeWindowReport(this, files, band, setup_.settings.ProtocolDir,
+                                   [this](const std::string& path) { return dialogs_.ChoosePdfFile(path); });
+    // Kept at once, as the dialog's setting; a settings file that has gone is left to the shutdown's rule.
+    if (chosen && settings.Exists()) settings.Write("System", report::kReportBandKey, report::BandSettingText(*chosen));
 }
 
 void MainWindow::OpenSettings() {
@@ -402,11 +432,7 @@ void MainWindow::OpenFilter() {
 }
 
 void MainWindow::OpenScale() {
-    const ChartBoard& board = session_->Board();
-    if (board.Paging().AxisPoints() <= 0) return;
-    scaleDialog_->Show(board.Axis().Minimum(), board.Axis().Maximum(), board.Scale().DefaultScaleMin,
-                       board.Scale().DefaultScaleMax);
-    scaleDialog_->open();
+    if (scaleDialog_->Show(session_->Board())) scaleDialog_->open();
 }
 
 void MainWindow::Print() {
@@ -421,20 +447,21 @@ void MainWindow::Print() {
                       QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintShowPageSize);
     dialog.setMinMax(1, pages);
     if (dialog.exec() != QDialog::Accepted) return;
-    PageRange range = PageRange::All;
-    if (printer_->printRange() == QPrinter::PageRange) range = PageRange::FromTo;
-    if (printer_->printRange() == QPrinter::Selection) range = PageRange::Selection;
-    const bool collate = printer_->collateCopies();
-    const std::vector<int> sequence = PrintSequence(range, printer_->fromPage(), printer_->toPage(), current, pages,
-                                                    printer_->copyCount(), collate);
-    if (collate) printer_->setCopyCount(1);  // the copies are in the sequence already
+    PrintChoice choice{PageRange::All, printer_->fromPage(), printer_->toPage(), printer_->copyCount(),
+                       printer_->collateCopies()};
+    if (printer_->printRange() == QPrinter::PageRange) choice.range = PageRange::FromTo;
+    if (printer_->printRange() == QPrinter::Selection) choice.range = PageRange::Selection;
+    const PrintPlan plan = PlanPrint(choice, current, pages);
+    printer_->setCopyCount(plan.printerCopies);
     QString error;
-    if (!PrintPages(*printer_, *plot_, board, session_->Settings().PrintMargins, sequence, error))
+    if (!PrintPages(*printer_, *plot_, board, session_->Settings().PrintMargins, plan.pages, error))
         dialogs_.ShowError(error.toStdString());
 }
 
 void MainWindow::SavePdf() {
-    const std::optional<std::string> path = dialogs_.ChoosePdfFile(WithTrailingSeparator(setup_.appDir) + "графики.pdf");
+    const std::vector<ChartView::Curve> curves = session_->Board().View().curves;
+    const std::optional<std::string> path = dialogs_.ChoosePdfFile(
+        WithTrailingSeparator(setup_.appDir) + DefaultPdfName(curves.empty() ? nullptr : curves.front().protocol));
     if (!path) return;
     QString error;
     if (!ui::SavePdf(Text(*path), *plot_, session_->Board(), printerGeometry_, session_->Settings().PrintMargins,
@@ -443,6 +470,8 @@ void MainWindow::SavePdf() {
 }
 
 void MainWindow::BringForward() {
+    // A wake handled after a close would show the window again and cancel the program's end.
+    if (closing_) return;
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
@@ -459,6 +488,10 @@ bool MainWindow::event(QEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == list_->viewport() && event->type() == QEvent::Resize) {
+        const std::array<int, 4> widths = FitListColumns(list_->viewport()->width());
+        for (int column = 0; column < 4; ++column) list_->header()->resizeSection(column, widths[column]);
+    }
     if (watched == list_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {  // Enter acts like a double click
@@ -478,6 +511,7 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    closing_ = true;
     if (!session_->RequestClose()) {
         event->ignore();  // closes once the running read or scan has returned
         return;
@@ -485,6 +519,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     growthTimer_->stop();
     if (!SaveSettings()) emit SettingsFileMissing();
     event->accept();
+    emit Closed();
 }
 
 bool MainWindow::SaveSettings() {
@@ -495,6 +530,7 @@ bool MainWindow::SaveSettings() {
 
 void MainWindow::RowsReset() {
     model_->RowsReset();
+    ShowDetails();  // a rebuilt list may no longer hold the protocol the memo showed
 }
 
 void MainWindow::RowInserted(std::size_t row) {

@@ -47,12 +47,14 @@ public:
 
     ViewerSession& Session() { return *session_; }
     ChartPlot& Plot() { return *plot_; }
-    // A later start of the program asked this one to come forward.
+    // A later start of the program asked this one to come forward; once a close has begun it stays shut.
     void BringForward();
 
 signals:
     // The settings file had gone at shutdown: the program must end after the message.
     void SettingsFileMissing();
+    // The window has closed and saved its settings: the program ends now, whatever comes after.
+    void Closed();
 
 protected:
     bool event(QEvent* event) override;
@@ -80,6 +82,8 @@ private:
     void ShowDetails();
     void ShowPopup(const QPoint& at);
     void OpenSettings();
+    // "Отчёт…": the run quality report of the drawn protocols, or of the selected one.
+    void MakeReport();
     void OpenFilter();
     void OpenScale();
     void Print();
@@ -112,6 +116,7 @@ private:
     ScaleDialog* scaleDialog_ = nullptr;
     QTimer* growthTimer_ = nullptr;
     bool shown_ = false;
+    bool closing_ = false;  // a close was asked for; it may still wait for a read or scan
 };
 
 }  // namespace trendscope::ui

@@ -45,6 +45,7 @@ int RunPlotMode(const PlotOptions& options, std::ostream& err) {
     ArchiveList archive;
     ChartBoard board(archive, options.MaxTitleLines, nullptr, QcpCurvePointsFactory());
     board.SetValueColumn(options.ValueColumn);
+    board.SetRelativeTime(options.Relative);
     int drawn = 0;
     for (const std::string& file : options.Files) {
         try {

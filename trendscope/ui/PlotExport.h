@@ -18,6 +18,7 @@ struct PlotOptions {
     int Width = 1100;  // of the picture
     int Height = 772;
     int ValueColumn = 0;  // 0 working, 1 auxiliary temperature
+    bool Relative = false;  // runs aligned at their start
     float FontSize = 12;
     unsigned MaxTitleLines = 100;
     PrinterGeometry Printer;  // the sheet of the PDF

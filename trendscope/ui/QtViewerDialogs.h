@@ -20,6 +20,7 @@ public:
     bool Confirm(const std::string& text, const std::string& caption) override;
     std::optional<std::uint32_t> ChooseColor(std::uint32_t initial) override;
     std::optional<std::string> ChoosePdfFile(const std::string& start) override;
+    std::optional<std::string> ChooseCsvFile(const std::string& start) override;
 
 private:
     QPointer<QWidget> owner_;

@@ -7,19 +7,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "common/text/Numbers.h"
-#include "trendscope/chart/ValueAxis.h"
 #include "trendscope/ui/DialogParts.h"
 
 namespace trendscope::ui {
 namespace {
 
-std::optional<double> NumberIn(const QLineEdit* field) {
-    return text::ParseDecimal(field->text().toStdString());
-}
-
-QString FieldText(double value) {
-    return QString::fromStdString(ScaleFieldText(value));
+QString Text(const std::string& text) {
+    return QString::fromStdString(text);
 }
 
 }  // namespace
@@ -45,36 +39,30 @@ ScaleDialog::ScaleDialog(QWidget* parent) : QDialog(parent) {
     layout->addLayout(closing.row);
 
     connect(defaults, &QPushButton::clicked, this, [this] {
-        min_->setText(QString::fromStdString(text::FormatShortest(defaultMin_)));
-        max_->setText(QString::fromStdString(text::FormatShortest(defaultMax_)));
+        presenter_.Defaults();
+        ShowFields();
     });
-    connect(min_, &QLineEdit::editingFinished, this, [this] { FieldLeft(min_, lastMin_); });
-    connect(max_, &QLineEdit::editingFinished, this, [this] { FieldLeft(max_, lastMax_); });
+    connect(min_, &QLineEdit::editingFinished, this,
+            [this] { min_->setText(Text(presenter_.MinLeft(min_->text().toStdString()))); });
+    connect(max_, &QLineEdit::editingFinished, this,
+            [this] { max_->setText(Text(presenter_.MaxLeft(max_->text().toStdString()))); });
     new EnterMovesFocus(this, {{min_, max_}, {max_, ok_}});
 }
 
-void ScaleDialog::Show(double min, double max, double defaultMin, double defaultMax) {
-    lastMin_ = min;
-    lastMax_ = max;
-    defaultMin_ = defaultMin;
-    defaultMax_ = defaultMax;
-    min_->setText(FieldText(min));
-    max_->setText(FieldText(max));
+bool ScaleDialog::Show(const ChartBoard& board) {
+    if (!presenter_.Open(board)) return false;
+    ShowFields();
     min_->setFocus();
+    return true;
+}
+
+void ScaleDialog::ShowFields() {
+    min_->setText(Text(presenter_.MinText()));
+    max_->setText(Text(presenter_.MaxText()));
 }
 
 std::optional<std::pair<double, double>> ScaleDialog::Range() const {
-    const std::optional<double> min = NumberIn(min_), max = NumberIn(max_);
-    if (!min || !max) return std::nullopt;
-    return std::make_pair(*min, *max);
-}
-
-void ScaleDialog::FieldLeft(QLineEdit* field, double& lastValid) {
-    if (const std::optional<double> number = NumberIn(field)) {
-        lastValid = *number;
-    } else {
-        field->setText(FieldText(lastValid));
-    }
+    return ScalePresenter::Range(min_->text().toStdString(), max_->text().toStdString());
 }
 
 }  // namespace trendscope::ui

@@ -1,12 +1,13 @@
 #pragma once
 // The scale dialog TfrmScale ("Масштаб"): the value axis's minimum and maximum typed by hand, or the
-// automatic range with "По умолчанию". A field that does not hold a number shows its last valid
-// number again when it is left. User-interface thread only.
+// automatic range with "По умолчанию". Its rules are ScalePresenter's. User-interface thread only.
 
 #include <QDialog>
 
 #include <optional>
 #include <utility>
+
+#include "trendscope/viewer/ScalePresenter.h"
 
 class QLineEdit;
 class QPushButton;
@@ -18,21 +19,18 @@ class ScaleDialog final : public QDialog {
 public:
     explicit ScaleDialog(QWidget* parent = nullptr);
 
-    // The current axis range and the automatic one.
-    void Show(double min, double max, double defaultMin, double defaultMax);
+    // Fills the fields from the board; false (nothing shown) while the chart has no axis points.
+    bool Show(const ChartBoard& board);
     // Both fields as numbers; nothing when either is not a number.
     std::optional<std::pair<double, double>> Range() const;
 
 private:
-    void FieldLeft(QLineEdit* field, double& lastValid);
+    void ShowFields();
 
+    ScalePresenter presenter_;
     QLineEdit* min_;
     QLineEdit* max_;
     QPushButton* ok_;
-    double lastMin_ = 0;
-    double lastMax_ = 0;
-    double defaultMin_ = 0;
-    double defaultMax_ = 0;
 };
 
 }  // namespace trendscope::ui

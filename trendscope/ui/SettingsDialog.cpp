@@ -11,20 +11,20 @@
 #include <QVBoxLayout>
 
 #include "trendscope/ui/DialogParts.h"
-#include "trendscope/viewer/FolderRules.h"
+#include "trendscope/viewer/SettingsPresenter.h"
 
 namespace trendscope::ui {
 namespace {
 
-constexpr int kMaxMargin = 100;
-constexpr int kMinFontSize = 1;
-constexpr int kMaxFontSize = 30;
-
 QSpinBox* MarginBox(QWidget* parent, const char* name) {
     auto* box = new QSpinBox(parent);
     box->setObjectName(QString::fromLatin1(name));
-    box->setMaximum(kMaxMargin);
+    box->setMaximum(kMaxMarginMm);
     return box;
+}
+
+void SetLimits(QSpinBox* box, FieldLimits limits) {
+    box->setRange(limits.minimum, limits.maximum);
 }
 
 QString Text(const std::string& text) {
@@ -43,7 +43,7 @@ SettingsDialog::SettingsDialog(ViewerDialogs& dialogs, std::string appDir, QWidg
     bottom_ = MarginBox(this, "CSpinEdit_Bottom");
     fontSize_ = new QSpinBox(this);
     fontSize_->setObjectName(QStringLiteral("Edit_FontSize"));
-    fontSize_->setRange(kMinFontSize, kMaxFontSize);
+    SetLimits(fontSize_, kFontSizeLimits);
     folder_ = new QLineEdit(this);
     folder_->setObjectName(QStringLiteral("Edit_ExpFolder"));
     QPushButton* browse = DialogButton(this, QStringLiteral(". . ."), "Button3");
@@ -86,7 +86,7 @@ SettingsDialog::SettingsDialog(ViewerDialogs& dialogs, std::string appDir, QWidg
 
     connect(browse, &QPushButton::clicked, this, &SettingsDialog::ChooseFolder);
     connect(folder_, &QLineEdit::editingFinished, this,
-            [this] { folder_->setText(Text(WithTrailingSeparator(folder_->text().toStdString()))); });
+            [this] { folder_->setText(Text(FolderFieldLeft(folder_->text().toStdString()))); });
     // The margins go round top, left, bottom, right; the font size leads to the folder, the folder to "ОК"
     // (leaving the folder adds its separator).
     new EnterMovesFocus(this, {{top_, left_}, {left_, bottom_}, {bottom_, right_}, {right_, top_}, {fontSize_, folder_},
@@ -96,10 +96,8 @@ SettingsDialog::SettingsDialog(ViewerDialogs& dialogs, std::string appDir, QWidg
 void SettingsDialog::Show(const SettingsForm& form) {
     shown_ = form;
     folder_->setText(Text(form.folder));
-    left_->setMinimum(form.minimumX);
-    right_->setMinimum(form.minimumX);
-    top_->setMinimum(form.minimumY);
-    bottom_->setMinimum(form.minimumY);
+    for (QSpinBox* box : {left_, right_}) SetLimits(box, HorizontalMarginLimits(form));
+    for (QSpinBox* box : {top_, bottom_}) SetLimits(box, VerticalMarginLimits(form));
     left_->setValue(form.left);
     right_->setValue(form.right);
     top_->setValue(form.top);
@@ -123,8 +121,8 @@ SettingsForm SettingsDialog::Form() const {
 
 void SettingsDialog::ChooseFolder() {
     const std::string current = folder_->text().toStdString();
-    const std::optional<std::string> chosen = dialogs_.ChooseFolder(ResolveFolder(appDir_, current));
-    folder_->setText(Text(RelativeToAppDir(appDir_, chosen && !chosen->empty() ? *chosen : current)));
+    const std::optional<std::string> chosen = dialogs_.ChooseFolder(FolderChooserStart(appDir_, current));
+    folder_->setText(Text(FolderFieldAfterChooser(appDir_, current, chosen)));
 }
 
 }  // namespace trendscope::ui

@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
+#include "trendscope/chart/CurveExport.h"
 #include "trendscope/print/PrintLayout.h"
 #include "trendscope/reader/Workbook.h"
 #include "trendscope/viewer/FolderRules.h"
@@ -277,6 +279,19 @@ void ViewerSession::ReadNewRows() {
 void ViewerSession::ChartChanged() {
     observer_.SwatchesChanged();
     observer_.ChartChanged();
+}
+
+void ViewerSession::SaveCsv() {
+    const ChartView view = board_.View();
+    if (view.curves.empty()) return;
+    const std::optional<std::string> path = dialogs_.ChooseCsvFile(WithTrailingSeparator(appDir_) + "графики.csv");
+    if (!path) return;
+    std::vector<ExportedCurve> curves;
+    for (const ChartView::Curve& curve : view.curves) curves.push_back({curve.title, curve.points});
+    std::ofstream out(std::filesystem::path(std::u8string(path->begin(), path->end())), std::ios::binary);
+    if (out) WriteCurvesCsv(out, curves, view.time.from, view.time.to, board_.AbsoluteTime());
+    out.close();
+    if (!out) dialogs_.ShowError("Не удалось записать файл " + *path);
 }
 
 SettingsForm ViewerSession::SettingsFormFor(const PrinterGeometry& printer) const {

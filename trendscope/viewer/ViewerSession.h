@@ -53,6 +53,8 @@ public:
     virtual std::optional<std::uint32_t> ChooseColor(std::uint32_t initial) = 0;  // 0xRRGGBB
     // Where "Сохранить PDF…" writes; nothing when cancelled.
     virtual std::optional<std::string> ChoosePdfFile(const std::string& start) = 0;
+    // Where "Сохранить CSV…" writes; nothing when cancelled.
+    virtual std::optional<std::string> ChooseCsvFile(const std::string& start) = 0;
 };
 
 // How often a read or scan lets the window run: every `interval`, the clock looked at every
@@ -135,6 +137,10 @@ public:
     void SetUserScale(double min, double max);
     // Appends the rows written to drawn protocols since they were read.
     void ReadNewRows();
+
+    // "Сохранить CSV…": the shown curves over the shown time range, into a file the user chooses; a
+    // file that cannot be written is reported.
+    void SaveCsv();
 
     SettingsForm SettingsFormFor(const PrinterGeometry& printer) const;
     void ApplySettingsForm(const SettingsForm& form, const PrinterGeometry& printer);

@@ -173,12 +173,13 @@ TEST_F(TrendScopeCliTest, SettingsFileBesideTheProgramIsUsedWhenPresent) {
 class TrendScopePlotTest : public TrendScopeCliTest {
 protected:
     // 100 rows a minute apart: 0, 10, ..., 490 in the first 50, then 500.
-    std::string Ramp() {
+    std::string Ramp(int day = 5, const std::string& name = "ramp.csv") {
         std::string bytes = trendscope_test::ThermoDeskHeader({});
         for (int i = 0; i < 100; ++i)
-            bytes += trendscope_test::ThermoDeskRow(Stamp{5, 3, 2013, 10 + i / 60, i % 60, 0}, i < 50 ? 10 * i : 500, 20);
-        WriteFileBytes(dir / "ramp.csv", bytes);
-        return Quote((dir / "ramp.csv").string());
+            bytes +=
+                trendscope_test::ThermoDeskRow(Stamp{day, 3, 2013, 10 + i / 60, i % 60, 0}, i < 50 ? 10 * i : 500, 20);
+        WriteFileBytes(dir / name, bytes);
+        return Quote((dir / name).string());
     }
 };
 
@@ -255,6 +256,20 @@ TEST_F(TrendScopePlotTest, APdfSheetWithoutADisplay) {
     const std::string text = ReadFileBytes(dir / "info.txt");
     EXPECT_NE(text.find("Pages:           1\n"), std::string::npos) << text;
     EXPECT_NE(text.find("Page size:       842 x 595 pts (A4)"), std::string::npos) << text;  // landscape
+}
+
+TEST_F(TrendScopePlotTest, RelativeTimeOverlaysRunsOfDifferentDays) {
+    const auto png = dir / "both.png";
+    const std::string runs = Ramp(5, "a.csv") + " " + Ramp(7, "b.csv");
+    ASSERT_EQ(Run("--plot " + runs + " --png " + Quote(png.string()) + " --size 1000x700 --relative").code, 0);
+    QImage image(QString::fromStdString(png.string()));
+    const Run1D valueAxis = LongestRun(image, true);
+    const Run1D timeAxis = LongestRun(image, false);
+    const double height = timeAxis.at - valueAxis.from;
+    // The axis spans one run's 99 minutes, not two days: a quarter of the way along, the ramps stand at 245.
+    const int x = valueAxis.at + static_cast<int>(24.5 / 99 * (timeAxis.to - valueAxis.at));
+    EXPECT_TRUE(CurveNear(image, x, timeAxis.at - 245.0 / 600 * height, 3));
+    EXPECT_EQ(Run("--list . --relative").code, 2);
 }
 
 TEST_F(TrendScopePlotTest, NothingToDrawIsAnError) {

@@ -1,4 +1,5 @@
 #include "trendscope/chart/ChartBoard.h"
+#include "trendscope/chart/CurvePalette.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +118,21 @@ TEST_F(ChartBoardTest, ColourSurvivesTheTimeSwitchButNotARefresh) {
     EXPECT_TRUE(board.RefreshCharts().empty());
     EXPECT_EQ(p.Color, 0x000000u);
     EXPECT_TRUE(p.IsDrawn());
+}
+
+TEST_F(ChartBoardTest, CurvesTakeTheFirstPaletteColourNoOtherCurveHas) {
+    CProtocol& a = Protocol("a.csv", 10, 100);
+    CProtocol& b = Protocol("b.csv", 10, 200);
+    CProtocol& c = Protocol("c.csv", 10, 300);
+    ASSERT_EQ(board.AddChart(a), AddChartResult::Added);
+    ASSERT_EQ(board.AddChart(b), AddChartResult::Added);
+    EXPECT_EQ(a.Color, kCurvePalette[0]);
+    EXPECT_EQ(b.Color, kCurvePalette[1]);
+    board.RemoveChart(a);
+    ASSERT_EQ(board.AddChart(c), AddChartResult::Added);
+    EXPECT_EQ(c.Color, kCurvePalette[0]);  // the colour a gave back
+    const std::vector<std::uint32_t> all(kCurvePalette.begin(), kCurvePalette.end());
+    EXPECT_EQ(NextCurveColor(all), kCurvePalette[0]);
 }
 
 TEST_F(ChartBoardTest, ValueColumnChangeReadsTheAuxiliaryColumn) {

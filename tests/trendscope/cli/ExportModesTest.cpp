@@ -47,6 +47,17 @@ TEST(ExportModes, RecordsOfAThermoDeskProtocol) {
     EXPECT_NE(aux.out.find("\t12.3\n"), std::string::npos);
 }
 
+TEST(ExportModes, RecordsFromAndTo) {
+    RecordsOptions options{Data("1010-2013-03-05-14-07-09.csv")};
+    options.From = ParseRecordsBound("05.03.2013 14:07:10", false);
+    options.To = ParseRecordsBound("2013-03-05T14:07:29", false);
+    EXPECT_EQ(Records(options).out, "05.03.2013 14:07:19\t123.45678\n05.03.2013 14:07:29\t1000.5\n");
+    EXPECT_EQ(ParseRecordsBound("2013-03-05", false), ParseRecordsBound("05.03.2013 00:00", false));
+    EXPECT_EQ(ParseRecordsBound("0.5", true), 0.5);
+    for (const char* bad : {"", "завтра", "05.03.2013 14", "2013-03-05T14:07:09Z", "31.02.2013"})
+        EXPECT_FALSE(ParseRecordsBound(bad, false)) << bad;
+}
+
 TEST(ExportModes, RecordsFailures) {
     const ModeRun missing = Records({"/nonexistent/p.csv"});
     EXPECT_EQ(missing.code, kExitBadInput);

@@ -8,7 +8,9 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -94,7 +96,7 @@ TEST_F(MainWindowTest, DoubleClicksDrawCurvesAndASecondOneGetsNumberedLabelBoxes
     EXPECT_TRUE(Title().startsWith(QStringLiteral("Печь 1 / Зона 1\nДеталь: Вал 12")));
     const QStringList details = driver.Find<QPlainTextEdit>("Memo_Details").toPlainText().split(QLatin1Char('\n'));
     EXPECT_EQ(details, Strings({"Печь 1", "Зона 1", "Деталь: Вал 12", "Операция: Закалка", "Исполнитель: Иванов", "",
-                                "05.03.2013 / 10:00:00"}));
+                                "05.03.2013 / 10:00:00", "Печать: UNSEALED"}));
 
     driver.Dialogs().color = 0xFF0000;
     driver.Window().findChild<QMenu*>(QStringLiteral("PopupMenu1"))->actions()[2]->trigger();  // "Изменить цвет"
@@ -284,6 +286,34 @@ TEST(MainWindowWake, ALaterStartOfTheSameProgramBringsTheWindowForward) {
     desktop::SingleInstance later(program);
     EXPECT_TRUE(later.WakeRunningInstanceOrListen());
     EXPECT_TRUE(trendscope_test::WaitUntil([&] { return !driver.Window().isMinimized() && driver.Window().isVisible(); }));
+}
+
+TEST(MainWindowWake, AWakeAfterACloseKeepsTheWindowShutAndTheSettingsWritten) {
+    ViewerDriver driver;
+    QSignalSpy closed(&driver.Window(), &trendscope::ui::MainWindow::Closed);
+    driver.Window().close();  // the window manager's close
+    ASSERT_EQ(closed.count(), 1);
+    driver.Window().BringForward();  // the later start's wake, handled after it
+    QTest::qWait(20);
+    EXPECT_FALSE(driver.Window().isVisible());
+    EXPECT_NE(testing_support::ReadFileBytes(driver.Dir() / "trendscope.ini").find("WindowMax="), std::string::npos);
+}
+
+TEST(MainWindowWake, ACloseDuringAScanEndsTheProgramOnceTheScanHasStopped) {
+    ViewerDriver driver;
+    const std::string archive = driver.MakeArchive();
+    QSignalSpy closed(&driver.Window(), &trendscope::ui::MainWindow::Closed);
+    driver.Dialogs().folders.push_back(archive);
+    // The close arrives while the scan yields, and a wake right after it.
+    bool asked = false;
+    QTimer::singleShot(0, &driver.Window(), [&] {
+        asked = true;
+        driver.Window().close();
+        driver.Window().BringForward();
+    });
+    driver.Click("BitBtn14");
+    ASSERT_TRUE(trendscope_test::WaitUntil([&] { return asked && closed.count() == 1; }));
+    EXPECT_FALSE(driver.Window().isVisible());
 }
 
 }  // namespace

@@ -37,7 +37,13 @@ struct ScriptedDialogs final : trendscope::ViewerDialogs {
     void ShowError(const std::string& text) override { messages.push_back(text); }
     bool Confirm(const std::string&, const std::string&) override { return true; }
     std::optional<std::uint32_t> ChooseColor(std::uint32_t) override { return color; }
-    std::optional<std::string> ChoosePdfFile(const std::string&) override { return pdfFile; }
+    std::optional<std::string> csvFile;
+    std::optional<std::string> ChooseCsvFile(const std::string&) override { return csvFile; }
+    std::string pdfStart;  // the file name the PDF dialog was offered
+    std::optional<std::string> ChoosePdfFile(const std::string& start) override {
+        pdfStart = start;
+        return pdfFile;
+    }
 };
 
 // Processes events until `condition` holds; false after `timeoutMs` (a generous bound, not a speed test).

@@ -45,6 +45,7 @@ struct ScriptedDialogs final : ViewerDialogs {
     bool Confirm(const std::string&, const std::string&) override { return confirm; }
     std::optional<std::uint32_t> ChooseColor(std::uint32_t) override { return 0xFF0000; }
     std::optional<std::string> ChoosePdfFile(const std::string&) override { return std::nullopt; }
+    std::optional<std::string> ChooseCsvFile(const std::string&) override { return std::nullopt; }
 };
 
 class ViewerSessionTest : public ::testing::Test {

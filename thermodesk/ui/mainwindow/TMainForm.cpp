@@ -39,7 +39,7 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 
-TMainForm::TMainForm(ConsoleSetup setup, UserPrompts& prompts, QWidget* parent)
+TMainForm::TMainForm(ConsoleSetup setup, desktop::UserPrompts& prompts, QWidget* parent)
     : QMainWindow(parent),
       prompts_(prompts),
       console_(std::make_unique<MainConsole>(std::move(setup), static_cast<ConsoleHost&>(*this),

@@ -13,7 +13,7 @@
 
 #include "thermodesk/console/mainwindow/MainConsole.h"
 #include "thermodesk/ui/mainwindow/GraphArea.h"
-#include "thermodesk/ui/mainwindow/UserPrompts.h"
+#include "common/desktop/UserPrompts.h"
 
 class QAction;
 class QLabel;
@@ -51,7 +51,7 @@ class TMainForm final : public QMainWindow, private ConsoleHost {
 public:
     // Builds the kernel through the console; when the settings file is missing the window stays empty
     // and the caller shows the message and ends (Console().SettingsMissing()).
-    TMainForm(ConsoleSetup setup, UserPrompts& prompts, QWidget* parent = nullptr);
+    TMainForm(ConsoleSetup setup, desktop::UserPrompts& prompts, QWidget* parent = nullptr);
     ~TMainForm() override;
 
     MainConsole& Console() { return *console_; }
@@ -114,7 +114,7 @@ private:
     void ShowAll();
     void ShowDigits();
 
-    UserPrompts& prompts_;
+    desktop::UserPrompts& prompts_;
     QTimer uiTimer_;
     QTimer indTimer_;
     QTimer watchdogTimer_;
