@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/files/SystemError.h"
 #include "common/text/Numbers.h"
 #include "trendscope/archive/ArchiveScan.h"
 #include "trendscope/reader/DateTimeText.h"
@@ -72,7 +73,7 @@ int RunListMode(const ListOptions& options, std::ostream& out, std::ostream& err
         return kExitBadInput;
     }
     if (std::filesystem::directory_iterator(options.Folder, error); error) {
-        err << kProgram << "не удалось прочитать папку " << options.Folder << ": " << error.message() << '\n';
+        err << kProgram << "не удалось прочитать папку " << options.Folder << ": " << files::SystemErrorText(error.value()) << '\n';
         return kExitBadInput;
     }
     ArchiveList list;

@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "common/files/SystemError.h"
 #include "common/text/Cp1251.h"
 #include "common/text/Numbers.h"
 
@@ -243,12 +244,12 @@ std::vector<SheetRow> ParseReply(const std::filesystem::path& path, std::string_
 std::vector<SheetRow> ReadSheetColumns(const std::filesystem::path& path, std::string_view sheetName,
                                        std::span<const std::uint16_t> columns, std::uint32_t maxRows) {
     int pipeEnds[2];
-    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) Fail(path, std::string("нет канала к процессу чтения: ") + std::strerror(errno));
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) Fail(path, std::string("нет канала к процессу чтения: ") + files::SystemErrorText(errno));
     const pid_t child = ::fork();
     if (child < 0) {
         ::close(pipeEnds[0]);
         ::close(pipeEnds[1]);
-        Fail(path, std::string("процесс чтения не запустился: ") + std::strerror(errno));
+        Fail(path, std::string("процесс чтения не запустился: ") + files::SystemErrorText(errno));
     }
     if (child == 0) {
         // The child: its complaints about a damaged file are not the viewer's output.

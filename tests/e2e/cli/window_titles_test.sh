@@ -57,7 +57,13 @@ printf '[Group0]\r\nCaption=Печь 1\r\n' | iconv -f UTF-8 -t CP1251 > "$work/
 (cd "$work/td" && exec "$bin/thermodesk" --ini "$work/td/thermodesk.ini" >/dev/null 2>&1) & pids+=($!)
 expect_title thermodesk "ТАВИР Менеджер - версия $version"
 
+# A message box too: TrendScope without its settings file says so before its window (and before the
+# single-instance rule could meet the window started below).
 mkdir -p "$work/ts/archive"
+(cd "$work/ts" && exec "$bin/trendscope" --ini "$work/ts/none.ini" >/dev/null 2>&1) & box=$!
+pids+=($box)
+expect_title "trendscope's message box" "Ошибка"
+kill "$box" 2>/dev/null; wait "$box" 2>/dev/null
 printf '[System]\r\nProtocolDir=archive\r\n' > "$work/ts/trendscope.ini"
 (cd "$work/ts" && exec "$bin/trendscope" --ini "$work/ts/trendscope.ini" >/dev/null 2>&1) & pids+=($!)
 expect_title trendscope "ТАВИР Архив - версия $version"

@@ -1,5 +1,6 @@
 // The main window on a line whose port is not there: the status bar says why, in red.
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include "tests/thermodesk/ui/WindowFixture.h"
@@ -33,6 +34,20 @@ TEST_F(MainWindowWithoutPort, TheStatusBarNamesThePortItsReasonAndAHintInRed) {
     EXPECT_TRUE(fault->text().startsWith(reason + QStringLiteral("нет такого файла или устройства (ENOENT)")));
     EXPECT_EQ(fault->palette().color(QPalette::WindowText),
               QColor::fromRgb(thermodesk::LinkFaultLabel::kFaultColour));
+}
+
+// A service stop or a logout (SIGTERM) while the operator has the close question open: the program ends
+// instead of waiting for the answer.
+TEST_F(MainWindowWithoutPort, AnEndFromOutsideWhileTheCloseQuestionIsOpenEndsTheProgram) {
+    WriteFiles({"[Group0]", "Caption=Печь 1"});
+    OpenWindow();
+    QSignalSpy closed(form.get(), &thermodesk::TMainForm::Closed);
+    prompts.ok = false;  // the question closed by its close box
+    prompts.whileAsking = [this] { form->EndSession(); };
+    Key(Qt::Key_F12);
+    ASSERT_TRUE(WaitFor([&] { return closed.count() == 1; }));
+    EXPECT_EQ(form->Console().Kernel(), nullptr);
+    EXPECT_EQ(prompts.shown.size(), 1) << "asked once";
 }
 
 }  // namespace

@@ -24,10 +24,12 @@ public:
     QStringList shown;  // "caption | text", in order
     bool ok = true;
     bool yes = true;
+    std::function<void()> whileAsking;  // what happens while the OK/Cancel question is open
 
     void ShowError(QWidget*, const QString& caption, const QString& text) override { shown << caption + " | " + text; }
     bool AskOkCancel(QWidget*, const QString& caption, const QString& text) override {
         shown << caption + " | " + text;
+        if (whileAsking) whileAsking();
         return ok;
     }
     bool AskYesNo(QWidget*, const QString& caption, const QString& text) override {

@@ -47,6 +47,20 @@ TEST(ExportModes, RecordsOfAThermoDeskProtocol) {
     EXPECT_NE(aux.out.find("\t12.3\n"), std::string::npos);
 }
 
+TEST(ExportModes, AnUnreadableFolderIsSaidWithTheSystemsReasonInRussian) {
+    TempDir dir;
+    const std::filesystem::path folder = dir / "closed";
+    std::filesystem::create_directory(folder);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(dir.Path(), std::filesystem::perms::all);  // the folder above stays open
+    const int said = testing_support::RunWithoutPrivilege([&] {
+        const ModeRun run = List({folder.string()});
+        return run.code == kExitBadInput && run.err.ends_with(": доступ запрещён (EACCES)\n") ? 0 : 1;
+    });
+    EXPECT_EQ(said, 0);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+}
+
 TEST(ExportModes, RecordsFromAndTo) {
     RecordsOptions options{Data("1010-2013-03-05-14-07-09.csv")};
     options.From = ParseRecordsBound("05.03.2013 14:07:10", false);

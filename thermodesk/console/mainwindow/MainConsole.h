@@ -141,6 +141,7 @@ public:
     void RequestTermination();
     // The program is being ended from outside (a signal, the session): the close asks nothing.
     void EndSession() { terminating_ = true; }
+    bool Terminating() const { return terminating_; }
 
     // --- tree
     void SelectNode(TreeNodeHandle node);  // by the program: runs TreeChange when the node changes

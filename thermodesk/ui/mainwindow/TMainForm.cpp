@@ -1,6 +1,7 @@
 #include "thermodesk/ui/mainwindow/TMainForm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -355,6 +356,9 @@ void TMainForm::PowerBroadcast(bool suspending) { console_->PowerBroadcast(suspe
 
 void TMainForm::EndSession() {
     console_->EndSession();
+    // A question open at that moment (the close question among them) is answered as by its close box;
+    // a close already in progress then goes on without asking (closeEvent).
+    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
     close();
 }
 
@@ -368,7 +372,8 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    if (!console_->CloseQuery()) {
+    // Ended from outside while the close question was open: the end asks nothing.
+    if (!console_->CloseQuery() && !(console_->Terminating() && console_->CloseQuery())) {
         event->ignore();
         return;
     }
