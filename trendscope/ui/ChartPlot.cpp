@@ -3,7 +3,10 @@
 #include <QFontMetrics>
 
 #include <cmath>
+#include <optional>
+#include <utility>
 
+#include "trendscope/chart/CursorReadout.h"
 #include "trendscope/chart/PixelColumns.h"
 #include "trendscope/chart/TimeLabels.h"
 #include "trendscope/chart/TitleWrap.h"
@@ -169,6 +172,51 @@ private:
 
 }  // namespace
 
+// The cursor readout: a dashed line at the time under the mouse (or the pinned time) and a box with that
+// time and every curve's value there, in the curve's colour.
+class ReadoutLayer final : public QCPLayerable {
+public:
+    ReadoutLayer(QCustomPlot* plot, ChartBoard& board) : QCPLayerable(plot, QStringLiteral("readout")), board_(board) {}
+    std::optional<double> time;
+
+protected:
+    void applyDefaultAntialiasingHint(QCPPainter* painter) const override { painter->setAntialiasing(false); }
+    QRect clipRect() const override { return mParentPlot->axisRect()->rect(); }
+    void draw(QCPPainter* painter) override {
+        if (!time) return;
+        const std::vector<ReadoutLine> lines = CursorReadout(board_.View(), *time);
+        if (lines.empty()) return;
+        const QRect area = mParentPlot->axisRect()->rect();
+        const int x = static_cast<int>(std::lround(mParentPlot->xAxis->coordToPixel(*time)));
+        painter->setPen(QPen(QColor(0x40, 0x40, 0x40), 1, Qt::DashLine));
+        painter->drawLine(QLineF(x, area.top(), x, area.bottom()));
+        QFont font = mParentPlot->xAxis->tickLabelFont();
+        const QFontMetrics metrics(font);
+        int width = 0;
+        for (const ReadoutLine& line : lines)
+            width = std::max(width, metrics.horizontalAdvance(QString::fromStdString(line.text)));
+        const int height = metrics.height() * static_cast<int>(lines.size());
+        // Beside the line, on the side with room.
+        const int left = x + 8 + width + 8 < area.right() ? x + 8 : x - 8 - width - 8;
+        const QRect box(left, area.top() + 8, width + 8, height + 6);
+        painter->fillRect(box, QColor(255, 255, 255, 230));
+        painter->setPen(QColor(0x80, 0x80, 0x80));
+        painter->drawRect(box.adjusted(0, 0, -1, -1));
+        painter->setFont(font);
+        int y = box.top() + 3;
+        for (const ReadoutLine& line : lines) {
+            painter->setPen(QColor::fromRgb(line.color));
+            painter->drawText(QRect(box.left() + 4, y, width, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                              QString::fromStdString(line.text));
+            y += metrics.height();
+        }
+    }
+
+private:
+    ChartBoard& board_;
+};
+
+
 // "Дважды щёлкните протокол в списке" in the middle of an empty chart.
 class EmptyHintLayer final : public QCPLayerable {
 public:
@@ -222,6 +270,11 @@ ChartPlot::ChartPlot(ChartBoard& board, QWidget* parent) : QCustomPlot(parent), 
     plotLayout()->addElement(0, 0, title_);
     addLayer(QStringLiteral("labels"), layer(QStringLiteral("main")), QCustomPlot::limAbove);
     new CurveLabelLayer(this, board_);
+    // Its own buffer: moving the mouse repaints the readout, never the curves.
+    addLayer(QStringLiteral("readout"), layer(QStringLiteral("labels")), QCustomPlot::limAbove);
+    layer(QStringLiteral("readout"))->setMode(QCPLayer::lmBuffered);
+    readout_ = new ReadoutLayer(this, board_);
+    setMouseTracking(true);
     emptyHint_ = new EmptyHintLayer(this);
     ApplyFonts(width());
 }
@@ -230,6 +283,43 @@ void ChartPlot::SetFontSize(float fontSize) {
     fontSize_ = fontSize;
     ApplyFonts(width());
     replot(rpQueuedReplot);
+}
+
+void ChartPlot::ShowReadout(std::optional<double> time) {
+    readout_->time = time;
+    layer(QStringLiteral("readout"))->replot();
+}
+
+std::optional<double> ChartPlot::ReadoutTime() const {
+    return readout_->time;
+}
+
+std::optional<double> ChartPlot::TimeAt(const QPoint& at) const {
+    if (board_.View().curves.empty() || !axisRect()->rect().contains(at)) return std::nullopt;
+    return xAxis->pixelToCoord(at.x());
+}
+
+void ChartPlot::mouseMoveEvent(QMouseEvent* event) {
+    QCustomPlot::mouseMoveEvent(event);
+    if (!pinned_) ShowReadout(TimeAt(event->pos()));
+}
+
+void ChartPlot::mousePressEvent(QMouseEvent* event) {
+    pressedAt_ = event->pos();
+    QCustomPlot::mousePressEvent(event);
+}
+
+void ChartPlot::mouseReleaseEvent(QMouseEvent* event) {
+    QCustomPlot::mouseReleaseEvent(event);
+    // A click (no drag) pins the readout at its time, or lets a pinned one follow the mouse again.
+    if (event->button() != Qt::LeftButton || (event->pos() - pressedAt_).manhattanLength() > 3) return;
+    pinned_ = !pinned_ && TimeAt(event->pos()).has_value();
+    ShowReadout(TimeAt(event->pos()));
+}
+
+void ChartPlot::leaveEvent(QEvent* event) {
+    QCustomPlot::leaveEvent(event);
+    if (!pinned_) ShowReadout(std::nullopt);
 }
 
 void ChartPlot::resizeEvent(QResizeEvent* event) {
@@ -304,6 +394,8 @@ void ChartPlot::ShowView() {
 
 void ChartPlot::Render(QCPPainter& painter, const QRectF& target, double dotsPerInch) {
     SyncView();
+    // Paper and pictures show the chart, not the mouse.
+    const std::optional<double> readout = std::exchange(readout_->time, std::nullopt);
     const double scale = dotsPerInch / kScreenDotsPerInch;
     const int width = std::max(1, static_cast<int>(std::lround(target.width() / scale)));
     const int height = std::max(1, static_cast<int>(std::lround(target.height() / scale)));
@@ -313,6 +405,7 @@ void ChartPlot::Render(QCPPainter& painter, const QRectF& target, double dotsPer
     painter.scale(scale, scale);
     toPainter(&painter, width, height);
     painter.restore();
+    readout_->time = readout;
     ApplyFonts(this->width());
     replot(rpQueuedReplot);
 }

@@ -6,6 +6,7 @@
 
 #include <qcustomplot.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ namespace trendscope::ui {
 
 class DayTimeTicker;
 class EmptyHintLayer;
+class ReadoutLayer;
 
 class ChartPlot final : public QCustomPlot {
     Q_OBJECT
@@ -29,14 +31,24 @@ public:
     // device, which has `dotsPerInch`), laid out as a chart of that size on the screen would be.
     void Render(QCPPainter& painter, const QRectF& target, double dotsPerInch);
 
+    // The cursor readout's time (under the mouse, or pinned by a click); nothing when hidden.
+    std::optional<double> ReadoutTime() const;
+    bool ReadoutPinned() const { return pinned_; }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     void SyncView();
     void ApplyFonts(int chartWidth);
     // The title block's lines wrapped to the title's width for a chart that wide.
     void WrapTitle(int chartWidth);
+    std::optional<double> TimeAt(const QPoint& at) const;
+    void ShowReadout(std::optional<double> time);
 
     ChartBoard& board_;
     float fontSize_ = 12;
@@ -44,6 +56,9 @@ private:
     std::vector<std::string> titleLines_;
     QSharedPointer<DayTimeTicker> timeTicker_;
     EmptyHintLayer* emptyHint_ = nullptr;
+    ReadoutLayer* readout_ = nullptr;
+    bool pinned_ = false;
+    QPoint pressedAt_;
 };
 
 // The pixel size of a font of `points` points on a 96-dot-per-inch screen (at least 1).

@@ -153,4 +153,22 @@ TEST_F(ChartLookTest, TheDetailColumnShowsWithoutAWideScreen) {
     EXPECT_NE(driver.Find<QPlainTextEdit>("Memo_Details").lineWrapMode(), QPlainTextEdit::NoWrap);
 }
 
+TEST_F(ChartLookTest, TheCursorReadoutFollowsTheMouseAndAClickPinsIt) {
+    Draw(SpanProtocol(60, 60));
+    Plot().replot();
+    const QRect area = Plot().axisRect()->rect();
+    const QPoint middle = area.center(), later(area.center().x() + 100, area.center().y());
+    QTest::mouseMove(&Plot(), middle);
+    ASSERT_TRUE(Plot().ReadoutTime().has_value());
+    EXPECT_NEAR(*Plot().ReadoutTime(), Plot().xAxis->pixelToCoord(middle.x()), 1e-9);
+    QTest::mouseClick(&Plot(), Qt::LeftButton, {}, middle);
+    EXPECT_TRUE(Plot().ReadoutPinned());
+    QTest::mouseMove(&Plot(), later);
+    EXPECT_NEAR(*Plot().ReadoutTime(), Plot().xAxis->pixelToCoord(middle.x()), 1e-9);  // stays pinned
+    QTest::mouseClick(&Plot(), Qt::LeftButton, {}, later);
+    EXPECT_FALSE(Plot().ReadoutPinned());
+    QTest::mouseMove(&Plot(), QPoint(area.left() - 5, middle.y()));  // off the axes
+    EXPECT_FALSE(Plot().ReadoutTime().has_value());
+}
+
 }  // namespace
