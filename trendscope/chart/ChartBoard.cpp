@@ -297,6 +297,12 @@ ChartView ChartBoard::View() const {
     view.pageText = paging_.PageText();
     view.titleLines = title_;
     view.titleLines.emplace_back();
+    view.titleColors.resize(view.titleLines.size());
+    // One protocol: its first line names it; several: line i is the i-th drawn protocol's.
+    for (std::size_t i = 0; i < view.curves.size() && i + 1 < view.titleLines.size(); ++i) {
+        view.titleColors[i] = view.curves[i].color;
+        if (view.curves.size() == 1) break;
+    }
     view.shiftEnabled = !reading_.AbsoluteTime;
     if (view.curves.empty()) {
         view.emptyHint = kEmptyChartHint;

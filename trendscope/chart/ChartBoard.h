@@ -11,6 +11,7 @@
 // paint never walks the points themselves.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,8 @@ struct ChartView {
     std::string timeFormat;
     std::string pageText;
     std::vector<std::string> titleLines;  // the title block followed by one empty line
+    // Per title line, the colour of the curve it describes (a swatch goes before it); none for the others.
+    std::vector<std::optional<std::uint32_t>> titleColors;
     bool shiftEnabled = false;
     std::string emptyHint;  // kEmptyChartHint while no curve is drawn, else empty
     std::string valueTitle;  // the axis titles, empty while no curve is drawn

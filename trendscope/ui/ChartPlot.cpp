@@ -217,6 +217,35 @@ private:
 };
 
 
+// The colour swatches before the title lines of the curves.
+class TitleSwatchLayer final : public QCPLayerable {
+public:
+    TitleSwatchLayer(QCustomPlot* plot, QCPTextElement* title)
+        : QCPLayerable(plot, QStringLiteral("labels")), title_(title) {}
+    std::vector<std::pair<int, std::uint32_t>> swatches;  // wrapped row, colour
+    int rows = 0;
+
+protected:
+    void applyDefaultAntialiasingHint(QCPPainter* painter) const override { painter->setAntialiasing(false); }
+    QRect clipRect() const override { return mParentPlot->viewport(); }
+    void draw(QCPPainter* painter) override {
+        if (swatches.empty() || rows == 0) return;
+        const QFontMetricsF metrics(title_->font());
+        const QRectF text = metrics.boundingRect(title_->rect(), Qt::AlignLeft | Qt::AlignVCenter, title_->text());
+        const double row = text.height() / rows;
+        const double side = std::max(4.0, std::round(metrics.ascent() * 0.8));
+        for (const auto& [at, color] : swatches) {
+            const QRectF box(text.left() + 1, text.top() + at * row + (row - side) / 2, side, side);
+            painter->fillRect(box, QColor::fromRgb(color));
+            painter->setPen(Qt::black);
+            painter->drawRect(box);
+        }
+    }
+
+private:
+    QCPTextElement* title_;
+};
+
 // "Дважды щёлкните протокол в списке" in the middle of an empty chart.
 class EmptyHintLayer final : public QCPLayerable {
 public:
@@ -276,6 +305,7 @@ ChartPlot::ChartPlot(ChartBoard& board, QWidget* parent) : QCustomPlot(parent), 
     readout_ = new ReadoutLayer(this, board_);
     setMouseTracking(true);
     emptyHint_ = new EmptyHintLayer(this);
+    swatches_ = new TitleSwatchLayer(this, title_);
     ApplyFonts(width());
 }
 
@@ -341,10 +371,23 @@ void ChartPlot::ApplyFonts(int chartWidth) {
 
 void ChartPlot::WrapTitle(int chartWidth) {
     const QFontMetricsF metrics(title_->font());
-    const std::vector<std::string> lines =
-        WrapTitleLines(titleLines_, TitleWidth(chartWidth), [&metrics](std::string_view text) {
-            return metrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-        });
+    const auto measure = [&metrics](std::string_view text) {
+        return metrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    };
+    // With swatches every line moves right by the room one takes.
+    bool colored = false;
+    for (const auto& color : titleColors_) colored = colored || color.has_value();
+    const std::string indent = colored ? "      " : "";
+    std::vector<std::string> lines;
+    swatches_->swatches.clear();
+    for (std::size_t i = 0; i < titleLines_.size(); ++i) {
+        if (i < titleColors_.size() && titleColors_[i])
+            swatches_->swatches.emplace_back(static_cast<int>(lines.size()), *titleColors_[i]);
+        for (const std::string& line :
+             WrapTitleLines({titleLines_[i]}, TitleWidth(chartWidth) - measure(indent), measure))
+            lines.push_back(line.empty() ? line : indent + line);
+    }
+    swatches_->rows = static_cast<int>(lines.size());
     title_->setText(TitleText(lines));
 }
 
@@ -384,6 +427,7 @@ void ChartPlot::SyncView() {
     xAxis->setLabel(QString::fromStdString(view.timeTitle));
     yAxis->setLabel(QString::fromStdString(view.valueTitle));
     titleLines_ = view.titleLines;
+    titleColors_ = view.titleColors;
     WrapTitle(width());
 }
 

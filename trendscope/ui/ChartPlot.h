@@ -17,6 +17,7 @@ namespace trendscope::ui {
 class DayTimeTicker;
 class EmptyHintLayer;
 class ReadoutLayer;
+class TitleSwatchLayer;
 
 class ChartPlot final : public QCustomPlot {
     Q_OBJECT
@@ -54,6 +55,8 @@ private:
     float fontSize_ = 12;
     QCPTextElement* title_ = nullptr;
     std::vector<std::string> titleLines_;
+    std::vector<std::optional<std::uint32_t>> titleColors_;
+    TitleSwatchLayer* swatches_ = nullptr;
     QSharedPointer<DayTimeTicker> timeTicker_;
     EmptyHintLayer* emptyHint_ = nullptr;
     ReadoutLayer* readout_ = nullptr;

@@ -128,6 +128,11 @@ TEST_F(ChartBoardTest, CurvesTakeTheFirstPaletteColourNoOtherCurveHas) {
     ASSERT_EQ(board.AddChart(b), AddChartResult::Added);
     EXPECT_EQ(a.Color, kCurvePalette[0]);
     EXPECT_EQ(b.Color, kCurvePalette[1]);
+    const ChartView view = board.View();  // a swatch before each curve's title line
+    ASSERT_EQ(view.titleColors.size(), 3u);
+    EXPECT_EQ(view.titleColors[0], a.Color);
+    EXPECT_EQ(view.titleColors[1], b.Color);
+    EXPECT_FALSE(view.titleColors[2]);
     board.RemoveChart(a);
     ASSERT_EQ(board.AddChart(c), AddChartResult::Added);
     EXPECT_EQ(c.Color, kCurvePalette[0]);  // the colour a gave back
