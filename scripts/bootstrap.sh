@@ -6,8 +6,8 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
 packages=(
   build-essential cmake ninja-build ccache pkg-config git
-  qt6-base-dev qt6-serialport-dev libgl-dev
-  libqcustomplot-dev libfreexl-dev
+  qt6-base-dev qt6-serialport-dev libgl-dev qt6-translations-l10n
+  libqcustomplot-dev libfreexl-dev libssl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcli11-dev
   xvfb xauth x11-apps imagemagick fonts-dejavu-core python3 python3-xlwt nlohmann-json3-dev
   desktop-file-utils

@@ -15,7 +15,7 @@
 
 #include "tests/e2e/opc/OpcPlant.h"
 #include "tests/e2e/plantsim/PlantsimProcess.h"
-#include "thermodesk/link/SerialPass.h"
+#include "thermodesk/polling/PassHost.h"
 #include "thermodesk/model/CGroup.h"
 #include "thermodesk/opc/OpcPass.h"
 #include "thermodesk/opc/bridge/BridgeSetup.h"

@@ -1,5 +1,6 @@
 #include "common/desktop/CommandLineTexts.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 namespace desktop {
@@ -39,6 +40,17 @@ QString InRussian(const QString& parserText) {
         text.replace(pattern, replacement.replace(QStringLiteral("%1"), QStringLiteral("\\1")));
     }
     return text;
+}
+
+QString HelpInRussian(const QCommandLineParser& parser, const QString& program) {
+    QString text = parser.helpText();
+    // Qt writes "Usage: " and then argv[0] as it came, which may be any path.
+    const QString usage = QStringLiteral("Usage: ");
+    const QString calledAs = QCoreApplication::instance() && !QCoreApplication::arguments().isEmpty()
+                                 ? QCoreApplication::arguments().constFirst()
+                                 : QStringLiteral("<executable_name>");
+    if (text.startsWith(usage + calledAs)) text.replace(usage.size(), calledAs.size(), program);
+    return InRussian(text);
 }
 
 }  // namespace desktop

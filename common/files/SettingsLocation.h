@@ -46,6 +46,11 @@ enum class DefaultSettings { Present, Created, Failed };
 // of the other origins are never made: Present when they exist, else Failed.
 DefaultSettings EnsureSettingsFile(const SettingsLocation& location, std::string_view defaultUtf8);
 
+// The message and caption of a settings file that has gone while the program ran; every program
+// shows them and ends.
+inline constexpr char kSettingsMissingText[] = "Не найден файл конфигурации.\nПрограмма будет завершена.";
+inline constexpr char kSettingsMissingCaption[] = "Ошибка";
+
 // The message of a missing settings file, naming the place it was looked for:
 // "Не найден файл конфигурации.\n<file>\nПрограмма будет завершена."
 std::string SettingsMissingText(const std::filesystem::path& file);

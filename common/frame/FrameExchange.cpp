@@ -1,9 +1,9 @@
 #include "common/frame/FrameExchange.h"
 
 #include <cstring>
-#include <thread>
 
 #include "common/frame/LinkFrame.h"
+#include "common/time/ExactRest.h"
 
 namespace frame {
 
@@ -15,7 +15,8 @@ ExchangeResult SendFrame(serial::SerialChannel& channel, std::uint8_t address, s
     if (variant.observer) variant.observer->InputBeforeRequest(channel.InputWaiting());
     channel.PurgeInput();
     channel.PurgeOutput();
-    if (variant.pauseAfterPurge.count() > 0) std::this_thread::sleep_for(variant.pauseAfterPurge);
+    // Every exchange waits for it: a late wake-up would cost line time each time.
+    if (variant.pauseAfterPurge.count() > 0) timekeeping::RestExactly(variant.pauseAfterPurge);
     if (variant.observer) {
         variant.observer->InputBeforeRequest(channel.InputWaiting());
         variant.observer->BeforeTransfer();

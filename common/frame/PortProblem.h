@@ -15,8 +15,8 @@ inline constexpr char kNoDeviceHint[] = "нет такого устройств�
 // The hint for the system's error number; empty when there is none for it.
 std::string_view PortHint(int systemError);
 
-// "/dev/ttyUSB0: No such file or directory (нет такого устройства: см. /dev/serial/by-id)" for the
-// failed Open of a channel: its message with the hint, when there is one.
+// "/dev/ttyUSB0: нет такого файла или устройства (ENOENT) (нет такого устройства: см. /dev/serial/by-id)" for
+// the failed Open of a channel: its message with the hint, when there is one.
 std::string ReasonWithHint(const IoResult& failure);
 
 // The same after "COM-порт ", as a line of its own.

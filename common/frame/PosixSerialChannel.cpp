@@ -1,7 +1,6 @@
 #include "common/frame/PosixSerialChannel.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -10,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "common/files/SystemError.h"
 #include "common/frame/LinuxBaudRate.h"
 #include "common/frame/PortHolders.h"
 #include "common/text/Numbers.h"
@@ -19,8 +19,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The failed operation, before the system's reason.
+constexpr char kReading[] = "чтение";
+constexpr char kWriting[] = "запись";
+constexpr char kHungUp[] = ": устройство отключено";
+constexpr char kNotOpen[] = "порт не открыт";
+
 IoResult Failure(int error, std::string_view what, std::size_t count = 0) {
-    return IoResult{IoStatus::Failed, count, std::string(what) + ": " + std::strerror(error), error};
+    return IoResult{IoStatus::Failed, count, std::string(what) + ": " + files::SystemErrorText(error), error};
 }
 
 // Rounded up, so that a read never gives up before its full time-out.
@@ -103,7 +109,7 @@ void PosixSerialChannel::Close() {
 }
 
 IoResult PosixSerialChannel::Read(std::span<std::uint8_t> buffer) {
-    if (fd_ < 0) return IoResult{IoStatus::Failed, 0, "port not open"};
+    if (fd_ < 0) return IoResult{IoStatus::Failed, 0, kNotOpen};
     const auto deadline = Clock::now() + ReadTimeout();
     std::size_t done = 0;
     while (done < buffer.size()) {
@@ -111,10 +117,11 @@ IoResult PosixSerialChannel::Read(std::span<std::uint8_t> buffer) {
         const int ready = ::poll(&watch, 1, RemainingMs(deadline));
         if (ready < 0) {
             if (errno == EINTR) continue;
-            return Failure(errno, "read", done);
+            return Failure(errno, kReading, done);
         }
         if (ready == 0) return IoResult{IoStatus::TimedOut, done, {}};
-        if (watch.revents & POLLNVAL) return IoResult{IoStatus::Failed, done, "read: port closed"};
+        if (watch.revents & POLLNVAL)
+            return IoResult{IoStatus::Failed, done, std::string(kReading) + ": порт закрыт"};
         const ssize_t got = ::read(fd_, buffer.data() + done, buffer.size() - done);
         if (got > 0) {
             done += static_cast<std::size_t>(got);
@@ -124,13 +131,14 @@ IoResult PosixSerialChannel::Read(std::span<std::uint8_t> buffer) {
             if (!(watch.revents & (POLLHUP | POLLERR))) continue;
         }
         // Readable but nothing to read: the device hung up.
-        return got < 0 ? Failure(errno, "read", done) : IoResult{IoStatus::Failed, done, "read: device hung up"};
+        return got < 0 ? Failure(errno, kReading, done)
+                       : IoResult{IoStatus::Failed, done, std::string(kReading) + kHungUp};
     }
     return IoResult{IoStatus::Ok, done, {}};
 }
 
 IoResult PosixSerialChannel::Write(std::span<const std::uint8_t> bytes) {
-    if (fd_ < 0) return IoResult{IoStatus::Failed, 0, "port not open"};
+    if (fd_ < 0) return IoResult{IoStatus::Failed, 0, kNotOpen};
     const auto deadline = Clock::now() + WriteTimeout();
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -139,12 +147,13 @@ IoResult PosixSerialChannel::Write(std::span<const std::uint8_t> bytes) {
             done += static_cast<std::size_t>(put);
             continue;
         }
-        if (put < 0 && errno != EAGAIN && errno != EINTR) return Failure(errno, "write", done);
+        if (put < 0 && errno != EAGAIN && errno != EINTR) return Failure(errno, kWriting, done);
         pollfd watch{fd_, POLLOUT, 0};
         const int ready = ::poll(&watch, 1, RemainingMs(deadline));
-        if (ready < 0 && errno != EINTR) return Failure(errno, "write", done);
+        if (ready < 0 && errno != EINTR) return Failure(errno, kWriting, done);
         if (ready == 0) return IoResult{IoStatus::TimedOut, done, {}};
-        if (watch.revents & (POLLERR | POLLHUP | POLLNVAL)) return IoResult{IoStatus::Failed, done, "write: device hung up"};
+        if (watch.revents & (POLLERR | POLLHUP | POLLNVAL))
+            return IoResult{IoStatus::Failed, done, std::string(kWriting) + kHungUp};
     }
     return IoResult{IoStatus::Ok, done, {}};
 }
@@ -164,9 +173,9 @@ void PosixSerialChannel::PurgeOutput() {
 }
 
 IoResult PosixSerialChannel::SetModemLine(int line, bool on) {
-    if (fd_ < 0) return IoResult{IoStatus::Failed, 0, "port not open"};
+    if (fd_ < 0) return IoResult{IoStatus::Failed, 0, kNotOpen};
     if (::ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &line) != 0 && !NoModemLines(errno)) {
-        return Failure(errno, SystemDevicePath(DeviceName()) + ": modem line");
+        return Failure(errno, SystemDevicePath(DeviceName()) + ": линия модема");
     }
     return {};
 }

@@ -42,7 +42,10 @@ std::variant<ConsoleOptions, CommandLineStop> ParseCommandLine(const QStringList
     parser.addOptions({help, version, port, rate, rts, dtr, search, test});
 
     if (!parser.parse(arguments)) return UsageError(desktop::InRussian(parser.errorText()).toStdString());
-    if (parser.isSet(help)) return CommandLineStop{kExitDone, desktop::InRussian(parser.helpText()).toStdString()};
+    if (parser.isSet(help)) {
+        return CommandLineStop{kExitDone,
+                               desktop::HelpInRussian(parser, QStringLiteral("lineprobe")).toStdString()};
+    }
     if (parser.isSet(version)) return CommandLineStop{kExitDone, "lineprobe " + version::FileVersion()};
     if (!parser.positionalArguments().isEmpty()) {
         return UsageError("Лишний аргумент: " + parser.positionalArguments().first().toStdString());

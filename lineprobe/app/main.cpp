@@ -2,12 +2,13 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QIcon>
 
 #include <iostream>
 #include <unistd.h>
 
 #include "common/desktop/Display.h"
+#include "common/desktop/ProgramIcon.h"
+#include "common/desktop/QtTranslations.h"
 #include "common/frame/PosixSerialChannel.h"
 #include "lineprobe/app/CommandLine.h"
 #include "lineprobe/core/ConsoleRun.h"
@@ -37,9 +38,10 @@ int RunWindow(int argc, char** argv) {
         return lineprobe::kExitUsage;
     }
     QApplication application(argc, argv);
-    // The installed desktop entry and icon (none when run from the build folder: Qt's default then).
+    // The installed desktop entry; the icon comes with the program, so that it shows from the build folder too.
     QGuiApplication::setDesktopFileName(QStringLiteral("lineprobe"));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("lineprobe")));
+    QApplication::setWindowIcon(desktop::ProgramIcon(QStringLiteral("lineprobe")));
+    desktop::LoadQtTranslations(application);
     serial::PosixSerialChannel channel;
     lineprobe::DialogPrompts prompts;
     lineprobe::TMainForm form(channel, prompts, lineprobe::SystemSerialPorts, timekeeping::SystemWall(),

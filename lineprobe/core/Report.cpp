@@ -1,9 +1,9 @@
 #include "lineprobe/core/Report.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fstream>
 
+#include "common/files/SystemError.h"
 #include "common/text/Numbers.h"
 #include "lineprobe/core/RateTable.h"
 #include "lineprobe/core/Texts.h"
@@ -34,7 +34,7 @@ std::optional<std::string> SaveReport(const std::filesystem::path& file, const s
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (out) out.write(report.data(), static_cast<std::streamsize>(report.size()));
     if (out) out.close();
-    if (!out) return file.string() + ": " + std::strerror(errno);
+    if (!out) return file.string() + ": " + files::SystemErrorText(errno);
     return std::nullopt;
 }
 

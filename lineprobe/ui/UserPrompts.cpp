@@ -1,12 +1,13 @@
 #include "lineprobe/ui/UserPrompts.h"
 
 #include <QFileDialog>
-#include <QMessageBox>
+
+#include "common/desktop/UserPrompts.h"
 
 namespace lineprobe {
 
 void DialogPrompts::ShowError(QWidget* parent, const QString& caption, const QString& text) {
-    QMessageBox::critical(parent, caption, text);
+    desktop::ShowErrorBox(parent, caption, text);
 }
 
 QString DialogPrompts::AskReportFile(QWidget* parent) {

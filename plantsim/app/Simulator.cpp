@@ -21,6 +21,8 @@ namespace plantsim {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+// How early a wait for a reply's moment ends, to be spun: a little above the usual lateness of a wake-up.
+constexpr std::chrono::microseconds kReplySpin{80};
 
 void Print(const std::string& line) {
     std::fputs(line.c_str(), stdout);
@@ -101,12 +103,22 @@ private:
         pollfd watch[3] = {{signals_.Fd(), POLLIN, 0}, {stdinOpen_ ? STDIN_FILENO : -1, POLLIN, 0}, {line_.Fd(), POLLIN, 0}};
         const auto scriptDue = script_.NextDue();
         const auto nextScript = scriptDue ? std::optional(start_ + *scriptDue) : std::nullopt;
-        const auto deadline = Sooner(Sooner(line_.NextDeadline(), nextStatus_), Sooner(nextRecord_, nextScript));
-        const timespec timeout = deadline ? Until(deadline, Clock::now()) : timespec{};
-        if (::ppoll(watch, 3, deadline ? &timeout : nullptr, nullptr) < 0 && errno != EINTR) {
+        const auto lineDeadline = line_.NextDeadline();
+        const auto deadline = Sooner(Sooner(lineDeadline, nextStatus_), Sooner(nextRecord_, nextScript));
+        // A reply leaves on time, as a controller's would: a sleep wakes tens of microseconds late, so the
+        // wait for the line ends a little early and the rest is spun.
+        const bool lineFirst = deadline && deadline == lineDeadline;
+        const auto wake = lineFirst ? std::optional(*deadline - kReplySpin) : deadline;
+        const timespec timeout = wake ? Until(wake, Clock::now()) : timespec{};
+        const int ready = ::ppoll(watch, 3, wake ? &timeout : nullptr, nullptr);
+        if (ready < 0 && errno != EINTR) {
             std::fprintf(stderr, "plantsim: poll failed\n");
             done_ = true;
             return;
+        }
+        if (ready == 0 && lineFirst) {
+            while (Clock::now() < *deadline) {
+            }
         }
         const auto now = Clock::now();
         plant_.Advance(physics_.Take(now));

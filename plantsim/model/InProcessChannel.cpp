@@ -1,6 +1,9 @@
 #include "plantsim/model/InProcessChannel.h"
 
 #include <algorithm>
+#include <cerrno>
+
+#include "common/files/SystemError.h"
 
 namespace plantsim {
 
@@ -12,14 +15,15 @@ void InProcessChannel::SetUnplugged(bool unplugged) {
 }
 
 serial::IoResult InProcessChannel::Usable() const {
-    if (!open_) return {serial::IoStatus::Failed, 0, "port not open"};
-    if (unplugged_ || pullsAtOpen_ != pulls_) return {serial::IoStatus::Failed, 0, "device hung up"};
+    if (!open_) return {serial::IoStatus::Failed, 0, "порт не открыт"};
+    if (unplugged_ || pullsAtOpen_ != pulls_) return {serial::IoStatus::Failed, 0, "устройство отключено"};
     return {};
 }
 
 serial::IoResult InProcessChannel::Open() {
     Close();
-    if (unplugged_) return {serial::IoStatus::Failed, 0, DeviceName() + ": No such file or directory"};
+    if (unplugged_)
+        return {serial::IoStatus::Failed, 0, DeviceName() + ": " + files::SystemErrorText(ENOENT), ENOENT};
     open_ = true;
     pullsAtOpen_ = pulls_;
     return {};

@@ -155,7 +155,7 @@ package)
   done < <(expected_files)
   depends="$(dpkg-deb -f "$deb" Depends)"
   has_dependency() { [[ ", $depends," == *", $1 "* || ", $depends," == *", $1,"* ]]; }
-  for dependency in qt6-qpa-plugins adduser; do has_dependency "$dependency" || fail "Depends lacks $dependency: $depends"; done
+  for dependency in qt6-qpa-plugins qt6-translations-l10n adduser; do has_dependency "$dependency" || fail "Depends lacks $dependency: $depends"; done
   # Every library package that dpkg-shlibdeps finds for the programs is named.
   dpkg-deb -x "$deb" "$work/root"
   mkdir -p "$work/shlibs/debian" && touch "$work/shlibs/debian/control"

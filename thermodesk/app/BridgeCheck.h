@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "thermodesk/link/ProtocolKind.h"
+#include "thermodesk/polling/ProtocolKind.h"
 #include "thermodesk/log/ErrorLog.h"
 
 namespace thermodesk {

@@ -15,11 +15,8 @@
 #include "thermodesk/app/SignalPipe.h"
 #include "thermodesk/app/StderrConsole.h"
 #include "thermodesk/app/StatusLines.h"
-#include "thermodesk/console/mainwindow/MainConsole.h"
 #include "thermodesk/kernel/CKernel.h"
-#include "thermodesk/kernel/LogTimer.h"
-#include "thermodesk/kernel/OpcStartUp.h"
-#include "thermodesk/kernel/SleepHook.h"
+#include "thermodesk/kernel/RunSession.h"
 #include "thermodesk/opc/bridge/BridgeSetup.h"
 
 namespace thermodesk {
@@ -62,7 +59,7 @@ int RunHeadless(const HeadlessOptions& options) {
     std::atomic<bool> tagFileMissing{false};
     setup.opc = opc::bridge::BridgeOpcSetup(QCoreApplication::applicationFilePath().toStdString(), setup.settingsFile,
                                             [&tagFileMissing] {
-                                                std::fprintf(stderr, "%s\n", kSettingsMissingText);
+                                                std::fprintf(stderr, "%s\n", files::kSettingsMissingText);
                                                 tagFileMissing.store(true);
                                                 QMetaObject::invokeMethod(qApp, &QCoreApplication::quit,
                                                                           Qt::QueuedConnection);
@@ -78,38 +75,36 @@ int RunHeadless(const HeadlessOptions& options) {
         std::fprintf(stderr, "%s\n", failure.c_str());
         return kernel->PlantUnreadable() ? kExitPlantUnreadable : kExitSettingsMissing;
     }
-    kernel->WriteLog(kStartMessage);
-    WarnOfBridgeProblem(log, kernel->Protocol(), QCoreApplication::applicationFilePath().toStdString());
-    if (const std::string failure = StartOpcMode(*kernel); !failure.empty()) {
-        std::fprintf(stderr, "%s\n", failure.c_str());
+    RunSession session(std::move(kernel));
+    const std::string opcFailure = session.Start();
+    WarnOfBridgeProblem(log, session.Kernel()->Protocol(), QCoreApplication::applicationFilePath().toStdString());
+    if (!opcFailure.empty()) {
+        std::fprintf(stderr, "%s\n", opcFailure.c_str());
         return kExitTagFileUnwritable;
     }
 
     QTimer watchdog;
-    QObject::connect(&watchdog, &QTimer::timeout, [&kernel] {
-        if (!kernel->TakeHeartbeat()) kernel->RestartPolling();
-    });
+    QObject::connect(&watchdog, &QTimer::timeout, [&session] { session.Tick(); });
     watchdog.start(kWatchdogPeriod);
 
     QTimer status;
     StatusReport report;
-    QObject::connect(&status, &QTimer::timeout, [&kernel, &report] { PrintStatus(*kernel, report); });
+    QObject::connect(&status, &QTimer::timeout, [&session, &report] { PrintStatus(*session.Kernel(), report); });
     if (options.statusIntervalSeconds > 0) status.start(options.statusIntervalSeconds * 1000);
 
-    LogTimer logTimer(*kernel);
-    logTimer.Start();
-    SleepHook sleepHook(*kernel, logTimer);
-    const LogindSleepWatcher sleepWatcher([&sleepHook](bool suspending) { sleepHook.OnPrepareForSleep(suspending); });
+    const LogindSleepWatcher sleepWatcher([&session](bool suspending) {
+        if (suspending) {
+            session.Sleep();
+        } else {
+            session.Resume();
+        }
+    });
 
     QCoreApplication::exec();
 
-    logTimer.Stop();
     status.stop();
     watchdog.stop();
-    kernel->StopPolling();
-    kernel->SaveDevices();
-    kernel->WriteLog(kEndMessage);
-    kernel.reset();
+    session.End();
     return tagFileMissing.load() ? 1 : 0;
 }
 

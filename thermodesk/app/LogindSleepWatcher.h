@@ -1,8 +1,8 @@
 #pragma once
-// logind's PrepareForSleep(bool) on the system bus, handed to a plain handler (SleepHook): true before
-// a suspend, false after resuming. While connected it holds a "delay" sleep inhibitor, so that the
-// handler has run before the computer sleeps; the lock is let go once the handler is done with a
-// suspend and taken again after the resume. Without a system bus (containers, build machines) it does
+// logind's PrepareForSleep(bool) on the system bus, handed to a plain handler (the run's Sleep and
+// Resume): true before a suspend, false after resuming. While connected it holds a "delay" sleep
+// inhibitor, so that the handler has run before the computer sleeps; the lock is let go once the
+// handler is done with a suspend and taken again after the resume. Without a system bus (containers, build machines) it does
 // nothing, quietly: no message, no retry.
 // Threads: create and use on the thread that runs the Qt event loop; the handler runs there.
 

@@ -1,10 +1,11 @@
 #include "thermodesk/app/WindowRun.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <csignal>
 #include <cstdio>
 
+#include "common/desktop/ProgramIcon.h"
+#include "common/desktop/QtTranslations.h"
 #include "common/desktop/SingleInstance.h"
 #include "common/frame/PosixSerialChannel.h"
 #include "thermodesk/app/BridgeCheck.h"
@@ -25,17 +26,18 @@ namespace thermodesk {
 int RunWindow(const WindowOptions& options) {
     desktop::SingleInstance instance(QCoreApplication::applicationFilePath());
     if (instance.WakeRunningInstanceOrListen()) return 0;
-    QApplication::setApplicationDisplayName(QString::fromUtf8(kApplicationTitle));
-    // The installed desktop entry and icon (none when run from the build folder: Qt's default then).
+    // No application display name: under X11 Qt would append it to every window title.
+    desktop::LoadQtTranslations(*QCoreApplication::instance());
+    // The installed desktop entry; the icon comes with the program, so that it shows from the build folder too.
     QGuiApplication::setDesktopFileName(QStringLiteral("thermodesk"));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("thermodesk")));
+    QApplication::setWindowIcon(desktop::ProgramIcon(QStringLiteral("thermodesk")));
     // The window's own close decides when the program ends (its progress window stays until then).
     QApplication::setQuitOnLastWindowClosed(false);
 
-    MessageBoxPrompts prompts;
+    desktop::MessageBoxPrompts prompts;
     const SettingsPlace settings = PrepareSettings(options.settingsFile);
     const auto settingsMissing = [&] {
-        prompts.ShowError(nullptr, QString::fromUtf8(kSettingsMissingCaption),
+        prompts.ShowError(nullptr, QString::fromUtf8(files::kSettingsMissingCaption),
                           QString::fromStdString(files::SettingsMissingText(settings.location.file)));
         return 1;
     };
@@ -57,7 +59,7 @@ int RunWindow(const WindowOptions& options) {
     setup.opc = opc::bridge::BridgeOpcSetup(
         QCoreApplication::applicationFilePath().toStdString(), setup.settingsFile, [&prompts, &shown] {
             QMetaObject::invokeMethod(qApp, [&prompts, &shown] {
-                prompts.ShowError(shown, QString::fromUtf8(kSettingsMissingCaption), QString::fromUtf8(kSettingsMissingText));
+                prompts.ShowError(shown, QString::fromUtf8(files::kSettingsMissingCaption), QString::fromUtf8(files::kSettingsMissingText));
                 if (shown) shown->EndSession();
             }, Qt::QueuedConnection);
         });

@@ -3,6 +3,7 @@
 #include "common/files/SettingsLocation.h"
 #include "common/ini/ProfileFile.h"
 #include "thermodesk/link/SerialCarriers.h"
+#include "thermodesk/protocol/RecoveredProtocols.h"
 
 namespace thermodesk {
 
@@ -12,6 +13,7 @@ CKernel::CKernel(KernelSetup setup)
       settingsFile_(setup.settingsFile),
       devicesFile_(std::move(setup.devicesFile)),
       idlePause_(setup.idlePause),
+      sidecars_(*setup.wallClock, *setup.log),
       port_(std::move(setup.channel), *setup.log),
       devicesSaves_(*setup.log, kDevicesNotSavedText, kDevicesSavedAgainText) {
     const ini::ProfileFile settingsFile(setup.settingsFile);
@@ -43,10 +45,17 @@ CKernel::CKernel(KernelSetup setup)
     // which reopen it every 2 s as one lost while running.
     if (settings_.protocol != ProtocolKind::Opc) port_.OpenPort();
     for (auto& group : plant.groups) groups_.Append(std::move(group));
+    std::vector<ProtocolOwner> owners;
     for (auto& device : plant.devices) {
-        device->Protocol().ReportTo(log_);
+        CProtocol& protocol = device->Protocol();
+        protocol.ReportTo(log_);
+        protocol.SealClosedFiles();
+        owners.push_back(OwnerOf(protocol.PrtclDir(), protocol.Address(), device->WorkZone.load(),
+                                 device->HeatSection.load()));
         devices_.Append(std::move(device));
     }
+    // Before any protocol opens: what a crash or a kill left open is sealed as it was left.
+    SealRecoveredProtocols(owners, *setup.wallClock, log_);
 
     if (settings_.protocol != ProtocolKind::Dorvi) {
         for (const auto& device : devices_.Snapshot()) {
@@ -113,6 +122,7 @@ void CKernel::AddGroup(const std::shared_ptr<CGroup>& group) { groups_.Append(gr
 
 void CKernel::AddDevice(const std::shared_ptr<CDevice>& device) {
     device->Protocol().ReportTo(log_);
+    device->Protocol().SealClosedFiles();
     if (device->IsWorkZone()) {
         if (auto group = device->Group()) group->Devices().Append(device);
     } else if (auto zone = device->Parent()) {
@@ -270,6 +280,7 @@ void CKernel::LogProtocols() {
         const auto device = devices_.At(i);
         if (!device || !*device) continue;
         (*device)->LogProtocolTick();
+        sidecars_.Tick(*device, counter_.NowMs(), settings_.validity);
         if (auto file = (*device)->Protocol().TakeUnsyncedRows()) written.push_back(std::move(*file));
     }
     // After every row of the tick and off this thread, so that a slow disk holds back neither a device

@@ -21,9 +21,10 @@
 #include "thermodesk/kernel/ConsoleSelection.h"
 #include "thermodesk/kernel/DeviceResetListener.h"
 #include "thermodesk/kernel/DevicesFile.h"
+#include "thermodesk/kernel/ProgramSidecars.h"
 #include "thermodesk/kernel/Settings.h"
 #include "thermodesk/link/CComm.h"
-#include "thermodesk/link/CommandCarrier.h"
+#include "thermodesk/polling/CommandCarrier.h"
 #include "thermodesk/link/SerialPass.h"
 #include "thermodesk/log/ErrorLog.h"
 #include "thermodesk/log/WriteFaultWatch.h"
@@ -147,8 +148,9 @@ public:
 
     // The graph timer's tick: samples every answering device, last to first. Any one thread.
     void SampleGraphs();
-    // The logging timer's tick (LogTimer): every answering device writes its protocol, last to first;
-    // then every file that got rows is synced to the disk, on a thread of its own. Any one thread.
+    // The logging timer's tick (LogTimer): every answering device writes its protocol, last to first,
+    // and the program sidecar beside it; then every file that got rows is synced to the disk, on a
+    // thread of its own. Any one thread.
     void LogProtocols();
     // The computer is going to sleep: every open protocol ends with the sleep marker.
     void CloseProtocolsForSleep();
@@ -196,6 +198,7 @@ private:
     CSequence<std::shared_ptr<CGroup>> groups_;
     CSequence<std::shared_ptr<CDevice>> devices_;
     RowSyncer rowSyncer_;
+    ProgramSidecars sidecars_;  // logging timer thread
     CComm port_;
     WriteFaultWatch devicesSaves_;
     Settings settings_;

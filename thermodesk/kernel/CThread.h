@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "thermodesk/kernel/PortLease.h"
-#include "thermodesk/link/SerialPass.h"
+#include "thermodesk/polling/PassHost.h"
 
 namespace thermodesk {
 

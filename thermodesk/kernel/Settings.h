@@ -7,14 +7,12 @@
 #include <string>
 
 #include "common/ini/ProfileFile.h"
-#include "thermodesk/link/ProtocolKind.h"
+#include "thermodesk/polling/ProtocolKind.h"
 #include "thermodesk/log/ErrorLog.h"
 
 namespace thermodesk {
 
 inline constexpr char kProgramEndsText[] = "Программа будет завершена.";
-inline constexpr char kSettingsMissingText[] = "Не найден файл конфигурации.\nПрограмма будет завершена.";
-inline constexpr char kSettingsMissingCaption[] = "Ошибка";
 inline constexpr char kStartFailureCaption[] = "Ошибка";
 
 struct Settings {

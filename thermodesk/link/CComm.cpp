@@ -3,6 +3,7 @@
 #include "common/frame/PortHolders.h"
 #include "common/frame/PortProblem.h"
 #include "common/time/Pause.h"
+#include "thermodesk/link/LineHintTexts.h"
 
 namespace thermodesk {
 namespace {
@@ -61,10 +62,15 @@ void CComm::OpenFailed(const serial::IoResult& failure) {
     log_.Notice(problem);
 }
 
-void CComm::AfterCommand(bool succeeded, std::uint32_t nowMs) {
+void CComm::AfterCommand(std::uint8_t address, bool succeeded, std::uint32_t nowMs) {
     // A port that is not open fails every command by itself, and is explained by its open failure.
-    if (!channel_->IsOpen()) return;
-    const auto holders = sharedWatch_.AfterCommand(!succeeded, nowMs, [this] { return channel_->OtherHolders(); });
+    if (!channel_->IsOpen() || !linkAlive_.load()) {
+        lineWatch_.CycleUnjudgeable();
+        return;
+    }
+    lineWatch_.AfterCommand(address, succeeded);
+    const auto holders =
+        sharedWatch_.AfterCommand(!succeeded, nowMs, [this] { return channel_->OtherHolders(); });
     if (!holders) return;
     const std::string port = "COM-порт " + channel_->DeviceName();
     const std::string shared =
@@ -74,6 +80,25 @@ void CComm::AfterCommand(bool succeeded, std::uint32_t nowMs) {
         sharedWith_ = shared;
     }
     log_.Notice(holders->empty() ? port + " больше не открыт другими программами." : shared);
+}
+
+void CComm::RoutineQueued(std::uint32_t nowMs) {
+    const LineNews news = lineWatch_.CycleEnded(nowMs);
+    if (!news.Any()) return;
+    const std::string& port = channel_->DeviceName();
+    const std::uint32_t rate = channel_->BaudRate();
+    {
+        std::lock_guard lock(diagnosisMutex_);
+        lineHint_ = LineFindingsText(lineWatch_.Findings(), port, rate);
+    }
+    if (news.silenceBegan) log_.Notice(LineSilentText(port, rate));
+    if (news.silenceEnded) log_.Notice(LineAnswersAgainText(port));
+    if (!news.newlyNeverAnswered.empty()) log_.Notice(NeverAnsweredText(news.newlyNeverAnswered, port, rate));
+}
+
+std::string CComm::LineHint() const {
+    std::lock_guard lock(diagnosisMutex_);
+    return lineHint_;
 }
 
 std::string CComm::PortProblem() const {
@@ -91,13 +116,18 @@ std::string CComm::Diagnosis() const {
     const auto add = [&text](const std::string& part) {
         if (!part.empty()) text += (text.empty() ? "" : "; ") + part;
     };
-    add(PortProblem());
+    const std::string problem = PortProblem();
+    add(problem);
+    // A port that cannot be used silences every controller: its own reason says why.
+    if (problem.empty()) add(LineHint());
     add(SharedWith());
     if (repliesLate_.load()) add(kLateRepliesText);
     return text;
 }
 
 void CComm::InputBeforeRequest(std::size_t waiting) {
+    // Something answers, if late or garbled: not a silent line.
+    if (waiting > 0) lineWatch_.CycleUnjudgeable();
     lateWatch_.InputBeforeRequest(waiting);
     const bool late = lateWatch_.Late();
     if (late == repliesLate_.exchange(late) || !late || lateSaid_) return;

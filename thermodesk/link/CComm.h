@@ -5,7 +5,9 @@
 // error log and on the operator's console, why the port cannot be opened (each new reason once, a port
 // held by another program with that program's process id, and when it opens again) and which other
 // programs have it open while commands fail (see SharedPortWatch); on the console only, once, that
-// replies keep arriving just after the read time-out.
+// replies keep arriving just after the read time-out. When no controller answers a whole polling
+// cycle, or one address never answers while others do, it says so once on the console and in the
+// error log with what to check, and keeps it in the diagnosis while it holds (see LineSilenceWatch).
 // Threads: the polling thread does all I/O; any thread may read the flags and the diagnosis. The settings
 // are changed only while no polling thread runs.
 
@@ -20,6 +22,7 @@
 #include "common/frame/FrameExchange.h"
 #include "common/frame/SerialChannel.h"
 #include "thermodesk/link/LateReplyWatch.h"
+#include "thermodesk/link/LineSilenceWatch.h"
 #include "thermodesk/link/SharedPortWatch.h"
 #include "thermodesk/log/ErrorLog.h"
 
@@ -56,9 +59,12 @@ public:
     // a failed reopen pauses 2 s (cut short by `stop`).
     void RecoverPort(const std::function<void()>& zeroAllCredits, std::stop_token stop);
 
-    // The outcome of each command (polling thread): while commands fail, other programs holding the
-    // port are looked for and named.
-    void AfterCommand(bool succeeded, std::uint32_t nowMs);
+    // The outcome of each command to the controller at `address` (polling thread): while commands fail,
+    // other programs holding the port are looked for and named.
+    void AfterCommand(std::uint8_t address, bool succeeded, std::uint32_t nowMs);
+    // The routine polling commands were queued again at `nowMs` (polling thread): the cycle that ended
+    // is judged.
+    void RoutineQueued(std::uint32_t nowMs);
 
     // Why the port cannot be used (serial::PortProblemText of the last failed open, or the program that
     // holds it); empty once it opens.
@@ -67,7 +73,9 @@ public:
     std::string SharedWith() const;
     // Replies keep arriving just after the read time-out (see LateReplyWatch).
     bool RepliesLate() const { return repliesLate_.load(); }
-    // All three as one text for a status line or a tooltip; empty while all is well.
+    // What the controllers' silence says about the line (LineHintTexts); empty while they answer.
+    std::string LineHint() const;
+    // All of these as one text for a status line or the window's status bar; empty while all is well.
     std::string Diagnosis() const;
 
     bool LinkAlive() const { return linkAlive_.load(); }
@@ -93,9 +101,11 @@ private:
     void OpenSucceeded();
     void OpenFailed(const serial::IoResult& failure);
 
-    mutable std::mutex diagnosisMutex_;  // portProblem_, sharedWith_
+    mutable std::mutex diagnosisMutex_;  // portProblem_, sharedWith_, lineHint_
     std::string portProblem_;
     std::string sharedWith_;
+    std::string lineHint_;
+    LineSilenceWatch lineWatch_;
     SharedPortWatch sharedWatch_;
     LateReplyWatch lateWatch_;
     std::atomic<bool> repliesLate_{false};

@@ -7,7 +7,7 @@
 
 #include "common/time/Clock.h"
 #include "thermodesk/link/CComm.h"
-#include "thermodesk/link/CommandCarrier.h"
+#include "thermodesk/polling/CommandCarrier.h"
 
 namespace thermodesk {
 

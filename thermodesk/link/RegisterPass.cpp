@@ -5,7 +5,7 @@
 #include <span>
 #include <thread>
 
-#include "thermodesk/link/PassRules.h"
+#include "thermodesk/polling/PassRules.h"
 #include "thermodesk/registers/RegisterMap.h"
 #include "thermodesk/registers/RegisterValues.h"
 

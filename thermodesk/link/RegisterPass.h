@@ -20,7 +20,7 @@
 
 #include "common/time/Clock.h"
 #include "thermodesk/link/CComm.h"
-#include "thermodesk/link/CommandCarrier.h"
+#include "thermodesk/polling/CommandCarrier.h"
 #include "thermodesk/model/LockedString.h"
 
 namespace thermodesk {

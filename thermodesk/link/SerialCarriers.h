@@ -5,8 +5,8 @@
 
 #include "common/time/Clock.h"
 #include "thermodesk/link/CComm.h"
-#include "thermodesk/link/CommandCarrier.h"
-#include "thermodesk/link/ProtocolKind.h"
+#include "thermodesk/polling/CommandCarrier.h"
+#include "thermodesk/polling/ProtocolKind.h"
 #include "thermodesk/model/LockedString.h"
 
 namespace thermodesk {

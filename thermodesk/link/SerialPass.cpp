@@ -1,6 +1,6 @@
 #include "thermodesk/link/SerialPass.h"
 
-#include "thermodesk/link/PassRules.h"
+#include "thermodesk/polling/PassRules.h"
 
 namespace thermodesk {
 
@@ -20,7 +20,7 @@ PassOutcome SerialPass::Run(std::stop_token stop) {
     const bool success = carrier_.Carry(*choice.device, *head);
     exchanges_.fetch_add(1);
     if (!success) failures_.fetch_add(1);
-    port_.AfterCommand(success, host_.NowMs());
+    port_.AfterCommand(choice.device->LineAddress(), success, host_.NowMs());
     ApplyCommandOutcome(host_, *choice.device, success);
     return PassOutcome::Exchanged;
 }
@@ -38,6 +38,7 @@ bool SerialPass::QueueRoutine() {
         queued = true;
         QueueRoutineCommands(host_, **entry);
     }
+    if (queued) port_.RoutineQueued(host_.NowMs());
     return queued;
 }
 

@@ -19,7 +19,7 @@
 #include "thermodesk/model/CCommand.h"
 #include "thermodesk/model/CGraph.h"
 #include "thermodesk/model/CSequence.h"
-#include "thermodesk/model/CState.h"
+#include "thermodesk/state/CState.h"
 #include "thermodesk/model/LockedString.h"
 #include "thermodesk/model/ProgramCache.h"
 #include "thermodesk/model/TreeNode.h"

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <vector>
 
-#include "thermodesk/model/CState.h"
+#include "thermodesk/state/CState.h"
 #include "thermodesk/model/StateHistory.h"
 
 namespace thermodesk {

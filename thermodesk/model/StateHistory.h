@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-#include "thermodesk/model/CState.h"
+#include "thermodesk/state/CState.h"
 
 namespace thermodesk {
 

@@ -20,7 +20,7 @@
 #include <string>
 #include <string_view>
 
-#include "thermodesk/link/SerialPass.h"
+#include "thermodesk/polling/PassHost.h"
 #include "thermodesk/model/LockedString.h"
 #include "thermodesk/opc/OpcLinkReport.h"
 #include "thermodesk/opc/OpcPass.h"

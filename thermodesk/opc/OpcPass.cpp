@@ -4,7 +4,7 @@
 #include <bit>
 
 #include "common/time/Pause.h"
-#include "thermodesk/link/PassRules.h"
+#include "thermodesk/polling/PassRules.h"
 #include "thermodesk/registers/RegisterMap.h"
 #include "thermodesk/registers/RegisterValues.h"
 

@@ -41,8 +41,8 @@
 #include <string>
 #include <vector>
 
-#include "thermodesk/link/CommandCarrier.h"
-#include "thermodesk/link/SerialPass.h"
+#include "thermodesk/polling/CommandCarrier.h"
+#include "thermodesk/polling/PassHost.h"
 #include "thermodesk/model/LockedString.h"
 #include "thermodesk/opc/OpcLinkReport.h"
 #include "thermodesk/opc/TOPCClient.h"

@@ -1,8 +1,7 @@
 #include "thermodesk/opc/OpcTagFileWriter.h"
 
-#include <cstring>
-
 #include "common/files/ReplaceFile.h"
+#include "common/files/SystemError.h"
 #include "common/text/Cp1251.h"
 #include "common/text/Numbers.h"
 #include "thermodesk/registers/RegisterMap.h"
@@ -51,7 +50,7 @@ bool WriteOpcTagFile(const std::filesystem::path& file, const OpcServerLogin& lo
                      std::span<const std::string> systemNames, std::string* reason) {
     const files::WriteResult written =
         files::ReplaceFile(file, OpcTagFileText(login, systemNames), files::FileAccess::OwnerOnly);
-    if (!written && reason) *reason = std::strerror(written.error);
+    if (!written && reason) *reason = files::SystemErrorText(written.error);
     return static_cast<bool>(written);
 }
 

@@ -8,17 +8,17 @@
 
 #include <unistd.h>
 
+#include "common/files/SystemError.h"
+#include "common/seal/ProtocolSeal.h"
+
 namespace thermodesk {
-namespace {
 
 // Folders typed on Windows end in backslashes; on this system they must become separators. A folder
 // typed without a separator at its end is a folder all the same, never the start of the file's name.
-std::filesystem::path ProtocolPath(std::string dir, const std::string& fileName) {
+std::filesystem::path ProtocolPathOf(std::string dir, const std::string& fileName) {
     std::replace(dir.begin(), dir.end(), '\\', '/');
     return std::filesystem::path(dir) / fileName;
 }
-
-}  // namespace
 
 CProtocol::CProtocol(const timekeeping::WallClock& clock) : clock_(clock) {}
 
@@ -60,6 +60,11 @@ void CProtocol::ReportTo(ErrorLog& log) {
     writeFaults_.emplace(log, kProtocolRowLostText, kProtocolRowsAgainText);
 }
 
+void CProtocol::SealClosedFiles() {
+    std::lock_guard lock(mutex_);
+    sealing_ = true;
+}
+
 void CProtocol::LogTick(const ProtocolTickInput& device, const HeaderSource& header) {
     std::lock_guard lock(mutex_);
     if (!device.loggingEnabled || !device.enabled || prtclPer_ == 0) return;
@@ -70,7 +75,7 @@ void CProtocol::LogTick(const ProtocolTickInput& device, const HeaderSource& hea
     std::optional<std::filesystem::path> lost;
     if (file_ && !file_->IsAt(filePath_)) {
         lost = filePath_;
-        CloseLocked();
+        CloseLocked(std::nullopt);
     }
     if (!file_ && running) {
         now = clock_.Now();
@@ -83,7 +88,7 @@ void CProtocol::LogTick(const ProtocolTickInput& device, const HeaderSource& hea
         if (WriteLocked(FormatDataRow(device.state, *now))) ++rowCount_;
     }
     if (lost) SayLostLocked(*lost);
-    if (file_ && !running) CloseLocked();
+    if (file_ && !running) CloseLocked(seal::SealEnd::End);
     ++tick_;
 }
 
@@ -98,19 +103,19 @@ void CProtocol::CloseNoAnswer() {
     std::lock_guard lock(mutex_);
     if (!file_) return;
     WriteLocked(FormatNoAnswerRow(clock_.Now()));
-    CloseLocked();
+    CloseLocked(seal::SealEnd::NoAnswer);
 }
 
 void CProtocol::CloseForSleep() {
     std::lock_guard lock(mutex_);
     if (!file_) return;
     WriteLocked(SleepMarker());
-    CloseLocked();
+    CloseLocked(seal::SealEnd::Sleep);
 }
 
 void CProtocol::Close() {
     std::lock_guard lock(mutex_);
-    if (file_) CloseLocked();
+    if (file_) CloseLocked(seal::SealEnd::Exit);
 }
 
 std::optional<ProtocolFile> CProtocol::TakeUnsyncedRows() {
@@ -125,6 +130,11 @@ std::string CProtocol::FileName() const {
     return fileName_;
 }
 
+std::filesystem::path CProtocol::FilePath() const {
+    std::lock_guard lock(mutex_);
+    return file_ ? filePath_ : std::filesystem::path();
+}
+
 std::int32_t CProtocol::RowCount() const {
     std::lock_guard lock(mutex_);
     return rowCount_;
@@ -133,7 +143,7 @@ std::int32_t CProtocol::RowCount() const {
 void CProtocol::OpenLocked(const ProtocolTickInput& device, const timekeeping::LocalDateTime& now,
                            const HeaderSource& header) {
     std::string name = FormatProtocolFileName(address_, device.workZone, device.heatSection, now);
-    const std::filesystem::path path = ProtocolPath(prtclDir_, name);
+    const std::filesystem::path path = ProtocolPathOf(prtclDir_, name);
     if (path.has_parent_path()) {
         std::error_code ignored;  // a failure shows as the create below failing
         std::filesystem::create_directories(path.parent_path(), ignored);
@@ -162,14 +172,24 @@ bool CProtocol::WriteLocked(std::string_view bytes) {
     return true;
 }
 
-void CProtocol::CloseLocked() {
+void CProtocol::CloseLocked(std::optional<seal::SealEnd> end) {
     // The last row or the end line is as precious as the rows before it.
     if (unsynced_) file_->Sync();
     unsynced_ = false;
     file_.reset();
+    if (end && sealing_) SealLocked(*end);
     fileName_.clear();
     rowCount_ = 0;
     tick_ = 0;
+}
+
+void CProtocol::SealLocked(seal::SealEnd end) {
+    const files::WriteResult sealed =
+        seal::SealProtocol(filePath_, static_cast<std::uint64_t>(rowCount_), end, clock_.Now());
+    if (!sealed && log_) {
+        log_->Warn(std::string(kProtocolNotSealedText) + ": " + filePath_.string() + ": " +
+                   files::SystemErrorText(sealed.error));
+    }
 }
 
 }  // namespace thermodesk

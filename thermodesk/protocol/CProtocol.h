@@ -21,10 +21,11 @@
 #include <string>
 #include <string_view>
 
+#include "common/seal/Ledger.h"
 #include "common/time/Clock.h"
 #include "thermodesk/log/ErrorLog.h"
 #include "thermodesk/log/WriteFaultWatch.h"
-#include "thermodesk/model/CState.h"
+#include "thermodesk/state/CState.h"
 #include "thermodesk/protocol/ProtocolFile.h"
 #include "thermodesk/protocol/ProtocolLines.h"
 
@@ -35,6 +36,11 @@ inline constexpr char kProtocolRowsAgainText[] = "Протокол снова з
 inline constexpr char kProtocolFileLostText[] = "Файл протокола удалён или заменён";
 inline constexpr char kProtocolGoesOnText[] = "запись продолжается в";
 inline constexpr char kProtocolNotReopenedText[] = "новый файл пока не создан";
+inline constexpr char kProtocolNotSealedText[] = "Протокол не запечатан";
+
+// Where a protocol named `fileName` goes for the folder setting `prtclDir` (UTF-8, a prefix of the name;
+// backslashes count as slashes).
+std::filesystem::path ProtocolPathOf(std::string prtclDir, const std::string& fileName);
 
 // The device as one logging tick sees it.
 struct ProtocolTickInput {
@@ -68,6 +74,9 @@ public:
     std::uint8_t Address() const;
     // Where failed writes and lost files are said; nowhere until called. `log` outlives the writer.
     void ReportTo(ErrorLog& log);
+    // From now on every file that closes is sealed in the ledger of its folder, with why it closed
+    // (a file removed or replaced while open is not: it is no longer ours to seal).
+    void SealClosedFiles();
 
     // One call of the one-second logging timer for a device whose link credit is above 0.
     void LogTick(const ProtocolTickInput& device, const HeaderSource& header);
@@ -84,6 +93,8 @@ public:
 
     // Name of the open file without its folder; empty when none is open.
     std::string FileName() const;
+    // Path of the open file as it was created; empty when none is open.
+    std::filesystem::path FilePath() const;
     // Whole data rows written to the open file.
     std::int32_t RowCount() const;
 
@@ -92,7 +103,9 @@ private:
                     const HeaderSource& header);
     // False when the bytes did not fit; the file then holds none of them.
     bool WriteLocked(std::string_view bytes);
-    void CloseLocked();
+    // `end`: seal the file with that reason (when sealing is on); nothing: never seal it.
+    void CloseLocked(std::optional<seal::SealEnd> end);
+    void SealLocked(seal::SealEnd end);
     // The file at `lost` was removed or replaced while open; says where the run goes on.
     void SayLostLocked(const std::filesystem::path& lost);
 
@@ -109,6 +122,7 @@ private:
     std::uint32_t tick_ = 0;
     std::int32_t rowCount_ = 0;
     bool unsynced_ = false;  // written since the last sync
+    bool sealing_ = false;
 };
 
 }  // namespace thermodesk

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/time/Clock.h"
-#include "thermodesk/model/CState.h"
+#include "thermodesk/state/CState.h"
 
 namespace thermodesk {
 

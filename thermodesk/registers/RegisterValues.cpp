@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "common/text/Cp1251.h"
-#include "thermodesk/model/CState.h"
+#include "thermodesk/state/CState.h"
 #include "thermodesk/registers/RegisterMap.h"
 
 namespace thermodesk::registers {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "trendscope/cli/ExportModes.h"
+#include "trendscope/report/ReportMode.h"
 #include "trendscope/ui/PlotExport.h"
 
 namespace trendscope {
@@ -14,7 +15,7 @@ namespace trendscope {
 inline constexpr int kExitUsage = 2;
 
 struct CommandLine {
-    enum class Mode { Window, List, Records, Plot, Help, Version, Usage };
+    enum class Mode { Window, List, Records, Plot, Verify, Report, Help, Version, Usage };
     Mode mode = Mode::Window;
     std::string usageError;  // Mode::Usage: what is wrong
     std::string helpText;
@@ -22,6 +23,8 @@ struct CommandLine {
     ListOptions list;
     RecordsOptions records;
     ui::PlotOptions plot;  // files, output, size and column; the rest comes from the settings
+    std::string verifyFolder;  // --verify
+    report::ReportOptions report;
 };
 
 // `arguments` as QCoreApplication::arguments() gives them (the program first).

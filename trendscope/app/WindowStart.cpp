@@ -5,6 +5,7 @@
 
 #include <iostream>
 
+#include "common/desktop/QtTranslations.h"
 #include "common/desktop/SingleInstance.h"
 #include "common/files/SettingsLocation.h"
 #include "common/ini/ProfileFile.h"
@@ -26,7 +27,7 @@ void FatalMessage(const QString& text, const QString& caption) {
 }
 
 void MissingSettingsMessage() {
-    FatalMessage(QString::fromUtf8(kMissingSettingsMessage), QString::fromUtf8(kMissingSettingsCaption));
+    FatalMessage(QString::fromUtf8(files::kSettingsMissingText), QString::fromUtf8(files::kSettingsMissingCaption));
 }
 
 }  // namespace
@@ -34,7 +35,8 @@ void MissingSettingsMessage() {
 int RunWindow(QApplication& app, const std::filesystem::path& settingsFile) {
     desktop::SingleInstance instance(QCoreApplication::applicationFilePath());
     if (instance.WakeRunningInstanceOrListen()) return 0;  // the running one comes forward
-    QApplication::setApplicationDisplayName(QString::fromUtf8(kApplicationTitle));
+    // No application display name: under X11 Qt would append it to every window title.
+    desktop::LoadQtTranslations(app);
 
     const std::string appDir = QDir::currentPath().toStdString();
     const std::optional<std::string> fallback = DefaultProtocolDir(appDir);

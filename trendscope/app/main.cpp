@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,9 @@
 #include "trendscope/app/DefaultSettings.h"
 #include "trendscope/app/WindowStart.h"
 #include "trendscope/cli/ExportModes.h"
+#include "trendscope/report/ReportMode.h"
+#include "trendscope/report/SealCheck.h"
+#include "trendscope/reportui/ReportPdf.h"
 #include "trendscope/settings/ViewerSettings.h"
 #include "trendscope/ui/PlotExport.h"
 
@@ -51,6 +55,23 @@ int RunPlot(trendscope::CommandLine& line, int argc, char* argv[]) {
     return trendscope::ui::RunPlotMode(line.plot, std::cerr);
 }
 
+int RunReport(const trendscope::CommandLine& line, int argc, char* argv[]) {
+    bool failed = false;
+    const auto reports = trendscope::report::BuildReports(line.report, std::cerr, failed);
+    if (line.report.Json) std::cout << trendscope::report::ReportsJson(reports) << std::flush;
+    if (!line.report.Pdf.empty()) {
+        // Drawn without a display.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication app(argc, argv);
+        std::string error;
+        if (!trendscope::reportui::WriteReportPdf(reports, line.report.Pdf, &error)) {
+            std::cerr << error << '\n';
+            failed = true;
+        }
+    }
+    return failed ? trendscope::kExitBadInput : trendscope::kExitOk;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -81,6 +102,10 @@ int main(int argc, char* argv[]) {
         }
         case Mode::Plot:
             return RunPlot(line, argc, argv);
+        case Mode::Verify:
+            return trendscope::report::RunVerifyMode(line.verifyFolder, std::cout, std::cerr);
+        case Mode::Report:
+            return RunReport(line, argc, argv);
         case Mode::Window:
             break;
     }
@@ -90,7 +115,9 @@ int main(int argc, char* argv[]) {
     }
     QApplication app(argc, argv);
     const files::SettingsLocation settings = SettingsFile(line);
-    if (files::EnsureSettingsFile(settings, trendscope::kDefaultSettingsText) == files::DefaultSettings::Created)
-        std::cerr << "Создан файл настроек " << settings.file.string() << ": проверьте в нём папку архива (ProtocolDir).\n";
+    if (files::EnsureSettingsFile(settings, trendscope::kDefaultSettingsText) ==
+        files::DefaultSettings::Created)
+        std::cerr << "Создан файл настроек " << settings.file.string()
+                  << ": проверьте в нём папку архива (ProtocolDir).\n";
     return trendscope::RunWindow(app, settings.file);
 }

@@ -64,7 +64,8 @@ bool IsCandidatePath(std::string_view path) {
     const bool protocolLike = lower.find(".csv") != std::string::npos ||
                               lower.find(".txt") != std::string::npos ||
                               lower.find(".xls") != std::string::npos;
-    return protocolLike && lower.find("alarms-") == std::string::npos;
+    // The program sidecar beside a protocol is never a protocol, whatever its folders are called.
+    return protocolLike && lower.find("alarms-") == std::string::npos && !lower.ends_with(".prog");
 }
 
 bool ArchiveScanner::RequestFolderChoice() {

@@ -1,6 +1,6 @@
 #pragma once
 // The archive scan: walks a folder tree depth first, reads the header of every candidate file (".csv",
-// ".txt" or ".xls" in the lower-cased path, never "alarms-"), and adds the accepted protocols that pass
+// ".txt" or ".xls" in the lower-cased path, never "alarms-" nor a ".prog" sidecar), and adds the accepted protocols that pass
 // the filter to the archive list, which stays ordered newest first while rows arrive. The flags let the
 // user interface stop a scan from inside the reader's yield and defer a folder change until the
 // running scan has returned. Used on the user-interface thread only.

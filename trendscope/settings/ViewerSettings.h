@@ -14,9 +14,6 @@
 namespace trendscope {
 
 inline constexpr const char* kSettingsSection = "System";
-inline constexpr const char* kMissingSettingsMessage =
-    "Не найден файл конфигурации.\nПрограмма будет завершена.";
-inline constexpr const char* kMissingSettingsCaption = "Ошибка";
 
 struct ViewerSettings {
     std::string ProtocolDir;      // may be relative to the working directory at start

@@ -4,13 +4,14 @@
 
 #include <QDialog>
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QHash>
 #include <QKeyEvent>
 #include <QPushButton>
 
 #include <initializer_list>
 #include <utility>
+
+#include "common/desktop/OkCancelRow.h"
 
 namespace trendscope::ui {
 
@@ -22,22 +23,16 @@ inline QPushButton* DialogButton(QDialog* dialog, const QString& text, const cha
     return button;
 }
 
-struct OkCancel {
-    QPushButton* ok;
-    QPushButton* cancel;
-    QHBoxLayout* row;  // the two at its right
-};
+using desktop::OkCancel;
 
 // "ОК" accepts the dialog and is its default button (Enter where no field takes it), "Отмена" rejects it.
 inline OkCancel OkCancelButtons(QDialog* dialog, const char* okName, const char* cancelName) {
-    OkCancel buttons{DialogButton(dialog, QStringLiteral("ОК"), okName),
-                     DialogButton(dialog, QStringLiteral("Отмена"), cancelName), new QHBoxLayout};
+    // Made in this order: the focus goes from OK to Cancel.
+    QPushButton* ok = DialogButton(dialog, QStringLiteral("ОК"), okName);
+    QPushButton* cancel = DialogButton(dialog, QStringLiteral("Отмена"), cancelName);
+    const OkCancel buttons = desktop::OkCancelRow(*dialog, ok, cancel);
     buttons.ok->setDefault(true);
     QObject::connect(buttons.ok, &QPushButton::clicked, dialog, &QDialog::accept);
-    QObject::connect(buttons.cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    buttons.row->addStretch();
-    buttons.row->addWidget(buttons.ok);
-    buttons.row->addWidget(buttons.cancel);
     return buttons;
 }
 

@@ -28,6 +28,8 @@
 #include "common/desktop/Caption.h"
 #include "common/ini/ProfileFile.h"
 #include "trendscope/print/PrintLayout.h"
+#include "trendscope/report/WindowReport.h"
+#include "trendscope/reportui/ReportDialog.h"
 #include "trendscope/ui/ArchiveModel.h"
 #include "trendscope/ui/ChartPlot.h"
 #include "trendscope/ui/ChartPrinting.h"
@@ -306,6 +308,10 @@ QWidget* MainWindow::BuildButtonColumn() {
     QHBoxLayout* exportRow = row();
     exportRow->addWidget(pdf, 1);
     exportRow->addWidget(csv, 1);
+    QPushButton* report = Button("ReportButton", QStringLiteral("Отчёт…"),
+                                 "Отчёт|Отчёт о качестве процесса: нарисованные протоколы или выбранный, по листу A4");
+    connect(report, &QPushButton::clicked, this, &MainWindow::MakeReport);
+    rows->addWidget(report);
     rows->addStretch();
     return column;
 }
@@ -396,7 +402,23 @@ std::optional<std::size_t> MainWindow::SelectedRow() const {
 void MainWindow::ShowDetails() {
     QStringList lines;
     for (const std::string& line : session_->Details()) lines.append(Text(line));
+    if (const CProtocol* current = session_->Current()) lines.append(Text(report::SealDetailLine(current->FilePath)));
     details_->setPlainText(lines.join(QLatin1Char('\n')));
+}
+
+void MainWindow::MakeReport() {
+    const auto files = report::ChosenReportFiles(session_->Archive(), SelectedRow());
+    if (files.empty()) {
+        dialogs_.ShowMessage(report::kReportNothingChosenText);
+        return;
+    }
+    ini::ProfileFile settings(setup_.settingsFile);
+    const report::Band band = report::ParseBandSetting(settings.Read("System", report::kReportBandKey).value_or(""));
+    const auto chosen =
+        reportui::MakeWindowReport(this, files, band, setup_.settings.ProtocolDir,
+                                   [this](const std::string& path) { return dialogs_.ChoosePdfFile(path); });
+    // Kept at once, as the dialog's setting; a settings file that has gone is left to the shutdown's rule.
+    if (chosen && settings.Exists()) settings.Write("System", report::kReportBandKey, report::BandSettingText(*chosen));
 }
 
 void MainWindow::OpenSettings() {

@@ -82,6 +82,8 @@ private:
     void ShowDetails();
     void ShowPopup(const QPoint& at);
     void OpenSettings();
+    // "Отчёт…": the run quality report of the drawn protocols, or of the selected one.
+    void MakeReport();
     void OpenFilter();
     void OpenScale();
     void Print();

@@ -2,7 +2,8 @@
 
 #include <QColorDialog>
 #include <QFileDialog>
-#include <QMessageBox>
+
+#include "common/desktop/UserPrompts.h"
 
 namespace trendscope::ui {
 namespace {
@@ -21,16 +22,15 @@ std::optional<std::string> QtViewerDialogs::ChooseFolder(const std::string& star
 }
 
 void QtViewerDialogs::ShowMessage(const std::string& text) {
-    QMessageBox::information(owner_, Text(kApplicationTitle), Text(text));
+    desktop::ShowInformationBox(owner_, Text(kApplicationTitle), Text(text));
 }
 
 void QtViewerDialogs::ShowError(const std::string& text) {
-    QMessageBox::critical(owner_, Text(kApplicationTitle), Text(text));
+    desktop::ShowErrorBox(owner_, Text(kApplicationTitle), Text(text));
 }
 
 bool QtViewerDialogs::Confirm(const std::string& text, const std::string& caption) {
-    return QMessageBox::question(owner_, Text(caption), Text(text), QMessageBox::Ok | QMessageBox::Cancel,
-                                 QMessageBox::Cancel) == QMessageBox::Ok;
+    return desktop::AskOkCancelBox(owner_, Text(caption), Text(text), desktop::DefaultAnswer::Cancel);
 }
 
 std::optional<std::uint32_t> QtViewerDialogs::ChooseColor(std::uint32_t initial) {

@@ -19,6 +19,15 @@ TEST(InRussian, TheParsersOwnPartsOfTheHelp) {
     EXPECT_TRUE(help.contains(QStringLiteral("Options: are described below."))) << "the program's own text stays";
 }
 
+TEST(HelpInRussian, TheUsageLineNamesTheProgramNotThePathItWasCalledBy) {
+    QCommandLineParser parser;
+    parser.addOption(QCommandLineOption(QStringLiteral("rts"), QStringLiteral("RTS.")));
+    const QString help = desktop::HelpInRussian(parser, QStringLiteral("lineprobe"));
+    EXPECT_TRUE(help.startsWith(QStringLiteral("Использование: lineprobe [параметры]\n")))
+        << help.toStdString();
+    EXPECT_TRUE(help.contains(QStringLiteral("\nПараметры:\n  --rts"))) << help.toStdString();
+}
+
 TEST(InRussian, TheParsersErrors) {
     QCommandLineParser parser;
     parser.addOption(QCommandLineOption(QStringLiteral("port"), QStringLiteral("Порт."), QStringLiteral("ПУТЬ")));

@@ -24,7 +24,8 @@ public:
     void Close() override {}
     bool IsOpen() const override { return true; }
     serial::IoResult Read(std::span<std::uint8_t> buffer) override {
-        if (readStatus == serial::IoStatus::Failed) return {serial::IoStatus::Failed, 0, "read: device hung up"};
+        if (readStatus == serial::IoStatus::Failed)
+            return {serial::IoStatus::Failed, 0, "чтение: устройство отключено"};
         const std::size_t n = std::min(buffer.size(), replyBytes.size());
         std::copy_n(replyBytes.begin(), n, buffer.begin());
         return {n == buffer.size() ? serial::IoStatus::Ok : serial::IoStatus::TimedOut, n, {}};
@@ -87,10 +88,10 @@ TEST(FrameExchange, ShortWriteFailsAndPortFaultCarriesTheMessage) {
     Bytes buffer(8);
     channel.writeResults.push_back({serial::IoStatus::TimedOut, 2, {}});
     EXPECT_EQ(frame::SendFrame(channel, 1, buffer, 1, {}).status, frame::ExchangeStatus::Rejected);
-    channel.writeResults.push_back({serial::IoStatus::Failed, 0, "write: Input/output error"});
+    channel.writeResults.push_back({serial::IoStatus::Failed, 0, "запись: ошибка ввода-вывода (EIO)"});
     const auto fault = frame::SendFrame(channel, 1, buffer, 1, {});
     EXPECT_EQ(fault.status, frame::ExchangeStatus::PortFault);
-    EXPECT_EQ(fault.portError, "write: Input/output error");
+    EXPECT_EQ(fault.portError, "запись: ошибка ввода-вывода (EIO)");
 }
 
 TEST(FrameExchange, ReceiveDeliversThePayloadAtTheStart) {

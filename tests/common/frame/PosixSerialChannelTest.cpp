@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstring>
 #include <fcntl.h>
 #include <stdexcept>
 #include <sys/file.h>
@@ -76,8 +75,8 @@ TEST(PosixSerialChannel, AMissingDeviceOrOneWithoutPermissionIsExplainedWithItsH
     const auto missing = channel.Open();
     EXPECT_EQ(missing.systemError, ENOENT);
     EXPECT_EQ(serial::PortProblemText(missing),
-              "COM-порт /dev/ttyUSB-none: " + std::string(std::strerror(ENOENT)) +
-                  " (нет такого устройства: см. /dev/serial/by-id)");
+              "COM-порт /dev/ttyUSB-none: нет такого файла или устройства (ENOENT) (нет такого устройства: см. "
+              "/dev/serial/by-id)");
 
     testing_support::TempDir dir;
     testing_support::WriteFileBytes(dir / "ttyLOCKED", "");
@@ -98,8 +97,9 @@ TEST(PortProblem, HintsForTheUsualCausesOnly) {
     EXPECT_EQ(serial::PortHint(ENXIO), serial::kNoDeviceHint);
     EXPECT_EQ(serial::PortHint(EIO), "");
     EXPECT_EQ(serial::PortHint(0), "");
-    EXPECT_EQ(serial::PortProblemText({serial::IoStatus::Failed, 0, "/dev/ttyS0: Input/output error", EIO}),
-              "COM-порт /dev/ttyS0: Input/output error");
+    EXPECT_EQ(
+        serial::PortProblemText({serial::IoStatus::Failed, 0, "/dev/ttyS0: ошибка ввода-вывода (EIO)", EIO}),
+        "COM-порт /dev/ttyS0: ошибка ввода-вывода (EIO)");
 }
 
 TEST(PosixSerialChannel, RegularFileIsNoPort) {

@@ -58,6 +58,11 @@ TEST_P(CommandLines, HelpGoesToStandardOutputWithExitZero) {
     EXPECT_NE(run.out.find("--version"), std::string::npos) << run.out;
     EXPECT_EQ(run.err, "");
     ExpectLanguage(run.out);
+    if (GetParam().language == Language::Russian) {
+        // Called by its full path, it names itself as a user types it.
+        EXPECT_EQ(run.out.rfind("Использование: " + std::string(GetParam().name) + " [параметры]", 0), 0u)
+            << run.out;
+    }
 }
 
 TEST_P(CommandLines, VersionIsTheProgramsNameAndTheSuitesVersion) {

@@ -9,6 +9,9 @@
 #include <cctype>
 #include <csignal>
 
+#include "common/seal/Ledger.h"
+#include "common/seal/ProtocolSeal.h"
+#include "common/seal/Sha256.h"
 #include "tests/e2e/opc/OpcPlant.h"
 #include "tests/e2e/thermodesk/ChildProcess.h"
 #include "tests/e2e/thermodesk/E2EFiles.h"
@@ -19,8 +22,9 @@ using namespace std::chrono_literals;
 
 TEST(OpcHeadlessE2E, PollsThroughTheBridgeAndWritesProtocols) {
     testing_support::TempDir dir;
-    opc_e2e::OpcPlant plant(dir, {"--system", "Печь 1", "--controller", "0x20:zones=1,sections=1,temp=250,start=1/1",
-                                  "--program", "0x20:1:600/30/10"});
+    opc_e2e::OpcPlant plant(
+        dir, {"--system", "Печь 1", "--controller", "0x20:zones=1,sections=1,temp=250,start=1/1", "--program",
+              "0x20:1:600/30/10"});
     ASSERT_TRUE(plant.Ready());
     e2e::WriteCp1251(dir / "td.ini", "[System]\nProtocol=opc\nRemHost=" + plant.Endpoint() +
                                          "\nRemUser=0\nRemPass=0\nAttempts=3\nValidity=10\n");
@@ -28,8 +32,8 @@ TEST(OpcHeadlessE2E, PollsThroughTheBridgeAndWritesProtocols) {
                      "[Group0]\nCaption=Печь\nPrtclDir=./протоколы/\nPrtclPer=1\n"
                      "[Group0_Device0]\nCaption=Зона\nSystemOPC=Печь 1\nWorkZone=1\n"
                      "[Group0_Device0_Heater0]\nCaption=Секция\nHeatSection=1\n");
-    e2e::ChildProcess thermodesk({e2e::BinDir() + "/thermodesk", "--headless", "--ini", (dir / "td.ini").string(),
-                                  "--status-interval", "1"},
+    e2e::ChildProcess thermodesk({e2e::BinDir() + "/thermodesk", "--headless", "--ini",
+                                  (dir / "td.ini").string(), "--status-interval", "1"},
                                  dir.Path(), dir / "thermodesk.err");
     bool zone = false;
     bool section = false;
@@ -52,7 +56,7 @@ TEST(OpcHeadlessE2E, PollsThroughTheBridgeAndWritesProtocols) {
     const auto folder = dir / "протоколы";
     ASSERT_TRUE(e2e::WaitUntil(
         [&] {
-            const auto names = e2e::FileNames(folder);
+            const auto names = e2e::ProtocolNames(folder);
             if (names.size() != 2) return false;
             for (const auto& name : names) {
                 if (e2e::ReadCp1251Lines(folder / name).lines.size() < 15) return false;
@@ -60,16 +64,30 @@ TEST(OpcHeadlessE2E, PollsThroughTheBridgeAndWritesProtocols) {
             return true;
         },
         60s));
-    const auto names = e2e::FileNames(folder);
+    const auto names = e2e::ProtocolNames(folder);
     EXPECT_EQ(names[0].substr(0, 4), "0010");  // address 0 (no address in OPC mode), zone 1, section 0
     EXPECT_EQ(names[1].substr(0, 4), "0011");
     EXPECT_NE(e2e::ReadCp1251Lines(folder / names[0]).lines[2].find("Зона"), std::string::npos);
 
+    // The running program beside the zone's protocol, read through the server within its 30 s.
+    const auto sidecar = seal::SidecarPath(folder / names[0]);
+    const std::string step = "[Step1]\r\nSetpoint=600\r\nHold=30\r\nRate=10.0\r\n";
+    EXPECT_TRUE(e2e::WaitUntil(
+        [&] { return testing_support::ReadFileBytes(sidecar).find(step) != std::string::npos; }, 45s))
+        << testing_support::ReadFileBytes(sidecar);
+
     thermodesk.Signal(SIGTERM);
     EXPECT_EQ(thermodesk.WaitExit(30s), 0);
+    // Both protocols sealed at the end, the zone's with its program.
+    const auto ledger = seal::CheckLedger(testing_support::ReadFileBytes(folder / seal::kLedgerFileName));
+    ASSERT_EQ(ledger.entries.size(), 2u);
+    for (const auto& entry : ledger.entries) EXPECT_EQ(entry.end, "exit");
+    const auto zoneSeal = ledger.entries[0].file == names[0] ? ledger.entries[0] : ledger.entries[1];
+    EXPECT_EQ(zoneSeal.progSha256, seal::Sha256Hex(testing_support::ReadFileBytes(sidecar)));
     // node-opcua's warnings stay quiet at the bridge's log level.
     std::string errors = testing_support::ReadFileBytes(dir / "thermodesk.err");
-    std::transform(errors.begin(), errors.end(), errors.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(errors.begin(), errors.end(), errors.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     EXPECT_EQ(errors.find("opcua"), std::string::npos) << errors;
 }
 
@@ -80,8 +98,9 @@ TEST(OpcHeadlessE2E, UnwritableTagFileEndsTheStartWithItsPathAndReason) {
     e2e::WriteCp1251(dir / "td.ini", "[System]\nProtocol=opc\nRemHost=opc.tcp://127.0.0.1:9\nAttempts=3\n");
     e2e::WriteCp1251(dir / "Devices.set", "[Group0]\n[Group0_Device0]\nSystemOPC=Печь 1\nWorkZone=1\n");
     std::filesystem::create_directory(dir / "thermodesk.opc");
-    e2e::ChildProcess thermodesk({e2e::BinDir() + "/thermodesk", "--headless", "--ini", (dir / "td.ini").string()},
-                                 dir.Path(), dir / "thermodesk.err");
+    e2e::ChildProcess thermodesk(
+        {e2e::BinDir() + "/thermodesk", "--headless", "--ini", (dir / "td.ini").string()}, dir.Path(),
+        dir / "thermodesk.err");
     EXPECT_EQ(thermodesk.WaitExit(60s), 4);
     const std::string errors = testing_support::ReadFileBytes(dir / "thermodesk.err");
     EXPECT_NE(errors.find("Не удалось записать файл тегов OPC " + (dir / "thermodesk.opc").string() + ": "),

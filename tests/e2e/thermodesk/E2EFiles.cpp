@@ -34,6 +34,12 @@ std::vector<std::string> FileNames(const std::filesystem::path& folder) {
     return names;
 }
 
+std::vector<std::string> ProtocolNames(const std::filesystem::path& folder) {
+    std::vector<std::string> names = FileNames(folder);
+    std::erase_if(names, [](const std::string& name) { return !name.ends_with(".csv"); });
+    return names;
+}
+
 bool HoldsOpen(pid_t pid, const std::filesystem::path& file) {
     std::error_code error;
     const auto wanted = std::filesystem::weakly_canonical(file, error);

@@ -21,6 +21,9 @@ void WriteCp1251(const std::filesystem::path& file, const std::string& utf8Lines
 // The names of the files in `folder`, sorted; empty when it does not exist.
 std::vector<std::string> FileNames(const std::filesystem::path& folder);
 
+// The protocol files (".csv") in `folder`, sorted, without the ledger and program files beside them.
+std::vector<std::string> ProtocolNames(const std::filesystem::path& folder);
+
 // True when process `pid` has `file` open.
 bool HoldsOpen(pid_t pid, const std::filesystem::path& file);
 

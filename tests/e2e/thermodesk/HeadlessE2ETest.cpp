@@ -155,10 +155,13 @@ TEST_F(HeadlessRun, PollsEveryControllerKeepsFlakyCreditAndEndsInOrder) {
     ASSERT_GE(log.size(), 2u);
     EXPECT_EQ(log.front(), "Запуск приложения.");
     EXPECT_EQ(log.back(), "Завершение работы.");
-    EXPECT_EQ(log.size(), 2u) << "no port fault while the plant stayed up";
+    ASSERT_EQ(log.size(), 3u) << "no port fault while the plant stayed up";
+    const std::string named =
+        "COM-порт " + link.string() + ": адрес 0x03 не ответил ни разу, другие отвечают — ";
+    EXPECT_EQ(log[1].rfind(named, 0), 0u) << log[1];
     EXPECT_EQ(testing_support::ReadFileBytes(dir / "thermodesk.err"),
-              "Файл настроек: " + (dir / "td.ini").string() + "\n")
-        << "silent and flaky controllers are no port problem and no late replies";
+              "Файл настроек: " + (dir / "td.ini").string() + "\n" + log[1] + "\n")
+        << "the silent address is named, the flaky one is not; neither is a port problem or late replies";
     EXPECT_EQ(testing_support::ReadFileBytes(dir / "Devices.bak"), original);
     const std::string saved = text::Cp1251ToUtf8(testing_support::ReadFileBytes(dir / "Devices.set"));
     EXPECT_NE(saved.find("[Group1_Device0]\r\nCaption=Зона 3\r\nAddress=3\r\n"), std::string::npos);
@@ -198,8 +201,12 @@ TEST_F(HeadlessRun, PulledCableLogsEachFaultOnceAndPollingResumesUnknownTypeNeve
     EXPECT_GE(faults, 1) << "the pulled cable went unnoticed";
     const std::string err = testing_support::ReadFileBytes(dir / "thermodesk.err");
     EXPECT_NE(err.find("COM-порт " + link.string() + ": "), std::string::npos) << err;
-    EXPECT_NE(err.find(" (нет такого устройства: см. /dev/serial/by-id)\n"), std::string::npos) << err;
-    EXPECT_TRUE(err.ends_with("COM-порт " + link.string() + " открыт.\n")) << err;
+    const auto missing = err.find(" (нет такого устройства: см. /dev/serial/by-id)\n");
+    EXPECT_NE(missing, std::string::npos) << err;
+    // The reopening is the last the port says; a controller of another type is named as never answering.
+    EXPECT_GT(err.rfind("\nCOM-порт " + link.string() + " открыт.\n"), missing) << err;
+    EXPECT_EQ(err.find("ни один регулятор"), std::string::npos)
+        << "the pulled cable is a port fault: " << err;
 }
 
 // The settings file without ByteTime against a healthy controller whose replies take their time on a

@@ -18,7 +18,7 @@ namespace {
 using namespace std::chrono_literals;
 using e2e::BinDir;
 using e2e::ChildProcess;
-using e2e::FileNames;
+using e2e::ProtocolNames;
 using e2e::ReadCp1251Lines;
 using e2e::WaitUntil;
 using e2e::WriteCp1251;
@@ -66,7 +66,8 @@ TEST_F(HeadlessRecords, APlantFileItMayNotReadEndsTheStartAndIsNeverSavedOver) {
     const e2e::ProgramRun run = e2e::RunToEnd(argv, dir.Path(), 20s);
 
     EXPECT_EQ(run.exitCode, kPlantUnreadableExit) << run.err;
-    const std::string reason = "Не удаётся прочитать " + (dir / "Devices.set").string() + ": Permission denied.";
+    const std::string reason =
+        "Не удаётся прочитать " + (dir / "Devices.set").string() + ": доступ запрещён (EACCES).";
     EXPECT_NE(run.err.find(reason + "\nПрограмма будет завершена.\n"), std::string::npos) << run.err;
     EXPECT_EQ(Count(ErrorLog(dir.Path()), reason), 1) << ErrorLog(dir.Path());
     ASSERT_EQ(::chmod((dir / "Devices.set").c_str(), 0600), 0);
@@ -108,13 +109,13 @@ TEST_F(HeadlessRecords, AProtocolFolderRemovedDuringARunIsMadeAgainAndTheRunGoes
         const auto lines = ReadCp1251Lines(folder / name).lines;
         return lines.size() > kHeaderLines ? lines.size() - kHeaderLines : 0;
     };
-    ASSERT_TRUE(WaitUntil([&] { return FileNames(folder).size() == 1 && rows(FileNames(folder)[0]) >= 2; }, 20s));
-    const std::string first = FileNames(folder)[0];
+    ASSERT_TRUE(WaitUntil([&] { return ProtocolNames(folder).size() == 1 && rows(ProtocolNames(folder)[0]) >= 2; }, 20s));
+    const std::string first = ProtocolNames(folder)[0];
 
     std::filesystem::remove_all(folder);
-    ASSERT_TRUE(WaitUntil([&] { return FileNames(folder).size() == 1 && rows(FileNames(folder)[0]) >= 3; }, 20s))
+    ASSERT_TRUE(WaitUntil([&] { return ProtocolNames(folder).size() == 1 && rows(ProtocolNames(folder)[0]) >= 3; }, 20s))
         << "no new protocol in the folder made again";
-    const std::string second = FileNames(folder)[0];
+    const std::string second = ProtocolNames(folder)[0];
     EXPECT_NE(second, first);
     const auto lines = ReadCp1251Lines(folder / second).lines;
     EXPECT_EQ(lines.at(1), ";;;;\"Группа: Печь 1\"") << "a full header";

@@ -20,7 +20,7 @@ namespace {
 using namespace std::chrono_literals;
 using e2e::BinDir;
 using e2e::ChildProcess;
-using e2e::FileNames;
+using e2e::ProtocolNames;
 using e2e::ReadCp1251Lines;
 using e2e::WriteCp1251;
 
@@ -177,7 +177,7 @@ protected:
     // Every protocol: a header whose caption is genuine, genuine rows, and no end but the no-answer
     // row, unless it was still open when the program was told to end.
     void CheckProtocols(const std::vector<std::string>& openAtTheEnd) {
-        for (const auto& name : FileNames(folder)) {
+        for (const auto& name : ProtocolNames(folder)) {
             const auto lines = ReadCp1251Lines(folder / name).lines;
             ASSERT_GT(lines.size(), static_cast<std::size_t>(kHeaderLines)) << name;
             const std::string device = lines[2];
@@ -198,7 +198,7 @@ protected:
 
     std::vector<std::string> OpenProtocols() {
         std::vector<std::string> open;
-        for (const auto& name : FileNames(folder)) {
+        for (const auto& name : ProtocolNames(folder)) {
             if (e2e::HoldsOpen(thermodesk->Pid(), folder / name)) open.push_back(name);
         }
         return open;

@@ -54,7 +54,7 @@ TEST(LiveProtocol, ACurveOfAProtocolBeingWrittenGrowsRowByRow) {
     std::filesystem::path file;
     ASSERT_TRUE(e2e::WaitUntil(
         [&] {
-            for (const auto& name : e2e::FileNames(folder)) {
+            for (const auto& name : e2e::ProtocolNames(folder)) {
                 if (name.rfind("0110-", 0) == 0) file = folder / name;
             }
             return !file.empty() && CompleteRows(file) >= 3;

@@ -13,9 +13,10 @@
 #include "tests/fuzz/support/FuzzInput.h"
 #include "tests/fuzz/support/ScratchFile.h"
 #include "tests/fuzz/support/ScriptedChannel.h"
-#include "tests/thermodesk/link/PassTestSupport.h"
+#include "tests/thermodesk/polling/PassTestSupport.h"
 #include "thermodesk/link/DirectPass.h"
 #include "thermodesk/link/RegisterPass.h"
+#include "thermodesk/link/SerialPass.h"
 
 namespace {
 

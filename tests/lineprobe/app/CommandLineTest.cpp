@@ -63,8 +63,7 @@ std::string StopMessage(std::initializer_list<const char*> arguments, int exitCo
 
 TEST(LineProbeCommandLine, HelpAndVersionAreNotErrors) {
     const std::string help = StopMessage({"--help"}, 0);
-    EXPECT_EQ(help.rfind("Использование: ", 0), 0u) << help;
-    EXPECT_NE(help.find(" [параметры]\n"), std::string::npos) << help;
+    EXPECT_EQ(help.rfind("Использование: lineprobe [параметры]\n", 0), 0u) << help;
     EXPECT_NE(help.find("--port <ПУТЬ>"), std::string::npos) << help;
     EXPECT_EQ(help.find("Options"), std::string::npos) << "one language: " << help;
     EXPECT_EQ(StopMessage({"--version"}, 0), "lineprobe " + version::FileVersion());

@@ -124,19 +124,19 @@ TEST_F(BusProbe, APortFaultEndsTheSearchWithTheSystemsMessage) {
     bus.readFailsAtExchange = 40;  // after 0x10 and 0x11 were found
     const auto outcome = SearchBus(bus, {}, listener);
     EXPECT_EQ(outcome.end, RunEnd::PortFault);
-    EXPECT_EQ(outcome.portError, "read: device hung up");
+    EXPECT_EQ(outcome.portError, "чтение: устройство отключено");
     EXPECT_EQ(outcome.found, Found({0x10, 0x11}));
     EXPECT_EQ(listener.lines,
-              (Lines{"Найдено: 0x10", "Найдено: 0x11", "Ошибка порта: read: device hung up"}));
+              (Lines{"Найдено: 0x10", "Найдено: 0x11", "Ошибка порта: чтение: устройство отключено"}));
 }
 
 TEST_F(BusProbe, APortFaultEndsTheTestAfterTheAddressesCompleted) {
     bus.writeFailsAtExchange = 150;
     const auto outcome = TestFound(bus, Found({0x10, 0x11}), {}, listener, clock);
     EXPECT_EQ(outcome.end, RunEnd::PortFault);
-    EXPECT_EQ(outcome.portError, "write: device hung up");
+    EXPECT_EQ(outcome.portError, "запись: устройство отключено");
     EXPECT_EQ(listener.lines.front(), "Проверка 0x10: 100%");
-    EXPECT_EQ(listener.lines.back(), "Ошибка порта: write: device hung up");
+    EXPECT_EQ(listener.lines.back(), "Ошибка порта: запись: устройство отключено");
     EXPECT_EQ(listener.lines.size(), 5U);
 }
 

@@ -91,13 +91,13 @@ TEST_F(LineProbeLogic, OpeningTakesTheDialogValuesAndEnablesTheSearch) {
 }
 
 TEST_F(LineProbeLogic, APortThatCannotBeOpenedAlertsAndLeavesEverythingClosed) {
-    bus.openError = "/tmp/sim/ttyLINE: Permission denied";
+    bus.openError = "/tmp/sim/ttyLINE: доступ запрещён (EACCES)";
     bus.openErrno = EACCES;
     probe.ClickCom();
     const auto alert = probe.TakeDialogValues(kLine);
     ASSERT_TRUE(alert);
     EXPECT_EQ(*alert, (Alert{"Ошибка !!!",
-                             "Ошибка при инициализации COM-порта\n/tmp/sim/ttyLINE: Permission denied "
+                             "Ошибка при инициализации COM-порта\n/tmp/sim/ttyLINE: доступ запрещён (EACCES) "
                              "(нет доступа: добавьте пользователя в группу dialout)"}));
     EXPECT_EQ(probe.State().PortIndex, 0);
     EXPECT_EQ(probe.State().RateIndex, 0);
@@ -184,10 +184,10 @@ TEST_F(LineProbeLogic, APortFaultEndsTheRunWithTheSystemsMessageAndLeavesTheWind
     probe.StartTest();
     const auto alerts = pump.RunToEnd(probe);
     ASSERT_EQ(alerts.size(), 1U);
-    EXPECT_EQ(alerts[0], (Alert{"ДОРВИ - Тест RS-232/485", "read: device hung up"}));
+    EXPECT_EQ(alerts[0], (Alert{"ДОРВИ - Тест RS-232/485", "чтение: устройство отключено"}));
     const auto view = probe.View();
     EXPECT_EQ(view.memo.front(), "Проверка 0x10: 100%");
-    EXPECT_EQ(view.memo.back(), "Ошибка порта: read: device hung up");
+    EXPECT_EQ(view.memo.back(), "Ошибка порта: чтение: устройство отключено");
     EXPECT_EQ(view.com, (ButtonView{"Закрыть порт", true}));
     EXPECT_TRUE(view.search.enabled);
     EXPECT_TRUE(view.test.enabled);

@@ -95,22 +95,23 @@ TEST_F(ConsoleRun, TestSearchesFirstThenPrintsTheTestLinesAndStatistics) {
 }
 
 TEST_F(ConsoleRun, APortThatCannotBeOpenedSaysSoOnStandardError) {
-    bus.openError = "/tmp/sim/ttyLINE: No such file or directory";
+    bus.openError = "/tmp/sim/ttyLINE: нет такого файла или устройства (ENOENT)";
     bus.openErrno = ENOENT;
     options.search = true;
     EXPECT_EQ(Run(), 1);
     EXPECT_EQ(out.str(), "");
-    EXPECT_EQ(err.str(),
-              "Ошибка при инициализации COM-порта\n/tmp/sim/ttyLINE: No such file or directory "
-              "(нет такого устройства: см. /dev/serial/by-id)\n");
+    EXPECT_EQ(
+        err.str(),
+        "Ошибка при инициализации COM-порта\n/tmp/sim/ttyLINE: нет такого файла или устройства (ENOENT) "
+        "(нет такого устройства: см. /dev/serial/by-id)\n");
 }
 
 TEST_F(ConsoleRun, APortFaultDuringTheRunIsItsOwnExitCode) {
     options.test = true;
     bus.readFailsAtExchange = 300;
     EXPECT_EQ(Run(), 3);
-    EXPECT_EQ(err.str(), "read: device hung up\n");
-    EXPECT_NE(out.str().find("Ошибка порта: read: device hung up\n"), std::string::npos);
+    EXPECT_EQ(err.str(), "чтение: устройство отключено\n");
+    EXPECT_NE(out.str().find("Ошибка порта: чтение: устройство отключено\n"), std::string::npos);
     EXPECT_FALSE(bus.IsOpen());
 }
 

@@ -22,7 +22,8 @@ serial::IoResult FakeBus::Open() {
 
 serial::IoResult FakeBus::Write(std::span<const std::uint8_t> bytes) {
     ++exchanges;
-    if (exchanges == writeFailsAtExchange) return {serial::IoStatus::Failed, 0, "write: device hung up"};
+    if (exchanges == writeFailsAtExchange)
+        return {serial::IoStatus::Failed, 0, "запись: устройство отключено"};
     lastRequest.assign(bytes.begin(), bytes.end());
     pending_.clear();
     const auto found = controllers.find(bytes[0]);
@@ -54,7 +55,8 @@ serial::IoResult FakeBus::Write(std::span<const std::uint8_t> bytes) {
 }
 
 serial::IoResult FakeBus::Read(std::span<std::uint8_t> buffer) {
-    if (exchanges == readFailsAtExchange) return {serial::IoStatus::Failed, 0, "read: device hung up"};
+    if (exchanges == readFailsAtExchange)
+        return {serial::IoStatus::Failed, 0, "чтение: устройство отключено"};
     const std::size_t count = std::min(buffer.size(), pending_.size());
     std::copy_n(pending_.begin(), count, buffer.begin());
     pending_.clear();

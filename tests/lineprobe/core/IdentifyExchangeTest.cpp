@@ -46,11 +46,11 @@ TEST_F(IdentifyExchange, APortFaultOnEitherSideCarriesTheSystemsMessage) {
     bus.writeFailsAtExchange = 1;
     auto report = Identify(bus, 0x10, clock);
     EXPECT_EQ(report.kind, ExchangeKind::PortFault);
-    EXPECT_EQ(report.portError, "write: device hung up");
+    EXPECT_EQ(report.portError, "запись: устройство отключено");
     bus.readFailsAtExchange = 2;
     report = Identify(bus, 0x10, clock);
     EXPECT_EQ(report.kind, ExchangeKind::PortFault);
-    EXPECT_EQ(report.portError, "read: device hung up");
+    EXPECT_EQ(report.portError, "чтение: устройство отключено");
 }
 
 }  // namespace

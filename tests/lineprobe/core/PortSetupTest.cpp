@@ -24,14 +24,14 @@ TEST(OpenLinePort, SetsDeviceSpeedTimeoutsAndLineLevels) {
 
 TEST(OpenLinePort, AFailureLeavesThePortClosedWithTheSystemsMessage) {
     FakeBus bus;
-    bus.openError = "/dev/ttyS9: No such file or directory";
+    bus.openError = "/dev/ttyS9: нет такого файла или устройства (ENOENT)";
     auto result = OpenLinePort(bus, PortChoice{1, "/dev/ttyS9", 1, false, false});
     EXPECT_TRUE(result.Failed());
-    EXPECT_EQ(result.error, "/dev/ttyS9: No such file or directory");
+    EXPECT_EQ(result.error, "/dev/ttyS9: нет такого файла или устройства (ENOENT)");
     EXPECT_FALSE(bus.IsOpen());
 
     FakeBus refusesLevels;
-    refusesLevels.rtsError = "modem line: Input/output error";
+    refusesLevels.rtsError = "линия модема: ошибка ввода-вывода (EIO)";
     result = OpenLinePort(refusesLevels, PortChoice{1, "/dev/ttyS0", 1, true, false});
     EXPECT_TRUE(result.Failed());
     EXPECT_FALSE(refusesLevels.IsOpen());

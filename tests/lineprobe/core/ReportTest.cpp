@@ -14,7 +14,8 @@ TEST(SaveReport, WritesTheTextAsItIsAndReportsAFailure) {
 
     const auto failure = lineprobe::SaveReport(dir / "missing" / "report.txt", text);
     ASSERT_TRUE(failure);
-    EXPECT_NE(failure->find("missing"), std::string::npos);
+    EXPECT_EQ(*failure,
+              (dir / "missing" / "report.txt").string() + ": нет такого файла или устройства (ENOENT)");
 }
 
 TEST(FormatReport, AClosedPortShowsDashes) {

@@ -16,8 +16,9 @@ TEST(StatusLines, HeaderCarriesTimeAndLinkCounters) {
 
 TEST(StatusLines, WhatIsWrongWithThePortFollowsTheCounters) {
     timekeeping::LocalDateTime now{2024, 5, 6, 7, 8, 9, 0};
-    const std::string problem = "COM-порт /dev/ttyUSB0: Permission denied (нет доступа: добавьте пользователя "
-                                "в группу dialout)";
+    const std::string problem =
+        "COM-порт /dev/ttyUSB0: доступ запрещён (EACCES) (нет доступа: добавьте пользователя "
+        "в группу dialout)";
     EXPECT_EQ(StatusHeader(now, {0, 0}, problem), "[07:08:09] обменов: 0, неудачных: 0; " + problem);
 }
 

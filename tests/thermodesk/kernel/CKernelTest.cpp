@@ -151,7 +151,7 @@ TEST_F(CKernelTest, AFailedSaveIsSaidOnceWithPathAndReasonAndSoIsTheNextSaveThat
         testing_support::FreeTheDisk();
         const bool third = kernel->SaveDevices();
         const std::vector<std::string> expected{
-            std::string(kDevicesNotSavedText) + ": " + plantFile.string() + ": File too large",
+            std::string(kDevicesNotSavedText) + ": " + plantFile.string() + ": файл слишком велик (EFBIG)",
             std::string(kDevicesSavedAgainText) + ": " + plantFile.string()};
         return !first && !second && third && log.Messages() == expected ? 0 : 1;
     });

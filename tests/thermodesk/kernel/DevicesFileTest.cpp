@@ -329,7 +329,7 @@ TEST_F(DevicesFileTest, AFileOfAnotherUserThatThisOneMayNotReadGivesThePermissio
     ASSERT_EQ(::chmod(dir.Path().c_str(), 0777), 0);  // the folder stays open to everyone, as in the fault
     const int outcome = testing_support::RunWithoutPrivilege([&] {
         const LoadedPlant plant = LoadDevices(file, log);
-        return plant.unreadable == "Permission denied" && plant.groups.empty() ? 0 : 1;
+        return plant.unreadable == "доступ запрещён (EACCES)" && plant.groups.empty() ? 0 : 1;
     });
     EXPECT_EQ(outcome, 0);
 }

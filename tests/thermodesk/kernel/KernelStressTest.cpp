@@ -13,8 +13,7 @@
 #include "plantsim/model/InProcessChannel.h"
 #include "tests/thermodesk/kernel/KernelTestSupport.h"
 #include "thermodesk/kernel/CKernel.h"
-#include "thermodesk/kernel/LogTimer.h"
-#include "thermodesk/kernel/SleepHook.h"
+#include "thermodesk/kernel/RunSession.h"
 #include "thermodesk/model/DeviceText.h"
 
 namespace {
@@ -44,8 +43,8 @@ public:
 // The user-interface side: everything the console may do to the plant, chosen at random.
 class Console {
 public:
-    Console(CKernel& kernel, plantsim::Plant& plant, Selection& selection, SleepHook& sleepHook)
-        : kernel_(kernel), plant_(plant), selection_(selection), sleepHook_(sleepHook) {}
+    Console(CKernel& kernel, plantsim::Plant& plant, Selection& selection, RunSession& session)
+        : kernel_(kernel), plant_(plant), selection_(selection), session_(session) {}
 
     void Step() {
         const auto devices = kernel_.Devices().Snapshot();
@@ -88,8 +87,8 @@ public:
                 break;
             case 10:
                 if (Pick(30) == 0) {
-                    sleepHook_.OnPrepareForSleep(true);
-                    sleepHook_.OnPrepareForSleep(false);
+                    session_.Sleep();
+                    session_.Resume();
                 }
                 if (!devices.empty()) {
                     const auto& d = devices[Pick(devices.size())];
@@ -151,7 +150,7 @@ private:
     CKernel& kernel_;
     plantsim::Plant& plant_;
     Selection& selection_;
-    SleepHook& sleepHook_;
+    RunSession& session_;
     std::mt19937 random_{20240601};
 };
 
@@ -203,15 +202,14 @@ TEST(KernelStress, PollingConsoleGraphAndProtocolTimersShareThePlant) {
     setup.idlePause = std::chrono::milliseconds(1);
     Selection selection;
     CountingListener listener;
-    CKernel kernel(std::move(setup));
+    RunSession session(std::make_unique<CKernel>(std::move(setup)));
+    CKernel& kernel = *session.Kernel();
     kernel.SetConsoleSelection(&selection);
     kernel.SetResetListener(&listener);
 
     timekeeping::PeriodicTimer graphTimer(std::chrono::milliseconds(1), [&] { kernel.SampleGraphs(); });
     graphTimer.Start();
-    LogTimer logTimer(kernel);
-    logTimer.Start();
-    SleepHook sleepHook(kernel, logTimer);
+    session.LoggingTimer().SetEnabled(true);
     timekeeping::PeriodicTimer fastLogging(std::chrono::milliseconds(3), [&] { kernel.LogProtocols(); });
     fastLogging.Start();
     std::atomic<bool> running{true};
@@ -224,7 +222,7 @@ TEST(KernelStress, PollingConsoleGraphAndProtocolTimersShareThePlant) {
         }
     });
 
-    Console console(kernel, plant, selection, sleepHook);
+    Console console(kernel, plant, selection, session);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (std::chrono::steady_clock::now() < end) {
         console.Step();
@@ -234,7 +232,7 @@ TEST(KernelStress, PollingConsoleGraphAndProtocolTimersShareThePlant) {
     appender.join();
     EndOneRunWithSilence(kernel, plant);
     fastLogging.Stop();
-    logTimer.Stop();
+    session.LoggingTimer().SetEnabled(false);
     graphTimer.Stop();
     kernel.StopPolling();
     kernel.SetResetListener(nullptr);

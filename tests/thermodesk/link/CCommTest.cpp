@@ -13,6 +13,7 @@
 #include "common/frame/PosixSerialChannel.h"
 #include "common/text/Cp1251.h"
 #include "tests/support/TestSupport.h"
+#include "thermodesk/link/LineHintTexts.h"
 
 namespace {
 
@@ -43,11 +44,14 @@ public:
         calls.emplace_back("open");
         open = !openFails;
         if (openFails && openBusy) {
-            serial::IoResult busy{serial::IoStatus::Failed, 0, "/dev/ttyUSB0: Device or resource busy", EBUSY};
+            serial::IoResult busy{serial::IoStatus::Failed, 0,
+                                  "/dev/ttyUSB0: устройство или ресурс занято (EBUSY)", EBUSY};
             busy.busy = true;
             return busy;
         }
-        if (openFails) return {serial::IoStatus::Failed, 0, "/dev/ttyUSB0: No such file or directory", ENOENT};
+        if (openFails)
+            return {serial::IoStatus::Failed, 0, "/dev/ttyUSB0: нет такого файла или устройства (ENOENT)",
+                    ENOENT};
         return {};
     }
     void Close() override { open = false; }
@@ -58,7 +62,7 @@ public:
         return {status, 0, "x"};
     }
     serial::IoResult Write(std::span<const std::uint8_t> b) override {
-        if (!open) return {serial::IoStatus::Failed, 0, "port not open"};
+        if (!open) return {serial::IoStatus::Failed, 0, "порт не открыт"};
         return {Next(writes, serial::IoStatus::Ok), b.size(), "x"};
     }
     void PurgeInput() override { waiting = 0; }
@@ -178,9 +182,10 @@ TEST_F(CCommTest, UnopenablePortFailsFirstWriteThenRecoveryRetriesAndStopCutsThe
     port.RecoverPort([&] { ++zeroed; }, {});
     EXPECT_EQ(zeroed, 2);  // nothing to recover any more
     EXPECT_EQ(LogMessages(),
-              (std::vector<std::string>{
-                  "COM-порт /dev/ttyUSB0: No such file or directory (нет такого устройства: см. /dev/serial/by-id)",
-                  thermodesk::kWriteFaultMessage, "COM-порт /dev/ttyUSB0 открыт.", thermodesk::kWriteRestoredMessage}));
+              (std::vector<std::string>{"COM-порт /dev/ttyUSB0: нет такого файла или устройства (ENOENT) "
+                                        "(нет такого устройства: см. /dev/serial/by-id)",
+                                        thermodesk::kWriteFaultMessage, "COM-порт /dev/ttyUSB0 открыт.",
+                                        thermodesk::kWriteRestoredMessage}));
 }
 
 TEST_F(CCommTest, WhyThePortCannotBeOpenedIsSaidOnceAndSoIsItsReturn) {
@@ -191,7 +196,8 @@ TEST_F(CCommTest, WhyThePortCannotBeOpenedIsSaidOnceAndSoIsItsReturn) {
     thermodesk::CComm port(std::move(channel), log);
     for (int i = 0; i < 3; ++i) EXPECT_FALSE(port.ReopenPort());
     const std::string problem =
-        "COM-порт /dev/ttyUSB0: No such file or directory (нет такого устройства: см. /dev/serial/by-id)";
+        "COM-порт /dev/ttyUSB0: нет такого файла или устройства (ENOENT) (нет такого устройства: см. "
+        "/dev/serial/by-id)";
     EXPECT_EQ(console, std::vector<std::string>{problem});
     EXPECT_EQ(port.PortProblem(), problem);
     EXPECT_EQ(port.Diagnosis(), problem);
@@ -233,15 +239,17 @@ TEST_F(CCommTest, OtherProgramsOnThePortAreNamedWhileCommandsFailOncePerChange) 
     ASSERT_TRUE(port.ReopenPort());
     script.holders = {{4321, "cat"}, {4400, "minicom"}};
     std::uint32_t now = 1000;
-    port.AfterCommand(true, now);
+    port.AfterCommand(0x10, true, now);
     EXPECT_EQ(port.SharedWith(), "") << "no look while commands succeed";
 
-    for (int i = 0; i < 3; ++i) port.AfterCommand(false, now += thermodesk::SharedPortWatch::kLookAgainMs);
-    const std::string shared = "COM-порт /dev/ttyUSB0 открыт и другими программами: PID 4321 (cat), PID 4400 (minicom)";
+    for (int i = 0; i < 3; ++i)
+        port.AfterCommand(0x10, false, now += thermodesk::SharedPortWatch::kLookAgainMs);
+    const std::string shared =
+        "COM-порт /dev/ttyUSB0 открыт и другими программами: PID 4321 (cat), PID 4400 (minicom)";
     EXPECT_EQ(port.Diagnosis(), shared);
 
     script.holders = {};
-    port.AfterCommand(true, now += thermodesk::SharedPortWatch::kLookAgainMs);
+    port.AfterCommand(0x10, true, now += thermodesk::SharedPortWatch::kLookAgainMs);
     EXPECT_EQ(port.Diagnosis(), "");
     const std::vector<std::string> said = {shared, "COM-порт /dev/ttyUSB0 больше не открыт другими программами."};
     EXPECT_EQ(console, said);
@@ -253,9 +261,51 @@ TEST_F(CCommTest, AClosedPortLooksForNobody) {
     auto& script = *channel;
     script.holders = {{4321, "picocom"}};
     thermodesk::CComm port(std::move(channel), log);
-    port.AfterCommand(false, 1000);
-    port.AfterCommand(false, 1000 + thermodesk::SharedPortWatch::kLookAgainMs);
+    port.AfterCommand(0x10, false, 1000);
+    port.AfterCommand(0x10, false, 1000 + thermodesk::SharedPortWatch::kLookAgainMs);
     EXPECT_EQ(port.SharedWith(), "") << "its open failure says why";
+}
+
+TEST_F(CCommTest, ALineSilentForWholeCyclesIsSaidOnceWithWhatToCheckAndShownUntilItAnswers) {
+    auto channel = std::make_unique<ScriptedChannel>();
+    auto& script = *channel;
+    script.SetDeviceName("/dev/ttyUSB0");
+    script.SetBaudRate(19200);
+    thermodesk::CComm port(std::move(channel), log);
+    ASSERT_TRUE(port.ReopenPort());
+    std::uint32_t now = 0;
+    port.RoutineQueued(now);
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        port.AfterCommand(0x01, false, now);
+        port.AfterCommand(0x02, false, now += 600);
+        port.RoutineQueued(now);
+    }
+    const std::string silent = thermodesk::LineSilentText("/dev/ttyUSB0", 19200);
+    EXPECT_EQ(port.LineHint(), silent);
+    EXPECT_EQ(port.Diagnosis(), silent);
+
+    port.AfterCommand(0x01, true, now);
+    port.AfterCommand(0x02, true, now += 600);
+    port.RoutineQueued(now);
+    EXPECT_EQ(port.Diagnosis(), "");
+    const std::vector<std::string> said = {silent, "COM-порт /dev/ttyUSB0: регуляторы снова отвечают."};
+    EXPECT_EQ(console, said);
+    EXPECT_EQ(LogMessages(), said);
+}
+
+TEST_F(CCommTest, CommandsOnAPortThatCannotBeUsedLeaveTheLineToItsOwnReason) {
+    auto channel = std::make_unique<ScriptedChannel>();
+    auto& script = *channel;
+    script.SetDeviceName("/dev/ttyUSB0");
+    script.openFails = true;
+    thermodesk::CComm port(std::move(channel), log);
+    EXPECT_FALSE(port.ReopenPort());
+    for (std::uint32_t now = 0; now < 3000; now += 600) {
+        port.AfterCommand(0x01, false, now);
+        port.RoutineQueued(now);
+    }
+    EXPECT_EQ(port.LineHint(), "");
+    EXPECT_EQ(console, std::vector<std::string>{port.PortProblem()});
 }
 
 TEST_F(CCommTest, RepliesThatKeepComingLateAreSaidOnceAndShownWhileTheyLast) {

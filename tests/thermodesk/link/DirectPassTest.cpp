@@ -4,7 +4,8 @@
 
 #include "plantsim/model/InProcessChannel.h"
 #include "tests/support/TestSupport.h"
-#include "tests/thermodesk/link/PassTestSupport.h"
+#include "tests/thermodesk/polling/PassTestSupport.h"
+#include "thermodesk/link/SerialPass.h"
 
 namespace {
 

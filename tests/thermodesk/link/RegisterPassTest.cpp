@@ -5,8 +5,9 @@
 #include <bit>
 
 #include "tests/support/TestSupport.h"
-#include "tests/thermodesk/link/PassTestSupport.h"
+#include "tests/thermodesk/polling/PassTestSupport.h"
 #include "tests/thermodesk/link/RegisterTap.h"
+#include "thermodesk/link/SerialPass.h"
 
 namespace {
 

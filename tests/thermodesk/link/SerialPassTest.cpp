@@ -7,7 +7,7 @@
 #include "common/text/Cp1251.h"
 #include "plantsim/model/InProcessChannel.h"
 #include "tests/support/TestSupport.h"
-#include "tests/thermodesk/link/PassTestSupport.h"
+#include "tests/thermodesk/polling/PassTestSupport.h"
 
 namespace {
 

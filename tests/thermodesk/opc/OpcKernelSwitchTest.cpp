@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "common/frame/PosixSerialChannel.h"
 #include "tests/thermodesk/kernel/KernelTestSupport.h"
@@ -79,7 +78,7 @@ TEST_F(OpcKernelSwitchTest, AnUnwritableTagFileEndsTheStartWithItsPathAndReason)
     const auto kernel = MakeKernel("opc");
     const std::string failure = StartOpcMode(*kernel, [] { return 9; });
     EXPECT_EQ(failure, std::string(opc::kTagFileUnwritableText) + (dir / "thermodesk.opc").string() + ": " +
-                           std::strerror(EISDIR) + ".");
+                           "это папка (EISDIR).");
     EXPECT_FALSE(kernel->Opc()->Ready());
     EXPECT_EQ(log.Messages().back(), failure);
 }

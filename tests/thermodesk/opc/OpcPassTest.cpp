@@ -4,7 +4,7 @@
 
 #include <gmock/gmock.h>
 
-#include "tests/thermodesk/link/PassTestSupport.h"
+#include "tests/thermodesk/polling/PassTestSupport.h"
 #include "tests/thermodesk/opc/OpcClientFixture.h"
 #include "thermodesk/opc/OpcDriver.h"
 

@@ -118,7 +118,7 @@ TEST(CProtocolFaults, RowsRefusedByAFullDiskAreSaidOnceAndTheFirstRowThatFitsToo
         w.Tick();
         w.Tick();
         const std::vector<std::string> expected{
-            std::string(kProtocolRowLostText) + ": " + w.File(0).string() + ": File too large",
+            std::string(kProtocolRowLostText) + ": " + w.File(0).string() + ": файл слишком велик (EFBIG)",
             std::string(kProtocolRowsAgainText) + ": " + w.File(0).string()};
         return w.log.Messages() == expected && w.protocol.RowCount() == 3 ? 0 : 1;
     });

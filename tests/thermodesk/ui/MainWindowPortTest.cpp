@@ -1,8 +1,9 @@
-// The main window on a line whose port is not there: the status bar says why when asked.
+// The main window on a line whose port is not there: the status bar says why, in red.
 
 #include <QTest>
 
 #include "tests/thermodesk/ui/WindowFixture.h"
+#include "thermodesk/ui/mainwindow/LinkFaultLabel.h"
 
 namespace {
 
@@ -10,7 +11,7 @@ using window_testing::WaitFor;
 
 class MainWindowWithoutPort : public window_testing::WindowFixture {};
 
-TEST_F(MainWindowWithoutPort, TheConnectionsToolTipNamesThePortItsReasonAndAHint) {
+TEST_F(MainWindowWithoutPort, TheStatusBarNamesThePortItsReasonAndAHintInRed) {
     WriteFiles({"[Group0]", "Caption=Печь 1", "[Group0_Device0]", "Caption=Зона 1", "Address=1"});
     OpenWindow();
     const QString reason = QStringLiteral("COM-порт %1: ").arg(QString::fromStdString(Link().string()));
@@ -19,6 +20,19 @@ TEST_F(MainWindowWithoutPort, TheConnectionsToolTipNamesThePortItsReasonAndAHint
     EXPECT_TRUE(
         form->StatusToolTip(0).endsWith(QStringLiteral(" (нет такого устройства: см. /dev/serial/by-id)")));
     EXPECT_EQ(form->StatusToolTip(1), QString());
+
+    const auto* fault = form->findChild<thermodesk::LinkFaultLabel*>(QStringLiteral("StatusLinkFault"));
+    ASSERT_NE(fault, nullptr);
+    EXPECT_TRUE(fault->isVisible());
+    EXPECT_EQ(fault->toolTip(), form->StatusToolTip(0));
+    // Cut to the room beside the connection panel, and whole in a window wide enough.
+    ASSERT_TRUE(WaitFor([&] { return fault->text().endsWith(QChar(0x2026)); })) << fault->text().toStdString();
+    EXPECT_TRUE(fault->toolTip().startsWith(fault->text().chopped(1))) << fault->text().toStdString();
+    form->resize(1600, form->height());
+    ASSERT_TRUE(WaitFor([&] { return fault->text() == fault->toolTip(); })) << fault->text().toStdString();
+    EXPECT_TRUE(fault->text().startsWith(reason + QStringLiteral("нет такого файла или устройства (ENOENT)")));
+    EXPECT_EQ(fault->palette().color(QPalette::WindowText),
+              QColor::fromRgb(thermodesk::LinkFaultLabel::kFaultColour));
 }
 
 }  // namespace

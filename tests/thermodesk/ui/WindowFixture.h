@@ -19,7 +19,7 @@
 
 namespace window_testing {
 
-class RecordingPrompts final : public thermodesk::UserPrompts {
+class RecordingPrompts final : public desktop::UserPrompts {
 public:
     QStringList shown;  // "caption | text", in order
     bool ok = true;

@@ -89,9 +89,10 @@ TEST_F(ChartLookTest, NoTwoNeighbouringTimeLabelsReadTheSame) {
         const QStringList labels = TimeLabels();
         ASSERT_FALSE(labels.isEmpty()) << span.name;
         for (qsizetype i = 1; i < labels.size(); ++i) EXPECT_NE(labels[i], labels[i - 1]) << span.name;
-        if (span.relative)
+        if (span.relative) {
             EXPECT_TRUE(labels.contains(QStringLiteral("30:00")))
                 << labels.join(QLatin1Char('|')).toStdString();
+        }
     }
 }
 

@@ -96,7 +96,7 @@ TEST_F(MainWindowTest, DoubleClicksDrawCurvesAndASecondOneGetsNumberedLabelBoxes
     EXPECT_TRUE(Title().startsWith(QStringLiteral("Печь 1 / Зона 1\nДеталь: Вал 12")));
     const QStringList details = driver.Find<QPlainTextEdit>("Memo_Details").toPlainText().split(QLatin1Char('\n'));
     EXPECT_EQ(details, Strings({"Печь 1", "Зона 1", "Деталь: Вал 12", "Операция: Закалка", "Исполнитель: Иванов", "",
-                                "05.03.2013 / 10:00:00"}));
+                                "05.03.2013 / 10:00:00", "Печать: UNSEALED"}));
 
     driver.Dialogs().color = 0xFF0000;
     driver.Window().findChild<QMenu*>(QStringLiteral("PopupMenu1"))->actions()[2]->trigger();  // "Изменить цвет"

@@ -14,7 +14,7 @@
 #include "thermodesk/console/dialogs/EditText.h"
 #include "thermodesk/console/dialogs/GraphFields.h"
 #include "thermodesk/console/dialogs/PlantEditHost.h"
-#include "thermodesk/link/ProtocolKind.h"
+#include "thermodesk/polling/ProtocolKind.h"
 
 namespace thermodesk {
 class CDevice;

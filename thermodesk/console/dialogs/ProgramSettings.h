@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "thermodesk/link/ProtocolKind.h"
+#include "thermodesk/polling/ProtocolKind.h"
 
 namespace thermodesk::dialogs {
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "common/files/SettingsLocation.h"
 #include "common/ini/ProfileFile.h"
 #include "thermodesk/console/mainwindow/StatusBarTexts.h"
 #include "thermodesk/console/panel/StartStop.h"
 #include "thermodesk/console/panel/StepEditor.h"
-#include "thermodesk/kernel/OpcStartUp.h"
 
 namespace thermodesk {
 namespace {
@@ -35,24 +35,23 @@ MainConsole::MainConsole(ConsoleSetup setup, ConsoleHost& host, const UiTimers& 
       wallClock_(*setup.wallClock),
       startInTray_(setup.startInTray),
       portList_(std::move(setup.portList)),
-      kernel_(std::make_unique<CKernel>(MakeKernelSetup(setup))),
-      editor_(std::make_unique<PlantEditor>(*kernel_, tree_, wallClock_)),
-      graphTimer_(kGraphPeriod, [this] { kernel_->SampleGraphs(); }),
-      logTimer_(*kernel_),
-      timers_(uiTimers, logSwitch_, graphSwitch_) {
-    const Settings& settings = kernel_->GetSettings();
+      session_(std::make_unique<CKernel>(MakeKernelSetup(setup))),
+      editor_(std::make_unique<PlantEditor>(*session_.Kernel(), tree_, wallClock_)),
+      graphTimer_(kGraphPeriod, [this] { session_.Kernel()->SampleGraphs(); }),
+      timers_(uiTimers, session_.LoggingTimer(), graphSwitch_) {
+    // The window's own timers sleep and end with the run's logging timer.
+    for (SwitchTimer* timer : {&timers_.Ind(), &timers_.Ui(), &timers_.Graph(), &timers_.Watchdog()}) {
+        session_.AddTimer(*timer);
+    }
+    const Settings& settings = Kernel()->GetSettings();
     protocol_ = settings.protocol;
     readOnly_ = settings.readOnly;
     remoteHost_ = settings.remHost;
-    kernel_->SetConsoleSelection(this);
+    Kernel()->SetConsoleSelection(this);
     log_.KeepWarnings();
 }
 
-MainConsole::~MainConsole() {
-    logTimer_.Stop();
-    graphTimer_.Stop();
-    kernel_.reset();
-}
+MainConsole::~MainConsole() { graphTimer_.Stop(); }
 
 void MainConsole::StartUp() {
     if (!StartFailureText().empty()) return;
@@ -61,22 +60,21 @@ void MainConsole::StartUp() {
         panel_.startEnabled = false;
         panel_.stopEnabled = false;
     }
-    tree_.Build(kernel_->Groups().Snapshot(), kernel_->Devices().Snapshot());
+    tree_.Build(Kernel()->Groups().Snapshot(), Kernel()->Devices().Snapshot());
     timers_.Ind().SetEnabled(true);
-    timers_.Log().SetEnabled(true);
     timers_.Ui().SetEnabled(true);
     timers_.Graph().SetEnabled(true);
     timers_.Watchdog().SetEnabled(true);
     host_.RebuildTreeIcons();
     RefreshView();
-    currentGroup_ = kernel_->Groups().At(0).value_or(nullptr);
+    currentGroup_ = Kernel()->Groups().At(0).value_or(nullptr);
     FormCreate();
 }
 
+// The run's start (the start line, OPC mode, the logging timer) and the history lists.
 void MainConsole::FormCreate() {
-    kernel_->WriteLog(kStartMessage);
+    opcStartFailure_ = session_.Start();
     LoadHistoryLists();
-    opcStartFailure_ = StartOpcMode(*kernel_);
 }
 
 void MainConsole::ShowNewWarnings() {
@@ -93,10 +91,10 @@ void MainConsole::ShowNewWarnings() {
 }
 
 void MainConsole::RerunFormCreate() {
-    if (kernel_) FormCreate();
+    if (Kernel()) FormCreate();
 }
 
-bool MainConsole::SaveDevices() { return kernel_ && editor_->Save(); }
+bool MainConsole::SaveDevices() { return Kernel() && editor_->Save(); }
 
 void MainConsole::ProgramGridsToFirstRow() {
     grids_.MoveProgram(1);
@@ -105,8 +103,8 @@ void MainConsole::ProgramGridsToFirstRow() {
 }
 
 std::vector<TreeIcon> MainConsole::TreeIconList() const {
-    if (!kernel_) return {};
-    return TreeIcons(kernel_->Groups().Snapshot(), kernel_->Devices().Snapshot());
+    if (!Kernel()) return {};
+    return TreeIcons(Kernel()->Groups().Snapshot(), Kernel()->Devices().Snapshot());
 }
 
 TreeMenuView MainConsole::MenuForSelected() const {
@@ -120,19 +118,19 @@ bool MainConsole::RefreshView() {
     const timekeeping::LocalDateTime now = wallClock_.Now();
     panel_.date = DateText(now);
     panel_.time = TimeText(now);
-    serial::SerialChannel& channel = kernel_->Port().Channel();
+    serial::SerialChannel& channel = Kernel()->Port().Channel();
     statusTexts_[0] = ConnectionText(protocol_, channel.DeviceName(), channel.BaudRate(), remoteHost_);
-    if (protocol_ == ProtocolKind::Opc) statusTexts_[0] += LinkStateSuffix(kernel_->OpcLinkText());
-    connectionToolTip_ = protocol_ == ProtocolKind::Opc ? std::string() : kernel_->Port().Diagnosis();
+    if (protocol_ == ProtocolKind::Opc) statusTexts_[0] += LinkStateSuffix(Kernel()->OpcLinkText());
+    connectionToolTip_ = protocol_ == ProtocolKind::Opc ? std::string() : Kernel()->Port().Diagnosis();
     // The protocol shown is the one the previous refresh found.
     statusTexts_[1] = ActiveProtocolText(activeProtocol_.name, activeProtocol_.count);
 
-    const auto groups = kernel_->Groups().Snapshot();
-    const auto devices = kernel_->Devices().Snapshot();
+    const auto groups = Kernel()->Groups().Snapshot();
+    const auto devices = Kernel()->Devices().Snapshot();
     const bool changed = RefreshTreeNodes(tree_, groups, devices);
     if (const TreeItem* selected = Selected()) {
-        const PanelContext context{protocol_, readOnly_, kernel_->AlertText().Get(), counter_.NowMs(),
-                                   kernel_->Validity()};
+        const PanelContext context{protocol_, readOnly_, Kernel()->AlertText().Get(), counter_.NowMs(),
+                                   Kernel()->Validity()};
         if (selected->device) {
             ShowDevicePanel(*selected->device, context, grids_, panel_, activeProtocol_);
         } else {
@@ -147,22 +145,18 @@ bool MainConsole::RefreshView() {
 }
 
 void MainConsole::IndTimerTick() {
-    if (kernel_) blinkPhase_ = !blinkPhase_;
+    if (Kernel()) blinkPhase_ = !blinkPhase_;
 }
 
 void MainConsole::WatchdogTick() {
-    if (!kernel_ || closing_) return;
-    if (!kernel_->TakeHeartbeat()) kernel_->RestartPolling();
+    if (!closing_) session_.Tick();
 }
 
 void MainConsole::PowerBroadcast(bool suspending) {
-    if (!kernel_) return;
     if (suspending) {
-        // The logging timer stops before the protocols end, so no tick opens a new one before the sleep.
-        timers_.Suspend();
-        kernel_->CloseProtocolsForSleep();
+        session_.Sleep();
     } else {
-        timers_.Resume();
+        session_.Resume();
     }
 }
 
@@ -180,21 +174,15 @@ bool MainConsole::CloseQuery() {
     WriteWindowSizes();
     if (!inTray_ && !terminating_ && !host_.AskOkCancel(kCloseQuestionCaption, kCloseQuestion)) return false;
     closing_ = true;
-    if (kernel_) host_.WhileBusy([this] { kernel_->StopPolling(); });
+    if (Kernel()) host_.WhileBusy([this] { Kernel()->StopPolling(); });
     return true;
 }
 
 void MainConsole::FormClose() {
-    if (!kernel_) return;
+    if (!Kernel()) return;
     closing_ = true;
-    timers_.Ind().SetEnabled(false);
-    timers_.Log().SetEnabled(false);
-    timers_.Ui().SetEnabled(false);
-    timers_.Graph().SetEnabled(false);
-    SaveDevices();
-    kernel_->WriteLog(kEndMessage);
+    session_.End(tree_.Order());
     editor_.reset();
-    kernel_.reset();
 }
 
 void MainConsole::RequestTermination() {
@@ -203,7 +191,7 @@ void MainConsole::RequestTermination() {
 }
 
 void MainConsole::SettingsFileMissing() {
-    host_.ShowError(kSettingsMissingCaption, kSettingsMissingText);
+    host_.ShowError(files::kSettingsMissingCaption, files::kSettingsMissingText);
     RequestTermination();
 }
 
@@ -264,7 +252,7 @@ void MainConsole::TreeChange(TreeNodeHandle node) {
 
 void MainConsole::TreeClick() {
     const TreeItem* item = Selected();
-    if (!kernel_ || !item) return;
+    if (!Kernel() || !item) return;
     if (item->device) {
         currentGroup_ = item->device->Group();
         SetGridRowCounts();
@@ -290,7 +278,7 @@ void MainConsole::TreeKey(int key) {
 }
 
 void MainConsole::AddGroup() {
-    if (!kernel_) return;
+    if (!Kernel()) return;
     editor_->AddGroup();
     host_.RebuildTreeIcons();
     SaveDevices();
@@ -299,7 +287,7 @@ void MainConsole::AddGroup() {
 
 void MainConsole::AddDevice() {
     TreeItem* item = Selected();
-    if (!kernel_ || !item) return;
+    if (!Kernel() || !item) return;
     if (TreeItem* added = editor_->AddDevice(*item)) SelectNode(added->handle);
     host_.RebuildTreeIcons();
     SaveDevices();
@@ -308,7 +296,7 @@ void MainConsole::AddDevice() {
 
 void MainConsole::DeleteSelected() {
     TreeItem* item = Selected();
-    if (!kernel_ || !item) return;
+    if (!Kernel() || !item) return;
     if (host_.AskYesNo(kDeleteQuestionCaption, PlantEditor::DeleteQuestion(*item))) {
         TreeItem* parent = item->parent;
         const auto& siblings = parent ? parent->children : tree_.Roots();
@@ -340,12 +328,12 @@ void MainConsole::SelectAfterRemoval(TreeItem* parent, std::size_t index) {
 }
 
 void MainConsole::SwitchSelected() {
-    if (const TreeItem* item = Selected(); kernel_ && item) editor_->Switch(*item);
+    if (const TreeItem* item = Selected(); Kernel() && item) editor_->Switch(*item);
 }
 
 void MainConsole::MoveSelected(bool up) {
     TreeItem* item = Selected();
-    if (!kernel_ || !item) return;
+    if (!Kernel() || !item) return;
     if (up) {
         editor_->MoveUp(*item);
     } else {
@@ -355,13 +343,13 @@ void MainConsole::MoveSelected(bool up) {
 
 void MainConsole::EditSelected() {
     const TreeItem* item = Selected();
-    if (!kernel_ || !item || !dialogs_->HasPlantDialogs()) return;
+    if (!Kernel() || !item || !dialogs_->HasPlantDialogs()) return;
     if (item->device) {
         dialogs_->EditDevice(item->device);
     } else {
         dialogs_->EditGroup(item->group);
     }
-    if (kernel_) TreeChange(selected_);
+    if (Kernel()) TreeChange(selected_);
 }
 
 void MainConsole::SetGridRowCounts() {

@@ -31,20 +31,17 @@
 #include "thermodesk/console/tree/TreeMenu.h"
 #include "thermodesk/console/tree/TreeRefresh.h"
 #include "thermodesk/kernel/CKernel.h"
-#include "thermodesk/kernel/LogTimer.h"
+#include "thermodesk/kernel/RunSession.h"
 
 namespace thermodesk {
 
 inline constexpr char kApplicationTitle[] = "ТАВИР Менеджер";
-inline constexpr char kStartMessage[] = "Запуск приложения.";
-inline constexpr char kEndMessage[] = "Завершение работы.";
 inline constexpr char kCloseQuestionCaption[] = "Внимание";
 inline constexpr char kWarningCaption[] = "Предупреждение";
 inline constexpr char kCloseQuestion[] = "Программа будет завершена.";
 inline constexpr std::chrono::milliseconds kRefreshPeriod{200};
 inline constexpr std::chrono::milliseconds kBlinkPeriod{500};
 inline constexpr std::chrono::milliseconds kGraphPeriod{10};
-inline constexpr std::chrono::milliseconds kWatchdogPeriod{30000};
 
 struct ConsoleSetup {
     std::filesystem::path settingsFile;  // the INI file; the close checks that it still exists
@@ -69,13 +66,13 @@ public:
     MainConsole(const MainConsole&) = delete;
     MainConsole& operator=(const MainConsole&) = delete;
 
-    bool SettingsMissing() const { return kernel_ && kernel_->SettingsMissing(); }
+    bool SettingsMissing() const { return Kernel() && Kernel()->SettingsMissing(); }
     // Why the kernel did not start (settings missing, another program holds the port); empty when it
     // started. The window shows it and ends without touching the plant's files.
-    std::string StartFailureText() const { return kernel_ ? kernel_->StartFailureText() : std::string{}; }
-    bool PlantUnreadable() const { return kernel_ && kernel_->PlantUnreadable(); }
+    std::string StartFailureText() const { return Kernel() ? Kernel()->StartFailureText() : std::string{}; }
+    bool PlantUnreadable() const { return Kernel() && Kernel()->PlantUnreadable(); }
     // A signal came while the plant was loading: nothing was kept, the program just ends.
-    bool Interrupted() const { return kernel_ && kernel_->Interrupted(); }
+    bool Interrupted() const { return Kernel() && Kernel()->Interrupted(); }
     // OPC mode could not write its tag file (its path and the system's reason): the program ends.
     const std::string& OpcStartFailureText() const { return opcStartFailure_; }
 
@@ -84,7 +81,7 @@ public:
     void StartUp();
 
     // --- state for the widgets
-    CKernel* Kernel() const { return kernel_.get(); }
+    CKernel* Kernel() const { return session_.Kernel(); }
     DeviceTree& Tree() { return tree_; }
     ProgramGrids& Grids() { return grids_; }
     const PanelView& Panel() const { return panel_; }
@@ -182,7 +179,7 @@ public:
     int LastVisibleStep() const override { return shownLastStep_.load(); }
 
 private:
-    bool HasGroups() const { return kernel_ && kernel_->Groups().Count() > 0; }
+    bool HasGroups() const { return Kernel() && Kernel()->Groups().Count() > 0; }
     void PublishSelection();
     void SelectAfterRemoval(TreeItem* parent, std::size_t index);
     void WriteWindowSizes();
@@ -223,14 +220,12 @@ private:
     std::atomic<int> shownFirstStep_{0};
     std::atomic<int> shownLastStep_{-1};
 
-    // The kernel before the timers that tick it, which therefore stop first.
-    std::unique_ptr<CKernel> kernel_;
+    // The run (its kernel) before the timers that tick it, which therefore stop first.
+    RunSession session_;
     std::string opcStartFailure_;
     std::unique_ptr<PlantEditor> editor_;
     timekeeping::PeriodicTimer graphTimer_;
-    LogTimer logTimer_;
     StartStopSwitch<timekeeping::PeriodicTimer> graphSwitch_{graphTimer_};
-    StartStopSwitch<LogTimer> logSwitch_{logTimer_};
     WindowTimers timers_;
 };
 

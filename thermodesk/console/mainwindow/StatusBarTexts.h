@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/time/Clock.h"
-#include "thermodesk/link/ProtocolKind.h"
+#include "thermodesk/polling/ProtocolKind.h"
 
 namespace thermodesk {
 

@@ -8,7 +8,7 @@
 
 #include "thermodesk/console/panel/DigitCells.h"
 #include "thermodesk/console/panel/ProgramGrids.h"
-#include "thermodesk/link/ProtocolKind.h"
+#include "thermodesk/polling/ProtocolKind.h"
 
 namespace thermodesk {
 

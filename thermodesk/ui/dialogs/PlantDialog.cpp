@@ -1,7 +1,6 @@
 #include "thermodesk/ui/dialogs/PlantDialog.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -34,12 +33,11 @@ QLabel* NewSpeedWarning(QWidget* parent) {
 }
 
 OkCancel NewOkCancel(QDialog& dialog) {
-    OkCancel buttons{NewButton(&dialog, "Button2", "OK"), NewButton(&dialog, "Button3", "Отмена"), new QHBoxLayout};
+    // Made in this order: the focus goes from OK to Cancel.
+    QPushButton* ok = NewButton(&dialog, "Button2", "OK");
+    QPushButton* cancel = NewButton(&dialog, "Button3", "Отмена");
+    const OkCancel buttons = desktop::OkCancelRow(dialog, ok, cancel);
     buttons.ok->setDefault(true);
-    buttons.row->addStretch();
-    buttons.row->addWidget(buttons.ok);
-    buttons.row->addWidget(buttons.cancel);
-    QObject::connect(buttons.cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
     return buttons;
 }
 

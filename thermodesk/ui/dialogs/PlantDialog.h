@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPointer>
 
+#include "common/desktop/OkCancelRow.h"
 #include "thermodesk/console/dialogs/PlantEditHost.h"
 
 class QHBoxLayout;
@@ -24,11 +25,7 @@ QLabel* NewSpeedWarning(QWidget* parent);
 
 // "OK" (Button2, the default button) and "Отмена" (Button3, rejects) at the right of `row`, which the
 // caller puts at the dialog's foot. Made before the fields, which move the focus on to OK.
-struct OkCancel {
-    QPushButton* ok;
-    QPushButton* cancel;
-    QHBoxLayout* row;
-};
+using desktop::OkCancel;
 OkCancel NewOkCancel(QDialog& dialog);
 
 // OK applies the presenter's changes through the window (PlantEditHost) and closes; "Отмена", Escape

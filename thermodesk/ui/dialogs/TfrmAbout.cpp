@@ -1,12 +1,12 @@
 #include "thermodesk/ui/dialogs/TfrmAbout.h"
 
-#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "common/desktop/ProgramIcon.h"
 #include "thermodesk/console/dialogs/AboutTexts.h"
 #include "thermodesk/ui/dialogs/PlantDialog.h"
 
@@ -24,7 +24,7 @@ TfrmAbout::TfrmAbout(QWidget* parent, const QString& title) : QDialog(parent) {
     auto* logo = new QLabel(frame);
     logo->setObjectName(QStringLiteral("Image1"));
     logo->setFixedSize(64, 64);
-    logo->setPixmap(QApplication::windowIcon().pixmap(64, 64));
+    logo->setPixmap(desktop::ProgramIcon(QStringLiteral("thermodesk")).pixmap(64, 64));
     content->addWidget(logo);
     auto* texts = new QVBoxLayout;
     auto* stTitle = new QLabel(title, frame);

@@ -13,6 +13,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
 
 #include "common/desktop/Caption.h"
 #include "thermodesk/ui/look/Glyphs.h"
@@ -20,6 +21,7 @@
 #include "thermodesk/ui/panel/RecordPanelView.h"
 #include "thermodesk/ui/panel/StatusPanel.h"
 #include "thermodesk/ui/panel/StringGrid.h"
+#include "thermodesk/ui/mainwindow/LinkFaultLabel.h"
 #include "thermodesk/ui/mainwindow/TfrmBusy.h"
 #include "thermodesk/ui/tree/DeviceTreeView.h"
 #include "thermodesk/ui/tree/TreeIconImages.h"
@@ -36,7 +38,7 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 
-TMainForm::TMainForm(ConsoleSetup setup, UserPrompts& prompts, QWidget* parent)
+TMainForm::TMainForm(ConsoleSetup setup, desktop::UserPrompts& prompts, QWidget* parent)
     : QMainWindow(parent),
       prompts_(prompts),
       console_(std::make_unique<MainConsole>(std::move(setup), static_cast<ConsoleHost&>(*this),
@@ -135,6 +137,8 @@ void TMainForm::BuildWidgets() {
         statusLabels_[i]->setFixedWidth(kStatusPanelWidth);
         statusBar()->addWidget(statusLabels_[i]);
     }
+    linkFault_ = new LinkFaultLabel;
+    statusBar()->insertWidget(1, linkFault_, 1);
 
     connect(statusPanel_->StartButton(), &QPushButton::clicked, this, [this] { Run([this] { console_->StartButton(); }); });
     connect(statusPanel_->StopButton(), &QPushButton::clicked, this, [this] { Run([this] { console_->StopButton(); }); });
@@ -252,7 +256,15 @@ void TMainForm::ShowAll() {
     }
     if (const QString tip = Q(console_->ConnectionToolTip()); statusLabels_[0]->toolTip() != tip) {
         statusLabels_[0]->setToolTip(tip);
+        linkFault_->ShowFault(tip);
     }
+    // Beside a fault the protocol panel keeps only the room its text needs, and none without a text.
+    QLabel* protocol = statusLabels_[1];
+    const bool fault = !linkFault_->Fault().isEmpty();
+    protocol->setVisible(!fault || !protocol->text().isEmpty());
+    const int protocolWidth =
+        fault ? std::min(kStatusPanelWidth, protocol->sizeHint().width()) : kStatusPanelWidth;
+    if (protocol->minimumWidth() != protocolWidth) protocol->setFixedWidth(protocolWidth);
     if (selected) graph_->Redraw({selected->device, selected->group});
 }
 

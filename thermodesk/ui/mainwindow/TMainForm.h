@@ -13,7 +13,7 @@
 
 #include "thermodesk/console/mainwindow/MainConsole.h"
 #include "thermodesk/ui/mainwindow/GraphArea.h"
-#include "thermodesk/ui/mainwindow/UserPrompts.h"
+#include "common/desktop/UserPrompts.h"
 
 class QAction;
 class QLabel;
@@ -23,6 +23,7 @@ class QSplitter;
 namespace thermodesk {
 
 class DeviceTreeView;
+class LinkFaultLabel;
 class RecordPanelView;
 class StatusPanel;
 class StringGrid;
@@ -50,7 +51,7 @@ class TMainForm final : public QMainWindow, private ConsoleHost {
 public:
     // Builds the kernel through the console; when the settings file is missing the window stays empty
     // and the caller shows the message and ends (Console().SettingsMissing()).
-    TMainForm(ConsoleSetup setup, UserPrompts& prompts, QWidget* parent = nullptr);
+    TMainForm(ConsoleSetup setup, desktop::UserPrompts& prompts, QWidget* parent = nullptr);
     ~TMainForm() override;
 
     MainConsole& Console() { return *console_; }
@@ -113,7 +114,7 @@ private:
     void ShowAll();
     void ShowDigits();
 
-    UserPrompts& prompts_;
+    desktop::UserPrompts& prompts_;
     QTimer uiTimer_;
     QTimer indTimer_;
     QTimer watchdogTimer_;
@@ -131,6 +132,7 @@ private:
     QWidget* lowerArea_ = nullptr;
     QSplitter* splitter_ = nullptr;
     QLabel* statusLabels_[2] = {nullptr, nullptr};
+    LinkFaultLabel* linkFault_ = nullptr;
     QAction* settingsAction_ = nullptr;
     QAction* aboutAction_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;

@@ -13,7 +13,7 @@
 #include "common/ini/ProfileFile.h"
 #include "tests/e2e/thermodesk/ChildProcess.h"
 #include "tests/e2e/thermodesk/E2EFiles.h"
-#include "tests/thermodesk/console/ConsoleFixture.h"
+#include "tests/thermodesk/console/mainwindow/ConsoleFixture.h"
 #include "tests/thermodesk/ui/dialogs/DialogDriver.h"
 #include "thermodesk/ui/dialogs/ConsoleDialogs.h"
 

@@ -82,7 +82,7 @@ TEST(SettingsDialog, OkGivesTheChoiceAndEscapeOnAnyControlNothing) {
     EXPECT_FALSE(choice.has_value());
 }
 
-TEST(AboutBox, TitleAndVersion) {
+TEST(AboutBox, TitleVersionAndLogo) {
     ui::TfrmAbout about(nullptr, QString::fromUtf8("ТАВИР Менеджер"));
     about.show();
     EXPECT_EQ(about.windowTitle(), QString::fromUtf8("О программе"));
@@ -90,6 +90,7 @@ TEST(AboutBox, TitleAndVersion) {
     EXPECT_TRUE(Child<QLabel>(about, "stTitle").font().bold());
     EXPECT_TRUE(Child<QLabel>(about, "stVersion").text().startsWith(QString::fromUtf8("Версия: ")));
     EXPECT_EQ(Child<QLabel>(about, "stVersion").text().count(QLatin1Char('.')), 3);
+    EXPECT_FALSE(Child<QLabel>(about, "Image1").pixmap().isNull()) << "the logo comes with the program";
     Child<QPushButton>(about, "Button2").click();
     EXPECT_FALSE(about.isVisible());
 }
