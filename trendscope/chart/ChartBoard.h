@@ -11,6 +11,8 @@
 // paint never walks the points themselves.
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,6 +47,9 @@ struct ChartView {
         const CurvePoints* points;
     };
     std::vector<Curve> curves;  // archive-list order
+    // The other temperature column of each drawn protocol (its set point in the register protocol),
+    // drawn dashed under its curve while SetSecondCurves is on.
+    std::vector<Curve> secondCurves;
     TimeWindow time;            // the current page
     double valueMin = 0;
     double valueMax = 0;
@@ -93,6 +98,9 @@ public:
     // "Рабочая" (0) / "Дополнит." (1): a change reads the drawn protocols again.
     std::vector<RedrawFailure> SetValueColumn(int valueColumn);
     void SetColor(CProtocol& protocol, std::uint32_t color);
+    // Whether every drawn protocol's other temperature column is read and shown dashed under its curve.
+    void SetSecondCurves(bool shown);
+    bool SecondCurves() const { return secondShown_; }
 
     // Rows that writers have added to the drawn protocols' files since they were read are appended to
     // the curves; the axes follow them while the zoom, the page and a chosen Y range stay. Returns the
@@ -142,6 +150,8 @@ private:
     int LargestSeries(int atLeast) const;
     // The time span and the value axis from the drawn curves; `keepZoom` keeps the page size.
     void UpdateAxes(bool keepZoom);
+    // Reads the other column of drawn protocols that lack it, drops those of protocols no longer drawn.
+    void SyncSecondCurves();
     // Removes and adds again every drawn protocol; `keepColors` restores each one's colour.
     std::vector<RedrawFailure> Redraw(bool keepColors);
 
@@ -156,6 +166,8 @@ private:
     double minTime_ = 0;
     double maxTime_ = 0;
     std::vector<std::string> title_;
+    bool secondShown_ = false;
+    std::map<const CProtocol*, std::unique_ptr<CChart>> seconds_;
 };
 
 }  // namespace trendscope

@@ -143,7 +143,8 @@ protected:
     void drawLinePlot(QCPPainter* painter, const QVector<QPointF>& lines) const override {
         if (painter->pen().style() == Qt::NoPen || painter->pen().color().alpha() == 0 || lines.size() < 2) return;
         applyDefaultAntialiasingHint(painter);
-        if (painter->modes().testFlag(QCPPainter::pmVectorized)) {
+        // A dash pattern runs along the whole line only when it is one polyline (a thin pen strokes it fast).
+        if (painter->modes().testFlag(QCPPainter::pmVectorized) || painter->pen().style() != Qt::SolidLine) {
             painter->drawPolyline(lines.constData(), static_cast<int>(lines.size()));
             return;
         }
@@ -297,6 +298,7 @@ ChartPlot::ChartPlot(ChartBoard& board, QWidget* parent) : QCustomPlot(parent), 
     title_->setTextFlags(Qt::AlignLeft | Qt::AlignVCenter);
     title_->setMinimumSize(1, 0);  // the lines are wrapped to the chart's width, which they never widen
     plotLayout()->addElement(0, 0, title_);
+    addLayer(QStringLiteral("second"), layer(QStringLiteral("main")), QCustomPlot::limBelow);
     addLayer(QStringLiteral("labels"), layer(QStringLiteral("main")), QCustomPlot::limAbove);
     new CurveLabelLayer(this, board_);
     // Its own buffer: moving the mouse repaints the readout, never the curves.
@@ -395,7 +397,11 @@ void ChartPlot::SyncView() {
     const ChartView view = board_.View();
     QList<QCPGraph*> unused;
     for (int i = 0; i < graphCount(); ++i) unused.append(graph(i));
-    for (const ChartView::Curve& curve : view.curves) {
+    std::vector<std::pair<const ChartView::Curve*, bool>> shownCurves;  // curve, dashed
+    for (const ChartView::Curve& curve : view.secondCurves) shownCurves.emplace_back(&curve, true);
+    for (const ChartView::Curve& curve : view.curves) shownCurves.emplace_back(&curve, false);
+    for (const auto& [shownCurve, dashed] : shownCurves) {
+        const ChartView::Curve& curve = *shownCurve;
         const auto* points = dynamic_cast<const QcpCurvePoints*>(curve.points);
         if (points == nullptr) continue;
         QCPGraph* shown = nullptr;
@@ -409,10 +415,13 @@ void ChartPlot::SyncView() {
         } else {
             shown = new ReducedGraph(xAxis, yAxis);
             shown->setData(points->Container());
+            if (dashed) shown->setLayer(QStringLiteral("second"));  // under every curve
         }
         shown->setName(QString::fromStdString(curve.title));
         // Square caps: a round one costs the raster engine a curve at each of the thousands of stroke ends.
-        shown->setPen(QPen(QColor::fromRgb(curve.color), kCurvePenWidth, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        shown->setPen(dashed ? QPen(QColor::fromRgb(curve.color), 1, Qt::DashLine)
+                             : QPen(QColor::fromRgb(curve.color), kCurvePenWidth, Qt::SolidLine, Qt::SquareCap,
+                                    Qt::BevelJoin));
     }
     for (QCPGraph* graph : unused) removeGraph(graph);
     xAxis->setRange(view.time.from, view.time.to);

@@ -140,6 +140,25 @@ TEST_F(ChartBoardTest, CurvesTakeTheFirstPaletteColourNoOtherCurveHas) {
     EXPECT_EQ(NextCurveColor(all), kCurvePalette[0]);
 }
 
+TEST_F(ChartBoardTest, SecondCurvesFollowTheDrawnProtocolsAndTheirShift) {
+    CProtocol& p = Protocol("p.csv", 10, 100);
+    ASSERT_EQ(board.AddChart(p), AddChartResult::Added);
+    const double top = board.Axis().Maximum();
+    board.SetSecondCurves(true);
+    ASSERT_EQ(board.View().secondCurves.size(), 1u);
+    EXPECT_EQ(board.View().secondCurves[0].points->Size(), p.Chart->Points->Size());
+    EXPECT_EQ(board.Axis().Maximum(), top);  // the other column leaves the value axis alone
+    board.SetRelativeTime(true);
+    ASSERT_EQ(board.View().secondCurves.size(), 1u);
+    ASSERT_TRUE(board.ShiftSeries(p, +1));
+    EXPECT_DOUBLE_EQ(board.View().secondCurves[0].points->At(0).x, p.Chart->Points->At(0).x);
+    board.RemoveChart(p);
+    EXPECT_TRUE(board.View().secondCurves.empty());
+    board.SetSecondCurves(false);
+    ASSERT_EQ(board.AddChart(p), AddChartResult::Added);
+    EXPECT_TRUE(board.View().secondCurves.empty());
+}
+
 TEST_F(ChartBoardTest, ValueColumnChangeReadsTheAuxiliaryColumn) {
     CProtocol& p = Protocol("p.csv", 10, 100);
     ASSERT_EQ(board.AddChart(p), AddChartResult::Added);

@@ -172,4 +172,20 @@ TEST_F(ChartLookTest, TheCursorReadoutFollowsTheMouseAndAClickPinsIt) {
     EXPECT_FALSE(Plot().ReadoutTime().has_value());
 }
 
+TEST_F(ChartLookTest, TheSecondTemperatureIsDrawnDashedUnderItsCurve) {
+    Draw(SpanProtocol(60, 60));  // the second column holds 20
+    driver.Find<QCheckBox>("CheckSecond").setChecked(true);
+    ASSERT_EQ(Plot().graphCount(), 2);
+    QCPGraph* dashed = nullptr;
+    for (int i = 0; i < Plot().graphCount(); ++i) {
+        if (Plot().graph(i)->pen().style() == Qt::DashLine) dashed = Plot().graph(i);
+    }
+    ASSERT_NE(dashed, nullptr);
+    EXPECT_EQ(dashed->layer()->name(), QStringLiteral("second"));
+    EXPECT_EQ(dashed->dataCount(), 60);
+    EXPECT_DOUBLE_EQ(dashed->data()->at(0)->value, 20);
+    driver.Find<QCheckBox>("CheckSecond").setChecked(false);
+    EXPECT_EQ(Plot().graphCount(), 1);
+}
+
 }  // namespace

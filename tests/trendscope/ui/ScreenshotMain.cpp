@@ -1,5 +1,5 @@
 // Makes the pictures of docs/: the window with the protocols of an archive folder overlaid in relative
-// time, each curve in its palette colour, and the PDF that "Сохранить PDF…" writes of it. Run it under Xvfb:
+// time, each curve in its palette colour over its dashed set point, and the PDF that "Сохранить PDF…" writes of it. Run it under Xvfb:
 //   xvfb-run -a trendscope_screenshot ARCHIVE_DIR WINDOW.png SHEETS.pdf
 // Built on request only (the target trendscope_screenshot).
 
@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
     const int rows = driver.List().model()->rowCount();
     for (int row = rows - 1; row >= 0; --row) driver.DoubleClickRow(row);
     QTest::mouseClick(&driver.Find<QCheckBox>("CheckScale"), Qt::LeftButton);
+    QTest::mouseClick(&driver.Find<QCheckBox>("CheckSecond"), Qt::LeftButton);  // the set points dashed
     driver.SelectRow(0);
     QTest::qWait(500);
     if (!driver.Window().grab().save(QString::fromLocal8Bit(argv[2]))) return 1;
