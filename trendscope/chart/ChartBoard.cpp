@@ -16,13 +16,13 @@ constexpr double kNoTimeYet = 10'000'000;
 constexpr double kShiftShare = 0.025;
 
 class FlagScope {
-public:
+  public:
     explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
     ~FlagScope() { flag_ = false; }
     FlagScope(const FlagScope&) = delete;
     FlagScope& operator=(const FlagScope&) = delete;
 
-private:
+  private:
     bool& flag_;
 };
 
@@ -195,7 +195,8 @@ std::vector<CProtocol*> ChartBoard::ReadNewRows() {
             if (const auto second = seconds_.find(protocol); second != seconds_.end()) {
                 RecordReading other = reading_;
                 other.ValueColumn = 1 - reading_.ValueColumn;
-                if (change == CurveChange::Replaced || second->second->ReadNewRows(other) == CurveChange::Replaced)
+                if (change == CurveChange::Replaced ||
+                    second->second->ReadNewRows(other) == CurveChange::Replaced)
                     seconds_.erase(second);  // read again whole below
             }
             if (change == CurveChange::None) continue;
@@ -277,7 +278,8 @@ bool ChartBoard::ShiftSeries(CProtocol& protocol, int direction) {
     const TimeWindow window = paging_.Window(minTime_, maxTime_);
     const double delta = (window.to - window.from) * kShiftShare * (direction < 0 ? -1 : 1);
     protocol.Chart->Points->ShiftTimes(delta);
-    if (const auto second = seconds_.find(&protocol); second != seconds_.end()) second->second->Points->ShiftTimes(delta);
+    if (const auto second = seconds_.find(&protocol); second != seconds_.end())
+        second->second->Points->ShiftTimes(delta);
     return true;
 }
 
@@ -285,7 +287,8 @@ bool ChartBoard::ResetShift(CProtocol& protocol) {
     if (reading_.AbsoluteTime || !protocol.IsDrawn() || protocol.Chart->Points->Empty()) return false;
     const double delta = -FirstTime(*protocol.Chart->Points);
     protocol.Chart->Points->ShiftTimes(delta);
-    if (const auto second = seconds_.find(&protocol); second != seconds_.end()) second->second->Points->ShiftTimes(delta);
+    if (const auto second = seconds_.find(&protocol); second != seconds_.end())
+        second->second->Points->ShiftTimes(delta);
     return true;
 }
 
@@ -335,7 +338,8 @@ ChartView ChartBoard::View() const {
         view.curves.push_back(
             {protocol, protocol->Color, protocol->Chart->SeriesName, protocol->Chart->Points.get()});
         if (const auto second = seconds_.find(protocol); second != seconds_.end())
-            view.secondCurves.push_back({protocol, protocol->Color, second->second->SeriesName, second->second->Points.get()});
+            view.secondCurves.push_back(
+                {protocol, protocol->Color, second->second->SeriesName, second->second->Points.get()});
     }
     view.time = paging_.Window(minTime_, maxTime_);
     view.valueMin = axis_.Minimum();

@@ -50,7 +50,7 @@ struct ChartView {
     // The other temperature column of each drawn protocol (its set point in the register protocol),
     // drawn dashed under its curve while SetSecondCurves is on.
     std::vector<Curve> secondCurves;
-    TimeWindow time;            // the current page
+    TimeWindow time;  // the current page
     double valueMin = 0;
     double valueMax = 0;
     std::string timeFormat;
@@ -59,7 +59,7 @@ struct ChartView {
     // Per title line, the colour of the curve it describes (a swatch goes before it); none for the others.
     std::vector<std::optional<std::uint32_t>> titleColors;
     bool shiftEnabled = false;
-    std::string emptyHint;  // kEmptyChartHint while no curve is drawn, else empty
+    std::string emptyHint;   // kEmptyChartHint while no curve is drawn, else empty
     std::string valueTitle;  // the axis titles, empty while no curve is drawn
     std::string timeTitle;   // with the date range shown, in absolute time
 };
@@ -78,7 +78,7 @@ struct CurveLabel {
 };
 
 class ChartBoard final {
-public:
+  public:
     // `makePoints` makes the store of each new curve (a plain vector when empty).
     explicit ChartBoard(ArchiveList& archive, unsigned maxTitleLines = 100, YieldPacer* pacer = nullptr,
                         CurvePointsFactory makePoints = {});
@@ -144,7 +144,7 @@ public:
     const ValueAxis& Axis() const { return axis_; }
     const ScaleSettings& Scale() const { return scale_; }
 
-private:
+  private:
     std::vector<CProtocol*> Drawn() const;
     void RebuildTitle();
     int LargestSeries(int atLeast) const;

@@ -25,12 +25,12 @@ constexpr int kLabelFontPixels = 11;
 // The protocols' date-times are days since 30 December 1899; the date-time ticker counts seconds
 // since 1970. Both are read as UTC, so wall-clock times are shown exactly as the protocol holds them.
 class DayTimeTicker final : public QCPAxisTickerDateTime {
-public:
+  public:
     DayTimeTicker() { setDateTimeSpec(Qt::UTC); }
     // Date-times, or the time since the start (hours beyond 24).
     void SetAbsolute(bool absolute) { absolute_ = absolute; }
 
-protected:
+  protected:
     double getTickStep(const QCPRange& range) override {
         return QCPAxisTickerDateTime::getTickStep(InSeconds(range)) / kSecondsPerDay;
     }
@@ -44,33 +44,37 @@ protected:
         return labels;
     }
     QVector<double> createTickVector(double tickStep, const QCPRange& range) override {
-        QVector<double> ticks = QCPAxisTickerDateTime::createTickVector(tickStep * kSecondsPerDay, InSeconds(range));
+        QVector<double> ticks =
+            QCPAxisTickerDateTime::createTickVector(tickStep * kSecondsPerDay, InSeconds(range));
         for (double& tick : ticks) tick = tick / kSecondsPerDay + kUnixEpochDay;
         return ticks;
     }
 
-private:
+  private:
     bool absolute_ = true;
     static constexpr double kSecondsPerDay = 86400;
     static constexpr double kUnixEpochDay = 25569;  // 1 January 1970 in days since 30 December 1899
     static double Seconds(double days) { return (days - kUnixEpochDay) * kSecondsPerDay; }
-    static QCPRange InSeconds(const QCPRange& range) { return QCPRange(Seconds(range.lower), Seconds(range.upper)); }
+    static QCPRange InSeconds(const QCPRange& range) {
+        return QCPRange(Seconds(range.lower), Seconds(range.upper));
+    }
 };
 
 namespace {
 
 // The value axis shows four minor ticks between its labels.
 class ValueTicker final : public QCPAxisTicker {
-protected:
+  protected:
     int getSubTickCount(double) override { return 4; }
 };
 
 // The numbered boxes on the curves, drawn after the curves on every paint.
 class CurveLabelLayer final : public QCPLayerable {
-public:
-    CurveLabelLayer(QCustomPlot* plot, ChartBoard& board) : QCPLayerable(plot, QStringLiteral("labels")), board_(board) {}
+  public:
+    CurveLabelLayer(QCustomPlot* plot, ChartBoard& board)
+        : QCPLayerable(plot, QStringLiteral("labels")), board_(board) {}
 
-protected:
+  protected:
     void applyDefaultAntialiasingHint(QCPPainter* painter) const override { painter->setAntialiasing(false); }
     QRect clipRect() const override { return mParentPlot->axisRect()->rect(); }
     void draw(QCPPainter* painter) override {
@@ -89,34 +93,39 @@ protected:
                               static_cast<int>(std::lround(value->coordToPixel(label.value))),
                               metrics.horizontalAdvance(text), metrics.height());
             // The box covers [left, right) × [top, bottom); its outline is the outermost pixels.
-            const QRect frame(box.frameLeft, box.frameTop, box.frameRight - box.frameLeft, box.frameBottom - box.frameTop);
+            const QRect frame(box.frameLeft, box.frameTop, box.frameRight - box.frameLeft,
+                              box.frameBottom - box.frameTop);
             painter->fillRect(frame, Qt::white);
             painter->setPen(QColor::fromRgb(label.frameColor));
             painter->drawRect(frame.adjusted(0, 0, -1, -1));
             painter->setPen(Qt::black);
-            painter->drawText(QRect(box.textLeft, box.textTop, metrics.horizontalAdvance(text), metrics.height()),
-                              Qt::AlignLeft | Qt::AlignTop, text);
+            painter->drawText(
+                QRect(box.textLeft, box.textTop, metrics.horizontalAdvance(text), metrics.height()),
+                Qt::AlignLeft | Qt::AlignTop, text);
         }
     }
 
-private:
+  private:
     ChartBoard& board_;
 };
 
 // A curve drawn from what its pixel columns can show (see PixelColumns.h): the cost of a paint
 // follows the width of the picture, and the picture stays the one the whole curve would give.
 class ReducedGraph final : public QCPGraph {
-public:
-    ReducedGraph(QCPAxis* keyAxis, QCPAxis* valueAxis) : QCPGraph(keyAxis, valueAxis) { setAdaptiveSampling(false); }
+  public:
+    ReducedGraph(QCPAxis* keyAxis, QCPAxis* valueAxis) : QCPGraph(keyAxis, valueAxis) {
+        setAdaptiveSampling(false);
+    }
 
-protected:
+  protected:
     void draw(QCPPainter* painter) override {
         // Printer and PDF painters are scaled: the columns are the device's pixels.
         deviceScale_ = painter->transform().m11();
         deviceOffset_ = painter->transform().dx();
         QCPGraph::draw(painter);
     }
-    void getOptimizedLineData(QVector<QCPGraphData>* lineData, const QCPGraphDataContainer::const_iterator& begin,
+    void getOptimizedLineData(QVector<QCPGraphData>* lineData,
+                              const QCPGraphDataContainer::const_iterator& begin,
                               const QCPGraphDataContainer::const_iterator& end) const override {
         const QCPAxis* time = keyAxis();
         const double from = time->range().lower, to = time->range().upper;
@@ -129,8 +138,8 @@ protected:
         if (!(key == reducedKey_)) {
             reduced_.clear();
             ReduceToColumns(
-                begin, end, ColumnScale(from, to, left, right - left), [](const QCPGraphData& p) { return p.key; },
-                [](const QCPGraphData& p) { return p.value; },
+                begin, end, ColumnScale(from, to, left, right - left),
+                [](const QCPGraphData& p) { return p.key; }, [](const QCPGraphData& p) { return p.value; },
                 [this](const QCPGraphData& p) { reduced_.append(p); });
             reducedKey_ = key;
         }
@@ -141,7 +150,8 @@ protected:
     // its segments; stroke by stroke it costs their length, and the column strokes go up each column
     // once. Vector output keeps the joined polyline.
     void drawLinePlot(QCPPainter* painter, const QVector<QPointF>& lines) const override {
-        if (painter->pen().style() == Qt::NoPen || painter->pen().color().alpha() == 0 || lines.size() < 2) return;
+        if (painter->pen().style() == Qt::NoPen || painter->pen().color().alpha() == 0 || lines.size() < 2)
+            return;
         applyDefaultAntialiasingHint(painter);
         // A dash pattern runs along the whole line only when it is one polyline (a thin pen strokes it fast).
         if (painter->modes().testFlag(QCPPainter::pmVectorized) || painter->pen().style() != Qt::SolidLine) {
@@ -157,7 +167,7 @@ protected:
         painter->drawLines(segments);
     }
 
-private:
+  private:
     struct ReducedKey {
         const QCPGraphData* first = nullptr;
         qsizetype count = 0;
@@ -176,11 +186,12 @@ private:
 // The cursor readout: a dashed line at the time under the mouse (or the pinned time) and a box with that
 // time and every curve's value there, in the curve's colour.
 class ReadoutLayer final : public QCPLayerable {
-public:
-    ReadoutLayer(QCustomPlot* plot, ChartBoard& board) : QCPLayerable(plot, QStringLiteral("readout")), board_(board) {}
+  public:
+    ReadoutLayer(QCustomPlot* plot, ChartBoard& board)
+        : QCPLayerable(plot, QStringLiteral("readout")), board_(board) {}
     std::optional<double> time;
 
-protected:
+  protected:
     void applyDefaultAntialiasingHint(QCPPainter* painter) const override { painter->setAntialiasing(false); }
     QRect clipRect() const override { return mParentPlot->axisRect()->rect(); }
     void draw(QCPPainter* painter) override {
@@ -207,32 +218,32 @@ protected:
         int y = box.top() + 3;
         for (const ReadoutLine& line : lines) {
             painter->setPen(QColor::fromRgb(line.color));
-            painter->drawText(QRect(box.left() + 4, y, width, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                              QString::fromStdString(line.text));
+            painter->drawText(QRect(box.left() + 4, y, width, metrics.height()),
+                              Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(line.text));
             y += metrics.height();
         }
     }
 
-private:
+  private:
     ChartBoard& board_;
 };
 
-
 // The colour swatches before the title lines of the curves.
 class TitleSwatchLayer final : public QCPLayerable {
-public:
+  public:
     TitleSwatchLayer(QCustomPlot* plot, QCPTextElement* title)
         : QCPLayerable(plot, QStringLiteral("labels")), title_(title) {}
     std::vector<std::pair<int, std::uint32_t>> swatches;  // wrapped row, colour
     int rows = 0;
 
-protected:
+  protected:
     void applyDefaultAntialiasingHint(QCPPainter* painter) const override { painter->setAntialiasing(false); }
     QRect clipRect() const override { return mParentPlot->viewport(); }
     void draw(QCPPainter* painter) override {
         if (swatches.empty() || rows == 0) return;
         const QFontMetricsF metrics(title_->font());
-        const QRectF text = metrics.boundingRect(title_->rect(), Qt::AlignLeft | Qt::AlignVCenter, title_->text());
+        const QRectF text =
+            metrics.boundingRect(title_->rect(), Qt::AlignLeft | Qt::AlignVCenter, title_->text());
         const double row = text.height() / rows;
         const double side = std::max(4.0, std::round(metrics.ascent() * 0.8));
         for (const auto& [at, color] : swatches) {
@@ -243,17 +254,17 @@ protected:
         }
     }
 
-private:
+  private:
     QCPTextElement* title_;
 };
 
 // "Дважды щёлкните протокол в списке" in the middle of an empty chart.
 class EmptyHintLayer final : public QCPLayerable {
-public:
+  public:
     explicit EmptyHintLayer(QCustomPlot* plot) : QCPLayerable(plot, QStringLiteral("labels")) {}
     void SetText(const QString& text) { text_ = text; }
 
-protected:
+  protected:
     void applyDefaultAntialiasingHint(QCPPainter* painter) const override { painter->setAntialiasing(true); }
     void draw(QCPPainter* painter) override {
         if (text_.isEmpty()) return;
@@ -262,7 +273,7 @@ protected:
         painter->drawText(mParentPlot->axisRect()->rect(), Qt::AlignCenter | Qt::TextWordWrap, text_);
     }
 
-private:
+  private:
     QString text_;
 };
 
@@ -420,8 +431,8 @@ void ChartPlot::SyncView() {
         shown->setName(QString::fromStdString(curve.title));
         // Square caps: a round one costs the raster engine a curve at each of the thousands of stroke ends.
         shown->setPen(dashed ? QPen(QColor::fromRgb(curve.color), 1, Qt::DashLine)
-                             : QPen(QColor::fromRgb(curve.color), kCurvePenWidth, Qt::SolidLine, Qt::SquareCap,
-                                    Qt::BevelJoin));
+                             : QPen(QColor::fromRgb(curve.color), kCurvePenWidth, Qt::SolidLine,
+                                    Qt::SquareCap, Qt::BevelJoin));
     }
     for (QCPGraph* graph : unused) removeGraph(graph);
     xAxis->setRange(view.time.from, view.time.to);

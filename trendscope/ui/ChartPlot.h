@@ -21,7 +21,7 @@ class TitleSwatchLayer;
 
 class ChartPlot final : public QCustomPlot {
     Q_OBJECT
-public:
+  public:
     explicit ChartPlot(ChartBoard& board, QWidget* parent = nullptr);
 
     // Takes the board's view (curves, axes and page, time format, title) and paints it.
@@ -36,14 +36,14 @@ public:
     std::optional<double> ReadoutTime() const;
     bool ReadoutPinned() const { return pinned_; }
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
-private:
+  private:
     void SyncView();
     void ApplyFonts(int chartWidth);
     // The title block's lines wrapped to the title's width for a chart that wide.

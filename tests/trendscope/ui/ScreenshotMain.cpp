@@ -1,5 +1,6 @@
 // Makes the pictures of docs/: the window with the protocols of an archive folder overlaid in relative
-// time, each curve in its palette colour over its dashed set point, and the PDF that "Сохранить PDF…" writes of it. Run it under Xvfb:
+// time, each curve in its palette colour over its dashed second temperature, and the PDF that
+// "Сохранить PDF…" writes of it. Run it under Xvfb:
 //   xvfb-run -a trendscope_screenshot ARCHIVE_DIR WINDOW.png SHEETS.pdf
 // Built on request only (the target trendscope_screenshot).
 
