@@ -16,13 +16,13 @@ constexpr double kNoTimeYet = 10'000'000;
 constexpr double kShiftShare = 0.025;
 
 class FlagScope {
-public:
+  public:
     explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
     ~FlagScope() { flag_ = false; }
     FlagScope(const FlagScope&) = delete;
     FlagScope& operator=(const FlagScope&) = delete;
 
-private:
+  private:
     bool& flag_;
 };
 
@@ -79,6 +79,7 @@ AddChartResult ChartBoard::AddChart(CProtocol& protocol) {
     paging_.ShowAll(LargestSeries(paging_.AxisPoints()));
     RecomputeAxes();
     RebuildTitle();
+    SyncSecondCurves();
     return AddChartResult::Added;
 }
 
@@ -91,6 +92,7 @@ void ChartBoard::RemoveChart(CProtocol& protocol) {
     paging_.ShowAll(LargestSeries(1));
     RebuildTitle();
     RecomputeAxes();
+    SyncSecondCurves();
     if (Drawn().empty()) {
         reading_.MaxValue = 0;
         paging_.ResetZoomFactor();
@@ -132,6 +134,7 @@ std::vector<RedrawFailure> ChartBoard::RefreshCharts() {
 std::vector<RedrawFailure> ChartBoard::SetRelativeTime(bool relative) {
     if (reading_now_) return {};
     reading_.AbsoluteTime = !relative;
+    seconds_.clear();  // read again in the new time mode
     return Redraw(true);
 }
 
@@ -139,7 +142,40 @@ std::vector<RedrawFailure> ChartBoard::SetValueColumn(int valueColumn) {
     const int column = valueColumn == 0 ? 0 : 1;
     if (reading_now_ || column == reading_.ValueColumn) return {};
     reading_.ValueColumn = column;
+    seconds_.clear();  // the other column is another one now
     return Redraw(false);
+}
+
+void ChartBoard::SetSecondCurves(bool shown) {
+    if (reading_now_) return;
+    secondShown_ = shown;
+    SyncSecondCurves();
+}
+
+void ChartBoard::SyncSecondCurves() {
+    const std::vector<CProtocol*> drawn = Drawn();
+    std::erase_if(seconds_, [&](const auto& entry) {
+        return !secondShown_ || std::find(drawn.begin(), drawn.end(), entry.first) == drawn.end();
+    });
+    if (!secondShown_ || reading_now_) return;
+    for (CProtocol* protocol : drawn) {
+        if (seconds_.contains(protocol)) continue;
+        // Read with a copy of the reading state: the other column must not move the value axis's maximum.
+        RecordReading other = reading_;
+        other.ValueColumn = 1 - reading_.ValueColumn;
+        std::unique_ptr<CChart> chart;
+        try {
+            FlagScope reading(reading_now_);
+            const ArchiveList::Hold hold(archive_);
+            chart = std::make_unique<CChart>(protocol->FilePath, other, makePoints_());
+        } catch (const WorkbookError&) {
+            continue;  // a workbook has no second column to show
+        }
+        // The time a curve was shifted by carries over to its second curve.
+        if (!chart->Points->Empty() && !protocol->Chart->Points->Empty())
+            chart->Points->ShiftTimes(FirstTime(*protocol->Chart->Points) - FirstTime(*chart->Points));
+        seconds_[protocol] = std::move(chart);
+    }
 }
 
 void ChartBoard::SetColor(CProtocol& protocol, std::uint32_t color) {
@@ -156,11 +192,19 @@ std::vector<CProtocol*> ChartBoard::ReadNewRows() {
         for (CProtocol* protocol : Drawn()) {
             if (!protocol->Chart->MayGrow()) continue;
             const CurveChange change = protocol->Chart->ReadNewRows(reading_);
+            if (const auto second = seconds_.find(protocol); second != seconds_.end()) {
+                RecordReading other = reading_;
+                other.ValueColumn = 1 - reading_.ValueColumn;
+                if (change == CurveChange::Replaced ||
+                    second->second->ReadNewRows(other) == CurveChange::Replaced)
+                    seconds_.erase(second);  // read again whole below
+            }
             if (change == CurveChange::None) continue;
             replaced = replaced || change == CurveChange::Replaced;
             changed.push_back(protocol);
         }
     }
+    SyncSecondCurves();
     if (replaced) {
         // A curve that is another one now is laid out as if it had just been drawn.
         paging_.ShowAll(LargestSeries(1));
@@ -234,12 +278,17 @@ bool ChartBoard::ShiftSeries(CProtocol& protocol, int direction) {
     const TimeWindow window = paging_.Window(minTime_, maxTime_);
     const double delta = (window.to - window.from) * kShiftShare * (direction < 0 ? -1 : 1);
     protocol.Chart->Points->ShiftTimes(delta);
+    if (const auto second = seconds_.find(&protocol); second != seconds_.end())
+        second->second->Points->ShiftTimes(delta);
     return true;
 }
 
 bool ChartBoard::ResetShift(CProtocol& protocol) {
     if (reading_.AbsoluteTime || !protocol.IsDrawn() || protocol.Chart->Points->Empty()) return false;
-    protocol.Chart->Points->ShiftTimes(-FirstTime(*protocol.Chart->Points));
+    const double delta = -FirstTime(*protocol.Chart->Points);
+    protocol.Chart->Points->ShiftTimes(delta);
+    if (const auto second = seconds_.find(&protocol); second != seconds_.end())
+        second->second->Points->ShiftTimes(delta);
     return true;
 }
 
@@ -288,6 +337,9 @@ ChartView ChartBoard::View() const {
     for (const CProtocol* protocol : Drawn()) {
         view.curves.push_back(
             {protocol, protocol->Color, protocol->Chart->SeriesName, protocol->Chart->Points.get()});
+        if (const auto second = seconds_.find(protocol); second != seconds_.end())
+            view.secondCurves.push_back(
+                {protocol, protocol->Color, second->second->SeriesName, second->second->Points.get()});
     }
     view.time = paging_.Window(minTime_, maxTime_);
     view.valueMin = axis_.Minimum();
@@ -297,6 +349,12 @@ ChartView ChartBoard::View() const {
     view.pageText = paging_.PageText();
     view.titleLines = title_;
     view.titleLines.emplace_back();
+    view.titleColors.resize(view.titleLines.size());
+    // One protocol: its first line names it; several: line i is the i-th drawn protocol's.
+    for (std::size_t i = 0; i < view.curves.size() && i + 1 < view.titleLines.size(); ++i) {
+        view.titleColors[i] = view.curves[i].color;
+        if (view.curves.size() == 1) break;
+    }
     view.shiftEnabled = !reading_.AbsoluteTime;
     if (view.curves.empty()) {
         view.emptyHint = kEmptyChartHint;

@@ -11,6 +11,9 @@
 // paint never walks the points themselves.
 
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,14 +47,19 @@ struct ChartView {
         const CurvePoints* points;
     };
     std::vector<Curve> curves;  // archive-list order
-    TimeWindow time;            // the current page
+    // The other temperature column of each drawn protocol (its set point in the register protocol),
+    // drawn dashed under its curve while SetSecondCurves is on.
+    std::vector<Curve> secondCurves;
+    TimeWindow time;  // the current page
     double valueMin = 0;
     double valueMax = 0;
     std::string timeFormat;
     std::string pageText;
     std::vector<std::string> titleLines;  // the title block followed by one empty line
+    // Per title line, the colour of the curve it describes (a swatch goes before it); none for the others.
+    std::vector<std::optional<std::uint32_t>> titleColors;
     bool shiftEnabled = false;
-    std::string emptyHint;  // kEmptyChartHint while no curve is drawn, else empty
+    std::string emptyHint;   // kEmptyChartHint while no curve is drawn, else empty
     std::string valueTitle;  // the axis titles, empty while no curve is drawn
     std::string timeTitle;   // with the date range shown, in absolute time
 };
@@ -70,7 +78,7 @@ struct CurveLabel {
 };
 
 class ChartBoard final {
-public:
+  public:
     // `makePoints` makes the store of each new curve (a plain vector when empty).
     explicit ChartBoard(ArchiveList& archive, unsigned maxTitleLines = 100, YieldPacer* pacer = nullptr,
                         CurvePointsFactory makePoints = {});
@@ -90,6 +98,9 @@ public:
     // "Рабочая" (0) / "Дополнит." (1): a change reads the drawn protocols again.
     std::vector<RedrawFailure> SetValueColumn(int valueColumn);
     void SetColor(CProtocol& protocol, std::uint32_t color);
+    // Whether every drawn protocol's other temperature column is read and shown dashed under its curve.
+    void SetSecondCurves(bool shown);
+    bool SecondCurves() const { return secondShown_; }
 
     // Rows that writers have added to the drawn protocols' files since they were read are appended to
     // the curves; the axes follow them while the zoom, the page and a chosen Y range stay. Returns the
@@ -133,12 +144,14 @@ public:
     const ValueAxis& Axis() const { return axis_; }
     const ScaleSettings& Scale() const { return scale_; }
 
-private:
+  private:
     std::vector<CProtocol*> Drawn() const;
     void RebuildTitle();
     int LargestSeries(int atLeast) const;
     // The time span and the value axis from the drawn curves; `keepZoom` keeps the page size.
     void UpdateAxes(bool keepZoom);
+    // Reads the other column of drawn protocols that lack it, drops those of protocols no longer drawn.
+    void SyncSecondCurves();
     // Removes and adds again every drawn protocol; `keepColors` restores each one's colour.
     std::vector<RedrawFailure> Redraw(bool keepColors);
 
@@ -153,6 +166,8 @@ private:
     double minTime_ = 0;
     double maxTime_ = 0;
     std::vector<std::string> title_;
+    bool secondShown_ = false;
+    std::map<const CProtocol*, std::unique_ptr<CChart>> seconds_;
 };
 
 }  // namespace trendscope

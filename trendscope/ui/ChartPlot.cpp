@@ -3,7 +3,10 @@
 #include <QFontMetrics>
 
 #include <cmath>
+#include <optional>
+#include <utility>
 
+#include "trendscope/chart/CursorReadout.h"
 #include "trendscope/chart/PixelColumns.h"
 #include "trendscope/chart/TimeLabels.h"
 #include "trendscope/chart/TitleWrap.h"
@@ -22,12 +25,12 @@ constexpr int kLabelFontPixels = 11;
 // The protocols' date-times are days since 30 December 1899; the date-time ticker counts seconds
 // since 1970. Both are read as UTC, so wall-clock times are shown exactly as the protocol holds them.
 class DayTimeTicker final : public QCPAxisTickerDateTime {
-public:
+  public:
     DayTimeTicker() { setDateTimeSpec(Qt::UTC); }
     // Date-times, or the time since the start (hours beyond 24).
     void SetAbsolute(bool absolute) { absolute_ = absolute; }
 
-protected:
+  protected:
     double getTickStep(const QCPRange& range) override {
         return QCPAxisTickerDateTime::getTickStep(InSeconds(range)) / kSecondsPerDay;
     }
@@ -41,33 +44,37 @@ protected:
         return labels;
     }
     QVector<double> createTickVector(double tickStep, const QCPRange& range) override {
-        QVector<double> ticks = QCPAxisTickerDateTime::createTickVector(tickStep * kSecondsPerDay, InSeconds(range));
+        QVector<double> ticks =
+            QCPAxisTickerDateTime::createTickVector(tickStep * kSecondsPerDay, InSeconds(range));
         for (double& tick : ticks) tick = tick / kSecondsPerDay + kUnixEpochDay;
         return ticks;
     }
 
-private:
+  private:
     bool absolute_ = true;
     static constexpr double kSecondsPerDay = 86400;
     static constexpr double kUnixEpochDay = 25569;  // 1 January 1970 in days since 30 December 1899
     static double Seconds(double days) { return (days - kUnixEpochDay) * kSecondsPerDay; }
-    static QCPRange InSeconds(const QCPRange& range) { return QCPRange(Seconds(range.lower), Seconds(range.upper)); }
+    static QCPRange InSeconds(const QCPRange& range) {
+        return QCPRange(Seconds(range.lower), Seconds(range.upper));
+    }
 };
 
 namespace {
 
 // The value axis shows four minor ticks between its labels.
 class ValueTicker final : public QCPAxisTicker {
-protected:
+  protected:
     int getSubTickCount(double) override { return 4; }
 };
 
 // The numbered boxes on the curves, drawn after the curves on every paint.
 class CurveLabelLayer final : public QCPLayerable {
-public:
-    CurveLabelLayer(QCustomPlot* plot, ChartBoard& board) : QCPLayerable(plot, QStringLiteral("labels")), board_(board) {}
+  public:
+    CurveLabelLayer(QCustomPlot* plot, ChartBoard& board)
+        : QCPLayerable(plot, QStringLiteral("labels")), board_(board) {}
 
-protected:
+  protected:
     void applyDefaultAntialiasingHint(QCPPainter* painter) const override { painter->setAntialiasing(false); }
     QRect clipRect() const override { return mParentPlot->axisRect()->rect(); }
     void draw(QCPPainter* painter) override {
@@ -86,34 +93,39 @@ protected:
                               static_cast<int>(std::lround(value->coordToPixel(label.value))),
                               metrics.horizontalAdvance(text), metrics.height());
             // The box covers [left, right) × [top, bottom); its outline is the outermost pixels.
-            const QRect frame(box.frameLeft, box.frameTop, box.frameRight - box.frameLeft, box.frameBottom - box.frameTop);
+            const QRect frame(box.frameLeft, box.frameTop, box.frameRight - box.frameLeft,
+                              box.frameBottom - box.frameTop);
             painter->fillRect(frame, Qt::white);
             painter->setPen(QColor::fromRgb(label.frameColor));
             painter->drawRect(frame.adjusted(0, 0, -1, -1));
             painter->setPen(Qt::black);
-            painter->drawText(QRect(box.textLeft, box.textTop, metrics.horizontalAdvance(text), metrics.height()),
-                              Qt::AlignLeft | Qt::AlignTop, text);
+            painter->drawText(
+                QRect(box.textLeft, box.textTop, metrics.horizontalAdvance(text), metrics.height()),
+                Qt::AlignLeft | Qt::AlignTop, text);
         }
     }
 
-private:
+  private:
     ChartBoard& board_;
 };
 
 // A curve drawn from what its pixel columns can show (see PixelColumns.h): the cost of a paint
 // follows the width of the picture, and the picture stays the one the whole curve would give.
 class ReducedGraph final : public QCPGraph {
-public:
-    ReducedGraph(QCPAxis* keyAxis, QCPAxis* valueAxis) : QCPGraph(keyAxis, valueAxis) { setAdaptiveSampling(false); }
+  public:
+    ReducedGraph(QCPAxis* keyAxis, QCPAxis* valueAxis) : QCPGraph(keyAxis, valueAxis) {
+        setAdaptiveSampling(false);
+    }
 
-protected:
+  protected:
     void draw(QCPPainter* painter) override {
         // Printer and PDF painters are scaled: the columns are the device's pixels.
         deviceScale_ = painter->transform().m11();
         deviceOffset_ = painter->transform().dx();
         QCPGraph::draw(painter);
     }
-    void getOptimizedLineData(QVector<QCPGraphData>* lineData, const QCPGraphDataContainer::const_iterator& begin,
+    void getOptimizedLineData(QVector<QCPGraphData>* lineData,
+                              const QCPGraphDataContainer::const_iterator& begin,
                               const QCPGraphDataContainer::const_iterator& end) const override {
         const QCPAxis* time = keyAxis();
         const double from = time->range().lower, to = time->range().upper;
@@ -126,8 +138,8 @@ protected:
         if (!(key == reducedKey_)) {
             reduced_.clear();
             ReduceToColumns(
-                begin, end, ColumnScale(from, to, left, right - left), [](const QCPGraphData& p) { return p.key; },
-                [](const QCPGraphData& p) { return p.value; },
+                begin, end, ColumnScale(from, to, left, right - left),
+                [](const QCPGraphData& p) { return p.key; }, [](const QCPGraphData& p) { return p.value; },
                 [this](const QCPGraphData& p) { reduced_.append(p); });
             reducedKey_ = key;
         }
@@ -138,9 +150,11 @@ protected:
     // its segments; stroke by stroke it costs their length, and the column strokes go up each column
     // once. Vector output keeps the joined polyline.
     void drawLinePlot(QCPPainter* painter, const QVector<QPointF>& lines) const override {
-        if (painter->pen().style() == Qt::NoPen || painter->pen().color().alpha() == 0 || lines.size() < 2) return;
+        if (painter->pen().style() == Qt::NoPen || painter->pen().color().alpha() == 0 || lines.size() < 2)
+            return;
         applyDefaultAntialiasingHint(painter);
-        if (painter->modes().testFlag(QCPPainter::pmVectorized)) {
+        // A dash pattern runs along the whole line only when it is one polyline (a thin pen strokes it fast).
+        if (painter->modes().testFlag(QCPPainter::pmVectorized) || painter->pen().style() != Qt::SolidLine) {
             painter->drawPolyline(lines.constData(), static_cast<int>(lines.size()));
             return;
         }
@@ -153,7 +167,7 @@ protected:
         painter->drawLines(segments);
     }
 
-private:
+  private:
     struct ReducedKey {
         const QCPGraphData* first = nullptr;
         qsizetype count = 0;
@@ -169,13 +183,88 @@ private:
 
 }  // namespace
 
+// The cursor readout: a dashed line at the time under the mouse (or the pinned time) and a box with that
+// time and every curve's value there, in the curve's colour.
+class ReadoutLayer final : public QCPLayerable {
+  public:
+    ReadoutLayer(QCustomPlot* plot, ChartBoard& board)
+        : QCPLayerable(plot, QStringLiteral("readout")), board_(board) {}
+    std::optional<double> time;
+
+  protected:
+    void applyDefaultAntialiasingHint(QCPPainter* painter) const override { painter->setAntialiasing(false); }
+    QRect clipRect() const override { return mParentPlot->axisRect()->rect(); }
+    void draw(QCPPainter* painter) override {
+        if (!time) return;
+        const std::vector<ReadoutLine> lines = CursorReadout(board_.View(), *time);
+        if (lines.empty()) return;
+        const QRect area = mParentPlot->axisRect()->rect();
+        const int x = static_cast<int>(std::lround(mParentPlot->xAxis->coordToPixel(*time)));
+        painter->setPen(QPen(QColor(0x40, 0x40, 0x40), 1, Qt::DashLine));
+        painter->drawLine(QLineF(x, area.top(), x, area.bottom()));
+        QFont font = mParentPlot->xAxis->tickLabelFont();
+        const QFontMetrics metrics(font);
+        int width = 0;
+        for (const ReadoutLine& line : lines)
+            width = std::max(width, metrics.horizontalAdvance(QString::fromStdString(line.text)));
+        const int height = metrics.height() * static_cast<int>(lines.size());
+        // Beside the line, on the side with room.
+        const int left = x + 8 + width + 8 < area.right() ? x + 8 : x - 8 - width - 8;
+        const QRect box(left, area.top() + 8, width + 8, height + 6);
+        painter->fillRect(box, QColor(255, 255, 255, 230));
+        painter->setPen(QColor(0x80, 0x80, 0x80));
+        painter->drawRect(box.adjusted(0, 0, -1, -1));
+        painter->setFont(font);
+        int y = box.top() + 3;
+        for (const ReadoutLine& line : lines) {
+            painter->setPen(QColor::fromRgb(line.color));
+            painter->drawText(QRect(box.left() + 4, y, width, metrics.height()),
+                              Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(line.text));
+            y += metrics.height();
+        }
+    }
+
+  private:
+    ChartBoard& board_;
+};
+
+// The colour swatches before the title lines of the curves.
+class TitleSwatchLayer final : public QCPLayerable {
+  public:
+    TitleSwatchLayer(QCustomPlot* plot, QCPTextElement* title)
+        : QCPLayerable(plot, QStringLiteral("labels")), title_(title) {}
+    std::vector<std::pair<int, std::uint32_t>> swatches;  // wrapped row, colour
+    int rows = 0;
+
+  protected:
+    void applyDefaultAntialiasingHint(QCPPainter* painter) const override { painter->setAntialiasing(false); }
+    QRect clipRect() const override { return mParentPlot->viewport(); }
+    void draw(QCPPainter* painter) override {
+        if (swatches.empty() || rows == 0) return;
+        const QFontMetricsF metrics(title_->font());
+        const QRectF text =
+            metrics.boundingRect(title_->rect(), Qt::AlignLeft | Qt::AlignVCenter, title_->text());
+        const double row = text.height() / rows;
+        const double side = std::max(4.0, std::round(metrics.ascent() * 0.8));
+        for (const auto& [at, color] : swatches) {
+            const QRectF box(text.left() + 1, text.top() + at * row + (row - side) / 2, side, side);
+            painter->fillRect(box, QColor::fromRgb(color));
+            painter->setPen(Qt::black);
+            painter->drawRect(box);
+        }
+    }
+
+  private:
+    QCPTextElement* title_;
+};
+
 // "Дважды щёлкните протокол в списке" in the middle of an empty chart.
 class EmptyHintLayer final : public QCPLayerable {
-public:
+  public:
     explicit EmptyHintLayer(QCustomPlot* plot) : QCPLayerable(plot, QStringLiteral("labels")) {}
     void SetText(const QString& text) { text_ = text; }
 
-protected:
+  protected:
     void applyDefaultAntialiasingHint(QCPPainter* painter) const override { painter->setAntialiasing(true); }
     void draw(QCPPainter* painter) override {
         if (text_.isEmpty()) return;
@@ -184,7 +273,7 @@ protected:
         painter->drawText(mParentPlot->axisRect()->rect(), Qt::AlignCenter | Qt::TextWordWrap, text_);
     }
 
-private:
+  private:
     QString text_;
 };
 
@@ -220,9 +309,16 @@ ChartPlot::ChartPlot(ChartBoard& board, QWidget* parent) : QCustomPlot(parent), 
     title_->setTextFlags(Qt::AlignLeft | Qt::AlignVCenter);
     title_->setMinimumSize(1, 0);  // the lines are wrapped to the chart's width, which they never widen
     plotLayout()->addElement(0, 0, title_);
+    addLayer(QStringLiteral("second"), layer(QStringLiteral("main")), QCustomPlot::limBelow);
     addLayer(QStringLiteral("labels"), layer(QStringLiteral("main")), QCustomPlot::limAbove);
     new CurveLabelLayer(this, board_);
+    // Its own buffer: moving the mouse repaints the readout, never the curves.
+    addLayer(QStringLiteral("readout"), layer(QStringLiteral("labels")), QCustomPlot::limAbove);
+    layer(QStringLiteral("readout"))->setMode(QCPLayer::lmBuffered);
+    readout_ = new ReadoutLayer(this, board_);
+    setMouseTracking(true);
     emptyHint_ = new EmptyHintLayer(this);
+    swatches_ = new TitleSwatchLayer(this, title_);
     ApplyFonts(width());
 }
 
@@ -230,6 +326,43 @@ void ChartPlot::SetFontSize(float fontSize) {
     fontSize_ = fontSize;
     ApplyFonts(width());
     replot(rpQueuedReplot);
+}
+
+void ChartPlot::ShowReadout(std::optional<double> time) {
+    readout_->time = time;
+    layer(QStringLiteral("readout"))->replot();
+}
+
+std::optional<double> ChartPlot::ReadoutTime() const {
+    return readout_->time;
+}
+
+std::optional<double> ChartPlot::TimeAt(const QPoint& at) const {
+    if (board_.View().curves.empty() || !axisRect()->rect().contains(at)) return std::nullopt;
+    return xAxis->pixelToCoord(at.x());
+}
+
+void ChartPlot::mouseMoveEvent(QMouseEvent* event) {
+    QCustomPlot::mouseMoveEvent(event);
+    if (!pinned_) ShowReadout(TimeAt(event->pos()));
+}
+
+void ChartPlot::mousePressEvent(QMouseEvent* event) {
+    pressedAt_ = event->pos();
+    QCustomPlot::mousePressEvent(event);
+}
+
+void ChartPlot::mouseReleaseEvent(QMouseEvent* event) {
+    QCustomPlot::mouseReleaseEvent(event);
+    // A click (no drag) pins the readout at its time, or lets a pinned one follow the mouse again.
+    if (event->button() != Qt::LeftButton || (event->pos() - pressedAt_).manhattanLength() > 3) return;
+    pinned_ = !pinned_ && TimeAt(event->pos()).has_value();
+    ShowReadout(TimeAt(event->pos()));
+}
+
+void ChartPlot::leaveEvent(QEvent* event) {
+    QCustomPlot::leaveEvent(event);
+    if (!pinned_) ShowReadout(std::nullopt);
 }
 
 void ChartPlot::resizeEvent(QResizeEvent* event) {
@@ -251,10 +384,23 @@ void ChartPlot::ApplyFonts(int chartWidth) {
 
 void ChartPlot::WrapTitle(int chartWidth) {
     const QFontMetricsF metrics(title_->font());
-    const std::vector<std::string> lines =
-        WrapTitleLines(titleLines_, TitleWidth(chartWidth), [&metrics](std::string_view text) {
-            return metrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-        });
+    const auto measure = [&metrics](std::string_view text) {
+        return metrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    };
+    // With swatches every line moves right by the room one takes.
+    bool colored = false;
+    for (const auto& color : titleColors_) colored = colored || color.has_value();
+    const std::string indent = colored ? "      " : "";
+    std::vector<std::string> lines;
+    swatches_->swatches.clear();
+    for (std::size_t i = 0; i < titleLines_.size(); ++i) {
+        if (i < titleColors_.size() && titleColors_[i])
+            swatches_->swatches.emplace_back(static_cast<int>(lines.size()), *titleColors_[i]);
+        for (const std::string& line :
+             WrapTitleLines({titleLines_[i]}, TitleWidth(chartWidth) - measure(indent), measure))
+            lines.push_back(line.empty() ? line : indent + line);
+    }
+    swatches_->rows = static_cast<int>(lines.size());
     title_->setText(TitleText(lines));
 }
 
@@ -262,7 +408,11 @@ void ChartPlot::SyncView() {
     const ChartView view = board_.View();
     QList<QCPGraph*> unused;
     for (int i = 0; i < graphCount(); ++i) unused.append(graph(i));
-    for (const ChartView::Curve& curve : view.curves) {
+    std::vector<std::pair<const ChartView::Curve*, bool>> shownCurves;  // curve, dashed
+    for (const ChartView::Curve& curve : view.secondCurves) shownCurves.emplace_back(&curve, true);
+    for (const ChartView::Curve& curve : view.curves) shownCurves.emplace_back(&curve, false);
+    for (const auto& [shownCurve, dashed] : shownCurves) {
+        const ChartView::Curve& curve = *shownCurve;
         const auto* points = dynamic_cast<const QcpCurvePoints*>(curve.points);
         if (points == nullptr) continue;
         QCPGraph* shown = nullptr;
@@ -276,10 +426,13 @@ void ChartPlot::SyncView() {
         } else {
             shown = new ReducedGraph(xAxis, yAxis);
             shown->setData(points->Container());
+            if (dashed) shown->setLayer(QStringLiteral("second"));  // under every curve
         }
         shown->setName(QString::fromStdString(curve.title));
         // Square caps: a round one costs the raster engine a curve at each of the thousands of stroke ends.
-        shown->setPen(QPen(QColor::fromRgb(curve.color), kCurvePenWidth, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        shown->setPen(dashed ? QPen(QColor::fromRgb(curve.color), 1, Qt::DashLine)
+                             : QPen(QColor::fromRgb(curve.color), kCurvePenWidth, Qt::SolidLine,
+                                    Qt::SquareCap, Qt::BevelJoin));
     }
     for (QCPGraph* graph : unused) removeGraph(graph);
     xAxis->setRange(view.time.from, view.time.to);
@@ -294,6 +447,7 @@ void ChartPlot::SyncView() {
     xAxis->setLabel(QString::fromStdString(view.timeTitle));
     yAxis->setLabel(QString::fromStdString(view.valueTitle));
     titleLines_ = view.titleLines;
+    titleColors_ = view.titleColors;
     WrapTitle(width());
 }
 
@@ -304,6 +458,8 @@ void ChartPlot::ShowView() {
 
 void ChartPlot::Render(QCPPainter& painter, const QRectF& target, double dotsPerInch) {
     SyncView();
+    // Paper and pictures show the chart, not the mouse.
+    const std::optional<double> readout = std::exchange(readout_->time, std::nullopt);
     const double scale = dotsPerInch / kScreenDotsPerInch;
     const int width = std::max(1, static_cast<int>(std::lround(target.width() / scale)));
     const int height = std::max(1, static_cast<int>(std::lround(target.height() / scale)));
@@ -313,6 +469,7 @@ void ChartPlot::Render(QCPPainter& painter, const QRectF& target, double dotsPer
     painter.scale(scale, scale);
     toPainter(&painter, width, height);
     painter.restore();
+    readout_->time = readout;
     ApplyFonts(this->width());
     replot(rpQueuedReplot);
 }

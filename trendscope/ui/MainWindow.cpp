@@ -329,6 +329,11 @@ QWidget* MainWindow::BuildTemperatureChoice() {
     layout->addWidget(new ClickLabel(QStringLiteral("    температура"), workTemperature_, group));
     layout->addWidget(auxTemperature_);
     layout->addWidget(new ClickLabel(QStringLiteral("    температура"), auxTemperature_, group));
+    auto* second = new QCheckBox(QStringLiteral("Вторая\nпунктиром"), group);
+    second->setObjectName(QStringLiteral("CheckSecond"));
+    second->setToolTip(QStringLiteral("Другая температура каждого графика (уставка зоны) пунктиром под ним"));
+    connect(second, &QCheckBox::toggled, this, [this](bool checked) { session_->SetSecondCurves(checked); });
+    layout->addWidget(second);
     layout->addStretch();
     for (QRadioButton* button : {workTemperature_, auxTemperature_}) {
         connect(button, &QRadioButton::clicked, this,

@@ -260,6 +260,12 @@ void ViewerSession::SetValueColumn(int column) {
     RunPending();
 }
 
+void ViewerSession::SetSecondCurves(bool shown) {
+    board_.SetSecondCurves(shown);
+    ChartChanged();
+    RunPending();
+}
+
 void ViewerSession::RefreshCharts() {
     ShowFailures(board_.RefreshCharts());
     ChartChanged();

@@ -133,6 +133,8 @@ public:
     void Shift(int direction);
     void SetRelativeTime(bool relative);
     void SetValueColumn(int column);
+    // The other temperature of every drawn protocol dashed under its curve, or not.
+    void SetSecondCurves(bool shown);
     void RefreshCharts();
     void SetUserScale(double min, double max);
     // Appends the rows written to drawn protocols since they were read.

@@ -12,9 +12,9 @@
 
 #include "tests/support/TestSupport.h"
 #include "tests/trendscope/support/ProtocolText.h"
+#include "trendscope/archive/ArchiveScan.h"
 #include "trendscope/chart/NiceMaximum.h"
 #include "trendscope/reader/ProtocolHeaderReader.h"
-#include "trendscope/archive/ArchiveScan.h"
 #include "trendscope/reader/Workbook.h"
 
 namespace {
@@ -25,13 +25,14 @@ using testing_support::WriteFileBytes;
 using trendscope_test::Stamp;
 
 class ChartBoardTest : public ::testing::Test {
-protected:
+  protected:
     TempDir dir;
     ArchiveList archive;
     ChartBoard board{archive};
 
     // A protocol of `rows` rows, one every `spacing` seconds, working temperature base + i, auxiliary 10 + i.
-    CProtocol& Protocol(const std::string& name, int rows, double base, int startHour = 10, int spacing = 60) {
+    CProtocol& Protocol(const std::string& name, int rows, double base, int startHour = 10,
+                        int spacing = 60) {
         std::string bytes = trendscope_test::ThermoDeskHeader({});
         for (int i = 0; i < rows; ++i) {
             const int second = i * spacing;
@@ -128,11 +129,35 @@ TEST_F(ChartBoardTest, CurvesTakeTheFirstPaletteColourNoOtherCurveHas) {
     ASSERT_EQ(board.AddChart(b), AddChartResult::Added);
     EXPECT_EQ(a.Color, kCurvePalette[0]);
     EXPECT_EQ(b.Color, kCurvePalette[1]);
+    const ChartView view = board.View();  // a swatch before each curve's title line
+    ASSERT_EQ(view.titleColors.size(), 3u);
+    EXPECT_EQ(view.titleColors[0], a.Color);
+    EXPECT_EQ(view.titleColors[1], b.Color);
+    EXPECT_FALSE(view.titleColors[2]);
     board.RemoveChart(a);
     ASSERT_EQ(board.AddChart(c), AddChartResult::Added);
     EXPECT_EQ(c.Color, kCurvePalette[0]);  // the colour a gave back
     const std::vector<std::uint32_t> all(kCurvePalette.begin(), kCurvePalette.end());
     EXPECT_EQ(NextCurveColor(all), kCurvePalette[0]);
+}
+
+TEST_F(ChartBoardTest, SecondCurvesFollowTheDrawnProtocolsAndTheirShift) {
+    CProtocol& p = Protocol("p.csv", 10, 100);
+    ASSERT_EQ(board.AddChart(p), AddChartResult::Added);
+    const double top = board.Axis().Maximum();
+    board.SetSecondCurves(true);
+    ASSERT_EQ(board.View().secondCurves.size(), 1u);
+    EXPECT_EQ(board.View().secondCurves[0].points->Size(), p.Chart->Points->Size());
+    EXPECT_EQ(board.Axis().Maximum(), top);  // the other column leaves the value axis alone
+    board.SetRelativeTime(true);
+    ASSERT_EQ(board.View().secondCurves.size(), 1u);
+    ASSERT_TRUE(board.ShiftSeries(p, +1));
+    EXPECT_DOUBLE_EQ(board.View().secondCurves[0].points->At(0).x, p.Chart->Points->At(0).x);
+    board.RemoveChart(p);
+    EXPECT_TRUE(board.View().secondCurves.empty());
+    board.SetSecondCurves(false);
+    ASSERT_EQ(board.AddChart(p), AddChartResult::Added);
+    EXPECT_TRUE(board.View().secondCurves.empty());
 }
 
 TEST_F(ChartBoardTest, ValueColumnChangeReadsTheAuxiliaryColumn) {
@@ -285,7 +310,8 @@ TEST_F(ChartBoardTest, AColumnOfZerosStillHasAnAxisWithHeight) {
 // Regression: "На весь лист" ended one axis interval before the newest time, hiding the newest protocol.
 TEST_F(ChartBoardTest, TheWholeSheetShowsTheNewestProtocol) {
     std::vector<CProtocol*> protocols;
-    for (int i = 0; i < 6; ++i) protocols.push_back(&Protocol("p" + std::to_string(i) + ".csv", 60, 100, 8 + i));
+    for (int i = 0; i < 6; ++i)
+        protocols.push_back(&Protocol("p" + std::to_string(i) + ".csv", 60, 100, 8 + i));
     for (CProtocol* p : protocols) ASSERT_EQ(board.AddChart(*p), AddChartResult::Added);
     ASSERT_TRUE(board.OnOneSheet());
     const ChartView view = board.View();
@@ -296,7 +322,7 @@ TEST_F(ChartBoardTest, TheWholeSheetShowsTheNewestProtocol) {
 
 // A store that counts how often its points are looked at.
 class CountingPoints final : public CurvePoints {
-public:
+  public:
     explicit CountingPoints(long& reads) : reads_(reads) {}
     std::size_t Size() const override { return points_.Size(); }
     SeriesPoint At(std::size_t index) const override {
@@ -308,7 +334,7 @@ public:
     void Compact() override { points_.Compact(); }
     void Clear() override { points_.Clear(); }
 
-private:
+  private:
     long& reads_;
     VectorCurvePoints points_;
 };
@@ -341,14 +367,15 @@ TEST_F(ChartBoardTest, APaintDoesNotWalkThePointsAndEachCurveIsKeptOnce) {
 }
 
 class GrowingProtocolTest : public ChartBoardTest {
-protected:
+  protected:
     std::filesystem::path file = dir / "live.csv";
     int rows = 0;
 
     void AppendRows(int count, const std::string& unfinished = "") {
         std::string bytes;
         for (int i = 0; i < count; ++i, ++rows)
-            bytes += trendscope_test::ThermoDeskRow(Stamp{5, 3, 2013, 10 + rows / 60, rows % 60, 0}, 100 + rows, 0);
+            bytes += trendscope_test::ThermoDeskRow(Stamp{5, 3, 2013, 10 + rows / 60, rows % 60, 0},
+                                                    100 + rows, 0);
         std::ofstream(file, std::ios::binary | std::ios::app) << bytes << unfinished;
     }
     // The file with its header, `count` rows and `tail`, drawn by a board that holds back unfinished lines.

@@ -89,9 +89,10 @@ TEST_F(ChartLookTest, NoTwoNeighbouringTimeLabelsReadTheSame) {
         const QStringList labels = TimeLabels();
         ASSERT_FALSE(labels.isEmpty()) << span.name;
         for (qsizetype i = 1; i < labels.size(); ++i) EXPECT_NE(labels[i], labels[i - 1]) << span.name;
-        if (span.relative)
+        if (span.relative) {
             EXPECT_TRUE(labels.contains(QStringLiteral("30:00")))
                 << labels.join(QLatin1Char('|')).toStdString();
+        }
     }
 }
 
@@ -151,6 +152,40 @@ TEST_F(ChartLookTest, TheDetailColumnShowsWithoutAWideScreen) {
     EXPECT_LE(list.header()->sectionViewportPosition(3) + list.header()->sectionSize(3),
               list.viewport()->width());
     EXPECT_NE(driver.Find<QPlainTextEdit>("Memo_Details").lineWrapMode(), QPlainTextEdit::NoWrap);
+}
+
+TEST_F(ChartLookTest, TheCursorReadoutFollowsTheMouseAndAClickPinsIt) {
+    Draw(SpanProtocol(60, 60));
+    Plot().replot();
+    const QRect area = Plot().axisRect()->rect();
+    const QPoint middle = area.center(), later(area.center().x() + 100, area.center().y());
+    QTest::mouseMove(&Plot(), middle);
+    ASSERT_TRUE(Plot().ReadoutTime().has_value());
+    EXPECT_NEAR(*Plot().ReadoutTime(), Plot().xAxis->pixelToCoord(middle.x()), 1e-9);
+    QTest::mouseClick(&Plot(), Qt::LeftButton, {}, middle);
+    EXPECT_TRUE(Plot().ReadoutPinned());
+    QTest::mouseMove(&Plot(), later);
+    EXPECT_NEAR(*Plot().ReadoutTime(), Plot().xAxis->pixelToCoord(middle.x()), 1e-9);  // stays pinned
+    QTest::mouseClick(&Plot(), Qt::LeftButton, {}, later);
+    EXPECT_FALSE(Plot().ReadoutPinned());
+    QTest::mouseMove(&Plot(), QPoint(area.left() - 5, middle.y()));  // off the axes
+    EXPECT_FALSE(Plot().ReadoutTime().has_value());
+}
+
+TEST_F(ChartLookTest, TheSecondTemperatureIsDrawnDashedUnderItsCurve) {
+    Draw(SpanProtocol(60, 60));  // the second column holds 20
+    driver.Find<QCheckBox>("CheckSecond").setChecked(true);
+    ASSERT_EQ(Plot().graphCount(), 2);
+    QCPGraph* dashed = nullptr;
+    for (int i = 0; i < Plot().graphCount(); ++i) {
+        if (Plot().graph(i)->pen().style() == Qt::DashLine) dashed = Plot().graph(i);
+    }
+    ASSERT_NE(dashed, nullptr);
+    EXPECT_EQ(dashed->layer()->name(), QStringLiteral("second"));
+    EXPECT_EQ(dashed->dataCount(), 60);
+    EXPECT_DOUBLE_EQ(dashed->data()->at(0)->value, 20);
+    driver.Find<QCheckBox>("CheckSecond").setChecked(false);
+    EXPECT_EQ(Plot().graphCount(), 1);
 }
 
 }  // namespace

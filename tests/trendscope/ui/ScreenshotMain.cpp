@@ -1,11 +1,11 @@
 // Makes the pictures of docs/: the window with the protocols of an archive folder overlaid in relative
-// time, each curve in its own colour, and the PDF that "Сохранить PDF…" writes of it. Run it under Xvfb:
+// time, each curve in its palette colour over its dashed second temperature, and the PDF that
+// "Сохранить PDF…" writes of it. Run it under Xvfb:
 //   xvfb-run -a trendscope_screenshot ARCHIVE_DIR WINDOW.png SHEETS.pdf
 // Built on request only (the target trendscope_screenshot).
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QMenu>
 #include <QTest>
 
 #include <iostream>
@@ -21,15 +21,10 @@ int main(int argc, char** argv) {
     trendscope_test::ViewerDriver driver;
     driver.Window().resize(1180, 860);
     driver.ChooseFolder(argv[1]);
-    QMenu* popup = driver.Window().findChild<QMenu*>(QStringLiteral("PopupMenu1"));
-    const std::uint32_t colors[] = {0xB00000, 0x0050C0, 0x008000, 0x806000};
     const int rows = driver.List().model()->rowCount();
-    for (int row = rows - 1; row >= 0; --row) {
-        driver.DoubleClickRow(row);
-        driver.Dialogs().color = colors[row % 4];
-        popup->actions()[2]->trigger();  // "Изменить цвет"
-    }
+    for (int row = rows - 1; row >= 0; --row) driver.DoubleClickRow(row);
     QTest::mouseClick(&driver.Find<QCheckBox>("CheckScale"), Qt::LeftButton);
+    QTest::mouseClick(&driver.Find<QCheckBox>("CheckSecond"), Qt::LeftButton);  // the set points dashed
     driver.SelectRow(0);
     QTest::qWait(500);
     if (!driver.Window().grab().save(QString::fromLocal8Bit(argv[2]))) return 1;
