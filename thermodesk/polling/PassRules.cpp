@@ -21,6 +21,7 @@ DeviceChoice ChooseDevice(CSequence<std::shared_ptr<CDevice>>& devices) {
 }
 
 void ApplyCommandOutcome(PassHost& host, CDevice& device, bool success) {
+    host.CountExchange(success);
     if (success) {
         device.Queue().Remove(0);
         device.SetLinkCredit(host.Attempts());

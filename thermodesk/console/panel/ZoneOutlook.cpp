@@ -127,6 +127,7 @@ ZoneOutlookView ZoneOutlookFor(const OutlookFacts& facts) {
     }
     const StepRecord& step = *facts.steps.front();
     view.setpoint = text::Format("%u °C", static_cast<unsigned>(step.Setpoint));
+    view.setpointValue = step.Setpoint;
     const double temperature = facts.state.Temperature;
     if (facts.state.Phase == kPhaseHold) {
         if (const auto left = RunningStepSeconds(facts, step)) view.left = InUnit(*left, facts.holdUnit);

@@ -21,10 +21,13 @@ class CDevice;
 inline constexpr char kOutlookPending[] = "- - -";
 
 struct ZoneOutlookView {
-    std::string setpoint;  // "Уставка"
-    std::string left;      // "Осталось": soak only
-    std::string reach;     // "До уставки": heating or cooling only
-    std::string end;       // "Окончание": clock time of the program's end
+    std::string setpoint;              // "Уставка"
+    std::string left;                  // "Осталось": soak only
+    std::string reach;                 // "До уставки": heating or cooling only
+    std::string end;                   // "Окончание": clock time of the program's end
+    std::optional<int> setpointValue;  // °C, for the trend's set point line
+
+    friend bool operator==(const ZoneOutlookView&, const ZoneOutlookView&) = default;
 };
 
 struct OutlookFacts {

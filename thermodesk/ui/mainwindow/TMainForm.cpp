@@ -114,6 +114,7 @@ void TMainForm::BuildWidgets() {
 
     record_ = new RecordPanelView;
     graph_ = new GraphArea;
+    timeAxis_ = new TimeAxisStrip;
     lowerArea_ = new QWidget;
     lowerArea_->setObjectName(QStringLiteral("Panel100"));
     auto* lowerLayout = new QVBoxLayout(lowerArea_);
@@ -121,6 +122,7 @@ void TMainForm::BuildWidgets() {
     lowerLayout->setSpacing(0);
     lowerLayout->addWidget(record_);
     lowerLayout->addWidget(graph_, 1);
+    lowerLayout->addWidget(timeAxis_);
 
     splitter_ = new QSplitter(Qt::Vertical);
     splitter_->setHandleWidth(3);
@@ -139,6 +141,9 @@ void TMainForm::BuildWidgets() {
     }
     linkFault_ = new LinkFaultLabel;
     statusBar()->insertWidget(1, linkFault_, 1);
+    linkHealth_ = new QLabel;
+    linkHealth_->setObjectName(QStringLiteral("StatusLinkHealth"));
+    statusBar()->insertWidget(1, linkHealth_);
 
     connect(statusPanel_->StartButton(), &QPushButton::clicked, this, [this] { Run([this] { console_->StartButton(); }); });
     connect(statusPanel_->StopButton(), &QPushButton::clicked, this, [this] { Run([this] { console_->StopButton(); }); });
@@ -244,6 +249,7 @@ void TMainForm::ShowAll() {
     const TreeItem* selected = console_->Selected();
     treeView_->ShowTree(selected ? selected->handle : kNoTreeNode);
     statusPanel_->ShowPanel(console_->Panel());
+    statusPanel_->ShowOutlook(console_->Outlook());
     ShowDigits();
     ProgramGrids& grids = console_->Grids();
     gridP_->ShowState(grids.programs);
@@ -253,6 +259,16 @@ void TMainForm::ShowAll() {
     for (int i = 0; i < 2; ++i) {
         const QString text = Q(console_->StatusTexts()[static_cast<std::size_t>(i)]);
         if (statusLabels_[i]->text() != text) statusLabels_[i]->setText(text);
+    }
+    if (const QString health = Q(console_->LinkHealth()); linkHealth_->text() != health)
+        linkHealth_->setText(health);
+    if (linkHealthFaulty_ != console_->LinkHealthFaulty()) {
+        linkHealthFaulty_ = console_->LinkHealthFaulty();
+        QPalette palette = linkHealth_->palette();
+        palette.setColor(QPalette::WindowText, linkHealthFaulty_
+                                                   ? QColor::fromRgb(LinkFaultLabel::kFaultColour)
+                                                   : statusBar()->palette().color(QPalette::WindowText));
+        linkHealth_->setPalette(palette);
     }
     if (const QString tip = Q(console_->ConnectionToolTip()); statusLabels_[0]->toolTip() != tip) {
         statusLabels_[0]->setToolTip(tip);
@@ -272,6 +288,7 @@ void TMainForm::ShowDigits() { statusPanel_->ShowDigits(console_->Panel().digits
 
 QString TMainForm::StatusText(int panel) const { return statusLabels_[panel]->text(); }
 QString TMainForm::StatusToolTip(int panel) const { return statusLabels_[panel]->toolTip(); }
+QString TMainForm::LinkHealthText() const { return linkHealth_->text(); }
 
 void TMainForm::SetDialogLauncher(DialogLauncher* dialogs) {
     console_->SetDialogLauncher(dialogs);

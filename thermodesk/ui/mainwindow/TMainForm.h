@@ -14,6 +14,7 @@
 #include "thermodesk/console/mainwindow/MainConsole.h"
 #include "thermodesk/ui/mainwindow/GraphArea.h"
 #include "common/desktop/UserPrompts.h"
+#include "thermodesk/ui/mainwindow/TimeAxisStrip.h"
 
 class QAction;
 class QLabel;
@@ -73,6 +74,8 @@ public:
     StatusPanel& Panel() const { return *statusPanel_; }
     RecordPanelView& Record() const { return *record_; }
     GraphArea& PaintBox2() const { return *graph_; }
+    TimeAxisStrip& TimeAxis() const { return *timeAxis_; }
+    QString LinkHealthText() const;
     QString StatusText(int panel) const;
     QString StatusToolTip(int panel) const;
 
@@ -129,6 +132,9 @@ private:
     StringGrid* gridS_ = nullptr;
     RecordPanelView* record_ = nullptr;
     GraphArea* graph_ = nullptr;
+    TimeAxisStrip* timeAxis_ = nullptr;
+    QLabel* linkHealth_ = nullptr;
+    bool linkHealthFaulty_ = false;
     QWidget* lowerArea_ = nullptr;
     QSplitter* splitter_ = nullptr;
     QLabel* statusLabels_[2] = {nullptr, nullptr};
