@@ -22,6 +22,7 @@
 #include "thermodesk/ui/panel/StatusPanel.h"
 #include "thermodesk/ui/panel/StringGrid.h"
 #include "thermodesk/ui/mainwindow/LinkFaultLabel.h"
+#include "thermodesk/ui/mainwindow/LinkHealthLabel.h"
 #include "thermodesk/ui/mainwindow/TfrmBusy.h"
 #include "thermodesk/ui/tree/DeviceTreeView.h"
 #include "thermodesk/ui/tree/TreeIconImages.h"
@@ -141,9 +142,8 @@ void TMainForm::BuildWidgets() {
     }
     linkFault_ = new LinkFaultLabel;
     statusBar()->insertWidget(1, linkFault_, 1);
-    linkHealth_ = new QLabel;
-    linkHealth_->setObjectName(QStringLiteral("StatusLinkHealth"));
-    statusBar()->insertWidget(1, linkHealth_);
+    linkHealth_ = new LinkHealthLabel;
+    statusBar()->insertWidget(1, linkHealth_, 1);
 
     connect(statusPanel_->StartButton(), &QPushButton::clicked, this, [this] { Run([this] { console_->StartButton(); }); });
     connect(statusPanel_->StopButton(), &QPushButton::clicked, this, [this] { Run([this] { console_->StopButton(); }); });
@@ -260,16 +260,6 @@ void TMainForm::ShowAll() {
         const QString text = Q(console_->StatusTexts()[static_cast<std::size_t>(i)]);
         if (statusLabels_[i]->text() != text) statusLabels_[i]->setText(text);
     }
-    if (const QString health = Q(console_->LinkHealth()); linkHealth_->text() != health)
-        linkHealth_->setText(health);
-    if (linkHealthFaulty_ != console_->LinkHealthFaulty()) {
-        linkHealthFaulty_ = console_->LinkHealthFaulty();
-        QPalette palette = linkHealth_->palette();
-        palette.setColor(QPalette::WindowText, linkHealthFaulty_
-                                                   ? QColor::fromRgb(LinkFaultLabel::kFaultColour)
-                                                   : statusBar()->palette().color(QPalette::WindowText));
-        linkHealth_->setPalette(palette);
-    }
     if (const QString tip = Q(console_->ConnectionToolTip()); statusLabels_[0]->toolTip() != tip) {
         statusLabels_[0]->setToolTip(tip);
         linkFault_->ShowFault(tip);
@@ -277,6 +267,9 @@ void TMainForm::ShowAll() {
     // Beside a fault the protocol panel keeps only the room its text needs, and none without a text.
     QLabel* protocol = statusLabels_[1];
     const bool fault = !linkFault_->Fault().isEmpty();
+    // A fault's text says more than the counts and needs their room.
+    linkHealth_->ShowHealth(Q(console_->LinkHealth()), console_->LinkHealthFaulty());
+    linkHealth_->setVisible(!fault);
     protocol->setVisible(!fault || !protocol->text().isEmpty());
     const int protocolWidth =
         fault ? std::min(kStatusPanelWidth, protocol->sizeHint().width()) : kStatusPanelWidth;
@@ -288,7 +281,7 @@ void TMainForm::ShowDigits() { statusPanel_->ShowDigits(console_->Panel().digits
 
 QString TMainForm::StatusText(int panel) const { return statusLabels_[panel]->text(); }
 QString TMainForm::StatusToolTip(int panel) const { return statusLabels_[panel]->toolTip(); }
-QString TMainForm::LinkHealthText() const { return linkHealth_->text(); }
+QString TMainForm::LinkHealthText() const { return linkHealth_->Health(); }
 
 void TMainForm::SetDialogLauncher(DialogLauncher* dialogs) {
     console_->SetDialogLauncher(dialogs);

@@ -25,6 +25,7 @@ namespace thermodesk {
 
 class DeviceTreeView;
 class LinkFaultLabel;
+class LinkHealthLabel;
 class RecordPanelView;
 class StatusPanel;
 class StringGrid;
@@ -133,8 +134,7 @@ private:
     RecordPanelView* record_ = nullptr;
     GraphArea* graph_ = nullptr;
     TimeAxisStrip* timeAxis_ = nullptr;
-    QLabel* linkHealth_ = nullptr;
-    bool linkHealthFaulty_ = false;
+    LinkHealthLabel* linkHealth_ = nullptr;
     QWidget* lowerArea_ = nullptr;
     QSplitter* splitter_ = nullptr;
     QLabel* statusLabels_[2] = {nullptr, nullptr};
