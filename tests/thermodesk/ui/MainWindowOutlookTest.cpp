@@ -1,9 +1,11 @@
 // What the zone is doing now, beside the status panel, against plantsim running a program 600 times
 // faster than real time.
 
+#include <QApplication>
 #include <QLabel>
-#include <QPainter>
 #include <QRegularExpression>
+#include <QTest>
+#include <QWheelEvent>
 
 #include "tests/thermodesk/ui/WindowFixture.h"
 #include "thermodesk/ui/graph/LiveGraphPainter.h"
@@ -85,6 +87,26 @@ TEST_F(MainWindowOutlook, TheStatusBarShowsTheLinksLastMinute) {
         "^Обменов за минуту: [1-9][0-9]*, сбоев: 0, последний ответ: [0-9]{2}:[0-9]{2}:[0-9]{2}$"));
     EXPECT_TRUE(WaitFor([&] { return health.match(form->LinkHealthText()).hasMatch(); }))
         << form->LinkHealthText().toStdString();
+}
+
+TEST_F(MainWindowOutlook, TheWheelScrollsTheTrendBackTheMouseReadsItAndEndReturns) {
+    Click(Item("Зона 1"));
+    GraphArea& area = form->PaintBox2();
+    ASSERT_TRUE(WaitFor([&] { return !form->TimeAxis().Ticks().empty(); }));
+    const QPoint middle(area.width() - 3, area.height() / 2);
+    QTest::mouseMove(&area, middle);
+    ASSERT_TRUE(WaitFor([&] { return !area.Readout().isEmpty(); }));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]{2}:[0-9]{2}:[0-9]{2}  Зона 1: [0-9]+\\.[0-9]$"))
+                    .match(area.Readout())
+                    .hasMatch())
+        << area.Readout().toStdString();
+
+    QWheelEvent wheel(middle, area.mapToGlobal(middle), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&area, &wheel);
+    EXPECT_EQ(area.Back(), 50);
+    QTest::keyClick(&area, Qt::Key_End);
+    EXPECT_EQ(area.Back(), 0);
 }
 
 }  // namespace
