@@ -90,7 +90,8 @@ int RunWindow(const WindowOptions& options) {
     ui::SystemChoosers choosers;
     ui::ConsoleDialogs dialogs(&form, form.Console(), choosers);
     form.SetDialogLauncher(&dialogs);
-    ui::LiveGraphPainter graph(form.Panel().font());
+    ui::LiveGraphPainter graph(
+        form.Panel().font(), [&form] { return form.Console().Outlook().setpointValue; }, &form.TimeAxis());
     form.SetGraphPainter(&graph);
     if (options.created) options.created(form);
     form.show();

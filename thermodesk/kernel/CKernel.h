@@ -33,6 +33,7 @@
 #include "thermodesk/model/CSequence.h"
 #include "thermodesk/model/LockedString.h"
 #include "thermodesk/opc/OpcDriver.h"
+#include "thermodesk/polling/LinkTally.h"
 #include "thermodesk/protocol/RowSyncer.h"
 
 namespace thermodesk {
@@ -165,6 +166,8 @@ public:
 
     // The kernel's thread: the driver counted changes with the protocol.
     LinkStatistics Statistics() const;
+    // Exchanges and failures of the last minute and the age of the last good answer. Any thread.
+    LinkMinute LinkHealth() const { return linkTally_.LastMinute(counter_.NowMs()); }
     // Returns once the rows of every logging tick so far are synced.
     void SyncRows() { rowSyncer_.Drain(); }
 
@@ -181,6 +184,7 @@ private:
     std::optional<VisibleSteps> ShownSteps(const CDevice& device) const override;
     void OnNoAnswer(CDevice& device) override;
     std::uint32_t NowMs() const override { return counter_.NowMs(); }
+    void CountExchange(bool success) override { linkTally_.Count(success, counter_.NowMs()); }
 
     void CreateDriver();
     // The settings and the plant were read.
@@ -204,6 +208,7 @@ private:
     Settings settings_;
     mutable std::mutex remoteMutex_;  // settings_.remHost, remUser, remPass
     LockedString alertText_;
+    LinkTally linkTally_;
     bool settingsMissing_ = false;
     bool interrupted_ = false;
     std::string plantUnreadable_;

@@ -18,10 +18,6 @@ namespace {
 constexpr std::uint32_t kReadRetryMs = 5000;  // a queued read that has not come back is queued again
 constexpr int kReadsAhead = 4;                // reads queued past the last known step at a time
 
-bool IsEmpty(const StepRecord& record) {
-    return record.Step == 0 || (record.Setpoint == 0 && record.Hold == 0 && record.Rate == 0);
-}
-
 bool SameValues(const std::vector<StepRecord>& a, const std::vector<StepRecord>& b) {
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(), [](const auto& x, const auto& y) {
@@ -108,8 +104,8 @@ void ProgramSidecars::Tick(const std::shared_ptr<CDevice>& device, std::uint32_t
         const std::uint32_t age = zone->StepAge(run.program, s, nowMs);
         const bool fresh = read && age < static_cast<std::uint32_t>(validitySeconds);
         const StepRecord record = zone->StepRecordAt(run.program, s);
-        if (fresh && IsEmpty(record)) break;
-        if (read && !IsEmpty(record)) {
+        if (fresh && record.Empty()) break;
+        if (read && !record.Empty()) {
             steps.push_back(record);
             ages.push_back(age);
         }

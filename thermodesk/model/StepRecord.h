@@ -18,6 +18,9 @@ struct StepRecord {
     bool SetHold(float x);      // 0 <= x <= 999, integer part
     bool SetRate(float x);      // 0 <= x < 99.95, stored as integer part of x * 10 + 0.5
 
+    // No step of a program: never filled, or the all-zero record a controller gives past its last step.
+    bool Empty() const { return Step == 0 || (Setpoint == 0 && Hold == 0 && Rate == 0); }
+
     std::array<std::uint8_t, 8> ToBytes() const;
     static StepRecord FromBytes(const std::uint8_t* bytes);
 

@@ -32,6 +32,8 @@ class PassHost {
     // The device just stopped answering and has been reset (state, protocol, queue, history).
     virtual void OnNoAnswer(CDevice& device) = 0;
     virtual std::uint32_t NowMs() const = 0;
+    // Every exchange's outcome, for the link's health (LinkTally); a host may ignore it.
+    virtual void CountExchange(bool /*success*/) {}
 };
 
 enum class PassOutcome {

@@ -21,6 +21,7 @@ DeviceChoice ChooseDevice(CSequence<std::shared_ptr<CDevice>>& devices) {
 }
 
 void ApplyCommandOutcome(PassHost& host, CDevice& device, bool success) {
+    host.CountExchange(success);
     if (success) {
         device.Queue().Remove(0);
         device.SetLinkCredit(host.Attempts());
@@ -32,6 +33,35 @@ void ApplyCommandOutcome(PassHost& host, CDevice& device, bool success) {
         host.OnNoAnswer(device);
     }
 }
+
+namespace {
+
+constexpr int kRunningReadsAhead = 4;  // running steps queued per cycle, so a long program costs little
+
+// The console's outlook of a running work zone needs the running step and those after it: stale ones
+// are read like the shown rows, a few at a time, up to the program's first empty step.
+void QueueRunningSteps(PassHost& host, CDevice& device, const VisibleSteps& shown) {
+    const auto state = device.KnownState();
+    if (!device.IsWorkZone() || !state || state->Phase == kPhaseWaiting) return;
+    const std::uint32_t now = host.NowMs();
+    const double limit = 0.75 * host.Validity();
+    const int last = std::min<int>(device.StepCount.load(), kCacheSteps);
+    int queued = 0;
+    for (int step = state->Step; step <= last && ProgramCache::Holds(state->Program, step); ++step) {
+        const bool alreadyShown =
+            state->Program == shown.program && step >= shown.firstStep && step <= shown.lastStep;
+        const bool empty = device.StepRecordAt(state->Program, step).Empty();
+        if (device.StepAge(state->Program, step, now) <= limit) {
+            if (empty) return;
+            continue;
+        }
+        if (!alreadyShown) device.Append(kReadStep, state->Program, static_cast<std::uint8_t>(step));
+        const bool endSeen = empty && device.Cache().ReadTime(state->Program, step) != 0;
+        if (endSeen || ++queued >= kRunningReadsAhead) return;
+    }
+}
+
+}  // namespace
 
 void QueueRoutineCommands(PassHost& host, CDevice& device) {
     if (device.LinkCredit() == 0) {
@@ -51,6 +81,7 @@ void QueueRoutineCommands(PassHost& host, CDevice& device) {
                               static_cast<std::uint8_t>(step));
             }
         }
+        QueueRunningSteps(host, device, *shown);
     }
     device.Append(kReadState, 0, 0);
 }

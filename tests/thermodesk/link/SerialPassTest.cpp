@@ -181,6 +181,40 @@ TEST_F(SerialPassTest, StaleVisibleStepsOfTheSelectedProgramAreReRead) {
     EXPECT_EQ(QueueOf(*zone), (std::vector<CCommand>{{kReadStep, 7, 2}, {kReadState, 0, 0}}));
 }
 
+TEST_F(SerialPassTest, TheSelectedZonesRunningStepsAreReadAFewAtATimeUpToTheEnd) {
+    auto zone = host.AddZone(1);
+    zone->StepCount.store(16);
+    CState running;
+    running.Program = 3;
+    running.Step = 2;
+    running.Phase = kPhaseHold;
+    zone->SetState(running);
+    zone->SetLinkCredit(3);
+    host.selected = zone.get();
+    host.shown = {3, 1, 3};  // step 3 is a shown row: queued once
+    host.counter.now = 100000;
+    zone->SetStepRecordAt(3, 2, StepRecord{3, 2, 800, 30, 50});
+    zone->StampStep(3, 2, 100000 - 1000);  // fresh
+    Run();
+    EXPECT_EQ(QueueOf(*zone), (std::vector<CCommand>{{kReadStep, 3, 1},
+                                                     {kReadStep, 3, 3},
+                                                     {kReadStep, 3, 4},
+                                                     {kReadStep, 3, 5},
+                                                     {kReadStep, 3, 6},
+                                                     {kReadState, 0, 0}}));
+
+    zone->Queue().Clear();
+    for (int step = 3; step <= 6; ++step) zone->StampStep(3, step, 100000);  // step 3 read and empty: the end
+    zone->StampStep(3, 2, 0);
+    host.shown = {1, 1, 3};
+    Run();
+    EXPECT_EQ(QueueOf(*zone), (std::vector<CCommand>{{kReadStep, 1, 1},
+                                                     {kReadStep, 1, 2},
+                                                     {kReadStep, 1, 3},
+                                                     {kReadStep, 3, 2},
+                                                     {kReadState, 0, 0}}));
+}
+
 TEST_F(SerialPassTest, StepReadsStayWithinTheCache) {
     auto zone = host.AddZone(1);
     zone->SetLinkCredit(3);

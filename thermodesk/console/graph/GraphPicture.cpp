@@ -23,17 +23,28 @@ GraphCurve Curve(const HistoryView& history, std::int32_t colorRef, double lo, d
     curve.edge = EdgeColor(curve.color);
     const std::size_t n = std::min(history.samples.size(), columns);
     curve.rows.reserve(n);
+    curve.values.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
         curve.rows.push_back(CurveRow(history.samples[i].Temperature, lo, hi, height));
+        curve.values.push_back(history.samples[i].Temperature);
     }
     return curve;
+}
+
+// The history as seen `back` samples ago: the newer samples dropped, the counter set back with them.
+HistoryView ScrolledBack(HistoryView history, int back) {
+    const std::size_t dropped = std::min(history.samples.size(), static_cast<std::size_t>(std::max(back, 0)));
+    history.samples.erase(history.samples.begin(),
+                          history.samples.begin() + static_cast<std::ptrdiff_t>(dropped));
+    history.count -= std::max(back, 0);
+    return history;
 }
 
 std::string SpanLabel(long long seconds) { return text::Format("Разметка:  %lli сек", seconds); }
 
 }  // namespace
 
-GraphPicture DeviceGraph(const CDevice& device, int width, int height) {
+GraphPicture DeviceGraph(const CDevice& device, int width, int height, int back) {
     const CGraph& graph = device.Graph();
     const float lo = graph.GraphMin();
     const float hi = graph.GraphMax();
@@ -42,7 +53,9 @@ GraphPicture DeviceGraph(const CDevice& device, int width, int height) {
 
     GraphPicture picture = Blank(width, height);
     picture.blank = false;
-    const HistoryView history = graph.DeviceHistory(static_cast<std::size_t>(width));
+    const HistoryView history = ScrolledBack(
+        graph.DeviceHistory(static_cast<std::size_t>(width) + static_cast<std::size_t>(std::max(back, 0))),
+        back);
     picture.columns = static_cast<int>(history.samples.size());
     picture.newestCounter = history.count;
     picture.curves.push_back(Curve(history, device.Color.load(), lo, hi, height, history.samples.size()));
@@ -53,7 +66,7 @@ GraphPicture DeviceGraph(const CDevice& device, int width, int height) {
     return picture;
 }
 
-GraphPicture GroupGraph(const CGroup& group, int width, int height) {
+GraphPicture GroupGraph(const CGroup& group, int width, int height, int back) {
     const float lo = group.GraphMin.load();
     const float hi = group.GraphMax.load();
     const std::int32_t speed = group.GraphSpd.load();
@@ -68,7 +81,10 @@ GraphPicture GroupGraph(const CGroup& group, int width, int height) {
     std::vector<Qualified> qualified;
     for (auto zone = zones.rbegin(); zone != zones.rend(); ++zone) {
         if (!(*zone)->Answering()) continue;
-        qualified.push_back({(*zone)->Color.load(), (*zone)->Graph().GroupHistory(static_cast<std::size_t>(width))});
+        const std::size_t wanted =
+            static_cast<std::size_t>(width) + static_cast<std::size_t>(std::max(back, 0));
+        qualified.push_back(
+            {(*zone)->Color.load(), ScrolledBack((*zone)->Graph().GroupHistory(wanted), back)});
     }
     if (qualified.empty()) return Blank(width, height);
 
@@ -87,9 +103,10 @@ GraphPicture GroupGraph(const CGroup& group, int width, int height) {
     return picture;
 }
 
-std::optional<GraphPicture> SelectedGraph(const CDevice* device, const CGroup* group, int width, int height) {
-    if (device) return DeviceGraph(*device, width, height);
-    if (group) return GroupGraph(*group, width, height);
+std::optional<GraphPicture> SelectedGraph(const CDevice* device, const CGroup* group, int width, int height,
+                                          int back) {
+    if (device) return DeviceGraph(*device, width, height, back);
+    if (group) return GroupGraph(*group, width, height, back);
     return std::nullopt;
 }
 

@@ -22,7 +22,8 @@ namespace thermodesk::graph {
 struct GraphCurve {
     Rgb color;
     Rgb edge;
-    std::vector<int> rows;  // rows[i]: sample i, drawn in column width - 1 - i
+    std::vector<int> rows;      // rows[i]: sample i, drawn in column width - 1 - i
+    std::vector<float> values;  // values[i]: the temperature of sample i, for the readout under the mouse
 };
 
 struct GraphLabels {
@@ -44,11 +45,14 @@ struct GraphPicture {
     GraphLabels labels;
 };
 
+// `back`: samples scrolled back from the newest (0: the newest at the right edge); the columns and counters
+// move with them, so the grid stays anchored to the data.
 // The device view: its own history on its own scale.
-GraphPicture DeviceGraph(const CDevice& device, int width, int height);
+GraphPicture DeviceGraph(const CDevice& device, int width, int height, int back = 0);
 // The group view: the group histories of its answering work zones on the group's scale.
-GraphPicture GroupGraph(const CGroup& group, int width, int height);
+GraphPicture GroupGraph(const CGroup& group, int width, int height, int back = 0);
 // The selected node's picture: the device's if a device is selected, else the group's, else nothing.
-std::optional<GraphPicture> SelectedGraph(const CDevice* device, const CGroup* group, int width, int height);
+std::optional<GraphPicture> SelectedGraph(const CDevice* device, const CGroup* group, int width, int height,
+                                          int back = 0);
 
 }  // namespace thermodesk::graph

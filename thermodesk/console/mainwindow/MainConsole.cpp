@@ -122,6 +122,9 @@ bool MainConsole::RefreshView() {
     statusTexts_[0] = ConnectionText(protocol_, channel.DeviceName(), channel.BaudRate(), remoteHost_);
     if (protocol_ == ProtocolKind::Opc) statusTexts_[0] += LinkStateSuffix(Kernel()->OpcLinkText());
     connectionToolTip_ = protocol_ == ProtocolKind::Opc ? std::string() : Kernel()->Port().Diagnosis();
+    const LinkMinute minute = Kernel()->LinkHealth();
+    linkHealth_ = LinkHealthText(minute, now);
+    linkFaulty_ = thermodesk::LinkHealthFaulty(minute);
     // The protocol shown is the one the previous refresh found.
     statusTexts_[1] = ActiveProtocolText(activeProtocol_.name, activeProtocol_.count);
 
@@ -131,8 +134,12 @@ bool MainConsole::RefreshView() {
     if (const TreeItem* selected = Selected()) {
         const PanelContext context{protocol_, readOnly_, Kernel()->AlertText().Get(), counter_.NowMs(),
                                    Kernel()->Validity()};
+        outlook_ = {};
         if (selected->device) {
             ShowDevicePanel(*selected->device, context, grids_, panel_, activeProtocol_);
+            if (const auto facts =
+                    GatherOutlookFacts(*selected->device, context.nowMs, context.validitySeconds, now))
+                outlook_ = ZoneOutlookFor(*facts);
         } else {
             ShowGroupPanel(*selected->group, context, grids_, panel_, activeProtocol_);
         }

@@ -22,9 +22,11 @@
 #include "common/time/PeriodicTimer.h"
 #include "thermodesk/console/mainwindow/ConsoleHost.h"
 #include "thermodesk/console/mainwindow/DialogLauncher.h"
+#include "thermodesk/console/mainwindow/LinkHealthText.h"
 #include "thermodesk/console/mainwindow/WindowTimers.h"
 #include "thermodesk/console/panel/PanelPresenter.h"
 #include "thermodesk/console/panel/ProgramGrids.h"
+#include "thermodesk/console/panel/ZoneOutlook.h"
 #include "thermodesk/console/record/RecordPanel.h"
 #include "thermodesk/console/tree/DeviceTree.h"
 #include "thermodesk/console/tree/PlantEditor.h"
@@ -85,6 +87,10 @@ public:
     DeviceTree& Tree() { return tree_; }
     ProgramGrids& Grids() { return grids_; }
     const PanelView& Panel() const { return panel_; }
+    const ZoneOutlookView& Outlook() const { return outlook_; }
+    // Beside the connection panel: the link's last minute (LinkHealthText).
+    const std::string& LinkHealth() const { return linkHealth_; }
+    bool LinkHealthFaulty() const { return linkFaulty_; }
     RecordPanel& Record() { return record_; }
     const std::array<std::string, 2>& StatusTexts() const { return statusTexts_; }
     // The connection panel's tooltip: what is wrong with the port, empty while all is well.
@@ -204,10 +210,13 @@ private:
     DeviceTree tree_;
     ProgramGrids grids_;
     PanelView panel_;
+    ZoneOutlookView outlook_;
     ActiveProtocol activeProtocol_;
     RecordPanel record_;
     std::array<std::string, 2> statusTexts_;
     std::string connectionToolTip_;
+    std::string linkHealth_;
+    bool linkFaulty_ = false;
     std::deque<std::string> warnings_;  // the latest, shown together
     TreeNodeHandle selected_ = kNoTreeNode;
     std::shared_ptr<CGroup> currentGroup_;

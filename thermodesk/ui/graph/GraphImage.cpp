@@ -99,10 +99,15 @@ void DrawGraph(QImage& image, const graph::GraphPicture& picture, const GraphSty
         return;
     }
     image.fill(Pixel(graph::kWhite));
-    Pixels pixels(image);
-    DrawGrid(pixels, picture);
-    DrawCurves(pixels, picture);
+    {
+        Pixels grid(image);
+        DrawGrid(grid, picture);
+    }
+    // The labels go under the curves, so that no value hides behind them (the newest at the right edge
+    // least of all).
     DrawLabels(image, picture, style);
+    Pixels curves(image);
+    DrawCurves(curves, picture);
 }
 
 }  // namespace thermodesk::ui

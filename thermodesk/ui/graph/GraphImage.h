@@ -1,6 +1,6 @@
 #pragma once
 // Draws a worked-out graph picture into an off-screen image, pixel for pixel: one column per sample,
-// the grid dots and vertical lines, each curve point with its lighter edges, the four labels.
+// the grid dots and vertical lines, the four labels, each curve point with its lighter edges over them.
 // Needs QtGui only. User-interface thread (fonts).
 
 #include <QColor>

@@ -1,7 +1,13 @@
 #include "thermodesk/ui/mainwindow/GraphArea.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
+#include <QWheelEvent>
+
+#include "common/time/Clock.h"
 
 namespace thermodesk {
 
@@ -13,6 +19,8 @@ GraphArea::GraphArea(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("PaintBox2"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumHeight(20);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);
 }
 
 void GraphArea::SetPainter(GraphPainter* painter) {
@@ -21,8 +29,41 @@ void GraphArea::SetPainter(GraphPainter* painter) {
 }
 
 void GraphArea::Redraw(GraphSubject subject) {
+    if (!subject.SameNode(subject_)) scroll_.ToNewest();
     subject_ = std::move(subject);
+    subject_.back = scroll_.Back(timekeeping::SystemCounter().NowMs());
     update();
+}
+
+void GraphArea::wheelEvent(QWheelEvent* event) {
+    constexpr int kSamplesPerNotch = 50;
+    const int notches = event->angleDelta().y() / 120;
+    if (notches == 0) return;
+    scroll_.Scroll(notches * kSamplesPerNotch, timekeeping::SystemCounter().NowMs());
+    subject_.back = scroll_.Back(timekeeping::SystemCounter().NowMs());
+    update();
+    event->accept();
+}
+
+void GraphArea::keyPressEvent(QKeyEvent* event) {
+    if (event->key() != Qt::Key_End) return QWidget::keyPressEvent(event);
+    scroll_.ToNewest();
+    subject_.back = 0;
+    update();
+}
+
+void GraphArea::mouseMoveEvent(QMouseEvent* event) {
+    const int column = qRound(event->position().x() * devicePixelRatioF());
+    const QString readout = QString::fromStdString(painter_->ReadoutAt(column));
+    if (readout == readout_) return;
+    readout_ = readout;
+    QToolTip::showText(event->globalPosition().toPoint(), readout_, this);
+}
+
+void GraphArea::leaveEvent(QEvent* event) {
+    readout_.clear();
+    QToolTip::hideText();
+    QWidget::leaveEvent(event);
 }
 
 void GraphArea::paintEvent(QPaintEvent*) {

@@ -23,6 +23,7 @@
 #include "thermodesk/ui/panel/StatusPanel.h"
 #include "thermodesk/ui/panel/StringGrid.h"
 #include "thermodesk/ui/mainwindow/LinkFaultLabel.h"
+#include "thermodesk/ui/mainwindow/LinkHealthLabel.h"
 #include "thermodesk/ui/mainwindow/TfrmBusy.h"
 #include "thermodesk/ui/tree/DeviceTreeView.h"
 #include "thermodesk/ui/tree/TreeIconImages.h"
@@ -115,6 +116,7 @@ void TMainForm::BuildWidgets() {
 
     record_ = new RecordPanelView;
     graph_ = new GraphArea;
+    timeAxis_ = new TimeAxisStrip;
     lowerArea_ = new QWidget;
     lowerArea_->setObjectName(QStringLiteral("Panel100"));
     auto* lowerLayout = new QVBoxLayout(lowerArea_);
@@ -122,6 +124,7 @@ void TMainForm::BuildWidgets() {
     lowerLayout->setSpacing(0);
     lowerLayout->addWidget(record_);
     lowerLayout->addWidget(graph_, 1);
+    lowerLayout->addWidget(timeAxis_);
 
     splitter_ = new QSplitter(Qt::Vertical);
     splitter_->setHandleWidth(3);
@@ -140,6 +143,8 @@ void TMainForm::BuildWidgets() {
     }
     linkFault_ = new LinkFaultLabel;
     statusBar()->insertWidget(1, linkFault_, 1);
+    linkHealth_ = new LinkHealthLabel;
+    statusBar()->insertWidget(1, linkHealth_, 1);
 
     connect(statusPanel_->StartButton(), &QPushButton::clicked, this, [this] { Run([this] { console_->StartButton(); }); });
     connect(statusPanel_->StopButton(), &QPushButton::clicked, this, [this] { Run([this] { console_->StopButton(); }); });
@@ -245,6 +250,7 @@ void TMainForm::ShowAll() {
     const TreeItem* selected = console_->Selected();
     treeView_->ShowTree(selected ? selected->handle : kNoTreeNode);
     statusPanel_->ShowPanel(console_->Panel());
+    statusPanel_->ShowOutlook(console_->Outlook());
     ShowDigits();
     ProgramGrids& grids = console_->Grids();
     gridP_->ShowState(grids.programs);
@@ -262,6 +268,9 @@ void TMainForm::ShowAll() {
     // Beside a fault the protocol panel keeps only the room its text needs, and none without a text.
     QLabel* protocol = statusLabels_[1];
     const bool fault = !linkFault_->Fault().isEmpty();
+    // A fault's text says more than the counts and needs their room.
+    linkHealth_->ShowHealth(Q(console_->LinkHealth()), console_->LinkHealthFaulty());
+    linkHealth_->setVisible(!fault);
     protocol->setVisible(!fault || !protocol->text().isEmpty());
     const int protocolWidth =
         fault ? std::min(kStatusPanelWidth, protocol->sizeHint().width()) : kStatusPanelWidth;
@@ -273,6 +282,7 @@ void TMainForm::ShowDigits() { statusPanel_->ShowDigits(console_->Panel().digits
 
 QString TMainForm::StatusText(int panel) const { return statusLabels_[panel]->text(); }
 QString TMainForm::StatusToolTip(int panel) const { return statusLabels_[panel]->toolTip(); }
+QString TMainForm::LinkHealthText() const { return linkHealth_->Health(); }
 
 void TMainForm::SetDialogLauncher(DialogLauncher* dialogs) {
     console_->SetDialogLauncher(dialogs);

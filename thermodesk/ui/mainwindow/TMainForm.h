@@ -14,6 +14,7 @@
 #include "thermodesk/console/mainwindow/MainConsole.h"
 #include "thermodesk/ui/mainwindow/GraphArea.h"
 #include "common/desktop/UserPrompts.h"
+#include "thermodesk/ui/mainwindow/TimeAxisStrip.h"
 
 class QAction;
 class QLabel;
@@ -24,6 +25,7 @@ namespace thermodesk {
 
 class DeviceTreeView;
 class LinkFaultLabel;
+class LinkHealthLabel;
 class RecordPanelView;
 class StatusPanel;
 class StringGrid;
@@ -73,6 +75,8 @@ public:
     StatusPanel& Panel() const { return *statusPanel_; }
     RecordPanelView& Record() const { return *record_; }
     GraphArea& PaintBox2() const { return *graph_; }
+    TimeAxisStrip& TimeAxis() const { return *timeAxis_; }
+    QString LinkHealthText() const;
     QString StatusText(int panel) const;
     QString StatusToolTip(int panel) const;
 
@@ -129,6 +133,8 @@ private:
     StringGrid* gridS_ = nullptr;
     RecordPanelView* record_ = nullptr;
     GraphArea* graph_ = nullptr;
+    TimeAxisStrip* timeAxis_ = nullptr;
+    LinkHealthLabel* linkHealth_ = nullptr;
     QWidget* lowerArea_ = nullptr;
     QSplitter* splitter_ = nullptr;
     QLabel* statusLabels_[2] = {nullptr, nullptr};

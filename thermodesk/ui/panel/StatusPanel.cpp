@@ -59,7 +59,8 @@ StatusPanel::StatusPanel(QWidget* parent)
       paintBox3_(new DigitIndicator("PaintBox3", QColor(150, 150, 150), this)),
       start_(Button("SpeedButton1", " Пуск", look::StartIcon(), this)),
       stop_(Button("SpeedButton2", " Стоп", look::StopIcon(), this)),
-      exit_(Button("SpeedButton3", "Выход", QIcon(), this)) {
+      exit_(Button("SpeedButton3", "Выход", QIcon(), this)),
+      outlook_(new ZoneOutlookPanel(this)) {
     setFont(look::UiFont());
     image1_->setObjectName(QStringLiteral("Image1"));
     image1_->setPixmap(QPixmap::fromImage(look::WarningPicture(16)));
@@ -103,6 +104,8 @@ StatusPanel::StatusPanel(QWidget* parent)
     auto* top = new QHBoxLayout;
     top->setContentsMargins(0, 0, 0, 0);
     top->addLayout(values);
+    top->addSpacing(12);
+    top->addWidget(outlook_, 0, Qt::AlignTop);
     top->addStretch();
     top->addLayout(indicators);
     top->addSpacing(6);

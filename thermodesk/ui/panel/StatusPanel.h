@@ -10,6 +10,7 @@
 
 #include "thermodesk/console/panel/PanelPresenter.h"
 #include "thermodesk/ui/panel/DigitIndicator.h"
+#include "thermodesk/ui/panel/ZoneOutlookPanel.h"
 
 namespace thermodesk {
 
@@ -22,6 +23,7 @@ public:
     void ShowPanel(const PanelView& view);
     // DrawDigits: both indicators from the ten cells.
     void ShowDigits(const DigitCells& cells, bool blinkPhase);
+    void ShowOutlook(const ZoneOutlookView& view) { outlook_->ShowOutlook(view); }
 
     QPushButton* StartButton() const { return start_; }
     QPushButton* StopButton() const { return stop_; }
@@ -46,6 +48,7 @@ private:
     QPushButton* start_;
     QPushButton* stop_;
     QPushButton* exit_;
+    ZoneOutlookPanel* outlook_;
 };
 
 }  // namespace thermodesk

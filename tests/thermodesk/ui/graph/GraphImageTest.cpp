@@ -176,6 +176,16 @@ TEST(GraphImage, LabelsInTheFourCornersInDarkGrey) {
     EXPECT_FALSE(Inked(image, QRect(kWidth - 5, 0, 5, kHeight))) << "five pixels free at the right";
 }
 
+TEST(GraphImage, TheLabelsNeverCoverTheCurve) {
+    Plant plant;
+    const auto zone = plant.AddZone(1, 255);
+    SampleConstant(*zone, 1000, 920);  // row 8: through both top labels
+    const QImage image = DrawDevice(*zone);
+    EXPECT_EQ(CountPixels(image, kRed), kWidth);
+    EXPECT_TRUE(Inked(image, QRect(kWidth - 46, 12, 40, 6)))
+        << "the maximum's label is still there, under the curve";
+}
+
 TEST(GraphImage, ScaledScreensKeepOneColumnPerSampleAndScaleTheLabels) {
     Plant plant;
     const auto zone = plant.AddZone(1, 255);
