@@ -22,6 +22,7 @@ class QSplitter;
 
 namespace thermodesk {
 
+class AlarmControls;
 class DeviceTreeView;
 class LinkFaultLabel;
 class RecordPanelView;
@@ -75,8 +76,9 @@ public:
     GraphArea& PaintBox2() const { return *graph_; }
     QString StatusText(int panel) const;
     QString StatusToolTip(int panel) const;
+    AlarmControls& Alarms() const { return *alarms_; }
 
-signals:
+  signals:
     // The close has run (kernel gone): the program may end.
     void Closed();
 
@@ -133,6 +135,7 @@ private:
     QSplitter* splitter_ = nullptr;
     QLabel* statusLabels_[2] = {nullptr, nullptr};
     LinkFaultLabel* linkFault_ = nullptr;
+    AlarmControls* alarms_ = nullptr;
     QAction* settingsAction_ = nullptr;
     QAction* aboutAction_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;
