@@ -119,7 +119,7 @@ TEST_F(DevicesFileTest, AlarmKeysLoadWithTheirDefaultsAndSaveBackWhenSet) {
     EXPECT_EQ(zones[0]->AlarmDelay.load(), 30);
     EXPECT_EQ(zones[1]->AlarmBand.load(), 0.0f) << "a negative band is no band";
     EXPECT_EQ(zones[1]->AlarmDelay.load(), kDefaultAlarmDelay);
-    ASSERT_TRUE(SaveDevices(file, OrderOf(plant)).ok);
+    ASSERT_TRUE(SaveDevices(file, OrderOf(plant)));
     const std::string saved = ReadUtf8(file);
     EXPECT_NE(saved.find("AlarmBand=12.5\r\nAlarmDelay=30\r\n"), std::string::npos) << saved;
     EXPECT_EQ(saved.find("AlarmBand", saved.find("[Group0_Device1]")), std::string::npos) << saved;
