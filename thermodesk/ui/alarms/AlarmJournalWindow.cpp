@@ -80,6 +80,7 @@ void AlarmJournalWindow::Fill() {
         for (int c = 0; c < static_cast<int>(row.cells.size()); ++c) {
             auto* item = new QTableWidgetItem(QString::fromStdString(row.cells[static_cast<std::size_t>(c)]));
             item->setData(Qt::UserRole, row.number);
+            item->setToolTip(item->text());  // a long port text does not fit its column
             if (row.unacknowledged) item->setForeground(Qt::red);
             if (row.active) {
                 QFont font = item->font();
