@@ -326,14 +326,22 @@ void TMainForm::ShowTreeMenu(const QPoint& globalPosition, bool onText) {
 void TMainForm::WatchActivations() {
     // FormActivate runs at the first showing and whenever the window becomes active again after a
     // modal window of the program (a dialog, a message box) was active.
+    // It runs as soon as the last modal window has gone, not when this window gets the focus back:
+    // without a window manager that happens only with the operator's first click, and activating
+    // then would move the selection away from the node just clicked.
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
-        if (!window) return;
-        if (window->modality() != Qt::NonModal) {
-            modalWasActive_ = true;
-        } else if (window == windowHandle() && modalWasActive_) {
-            modalWasActive_ = false;
-            FormActivate();
+        if (window && window->modality() != Qt::NonModal) {
+            connect(window, &QWindow::visibleChanged, this, &TMainForm::ModalVisibilityChanged,
+                    Qt::UniqueConnection);
         }
+    });
+}
+
+void TMainForm::ModalVisibilityChanged(bool visible) {
+    if (visible) return;
+    // Queued: the window that just went may still count as modal while it hides.
+    QTimer::singleShot(0, this, [this] {
+        if (!QGuiApplication::modalWindow() && !closed_) FormActivate();
     });
 }
 

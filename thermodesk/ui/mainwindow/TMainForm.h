@@ -107,6 +107,7 @@ private:
     void ApplySavedSizes();
     void ShowTreeMenu(const QPoint& globalPosition, bool onText);
     void WatchActivations();
+    void ModalVisibilityChanged(bool visible);
     void FormActivate();
     void Terminate();
     // Runs a console event with the grids' view state taken in first and everything shown after.
@@ -142,7 +143,6 @@ private:
     TfrmBusy* busy_ = nullptr;
     QMessageBox* warningBox_ = nullptr;
     bool activatedOnce_ = false;
-    bool modalWasActive_ = false;
     bool closed_ = false;
 };
 
