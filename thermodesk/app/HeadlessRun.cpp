@@ -8,19 +8,22 @@
 
 #include "common/files/SettingsLocation.h"
 #include "common/frame/PosixSerialChannel.h"
+#include "thermodesk/alarms/PlantAlarms.h"
 #include "thermodesk/app/BridgeCheck.h"
 #include "thermodesk/app/ExitCodes.h"
 #include "thermodesk/app/LogindSleepWatcher.h"
 #include "thermodesk/app/SettingsPlace.h"
 #include "thermodesk/app/SignalPipe.h"
-#include "thermodesk/app/StderrConsole.h"
 #include "thermodesk/app/StatusLines.h"
+#include "thermodesk/app/StderrConsole.h"
 #include "thermodesk/kernel/CKernel.h"
 #include "thermodesk/kernel/RunSession.h"
 #include "thermodesk/opc/bridge/BridgeSetup.h"
 
 namespace thermodesk {
 namespace {
+
+constexpr std::chrono::milliseconds kAlarmLookPeriod{500};
 
 void PrintStatus(CKernel& kernel, StatusReport& report) {
     const auto lines = report.Lines(kernel, timekeeping::SystemWall().Now());
@@ -87,6 +90,20 @@ int RunHeadless(const HeadlessOptions& options) {
     QObject::connect(&watchdog, &QTimer::timeout, [&session] { session.Tick(); });
     watchdog.start(kWatchdogPeriod);
 
+    // The same alarms as the window, each also told on stderr as it happens.
+    PlantAlarms alarms(session.Kernel()->DevicesFilePath(), timekeeping::SystemWall(),
+                       timekeeping::SystemCounter());
+    alarms.Journal().OnEvent([](std::string_view line) {
+        std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+    });
+    QTimer alarmLook;
+    QObject::connect(&alarmLook, &QTimer::timeout, [&session, &alarms] {
+        CKernel& kernel = *session.Kernel();
+        alarms.Look(kernel.Devices().Snapshot(),
+                    kernel.Protocol() == ProtocolKind::Opc ? std::string() : kernel.Port().Diagnosis());
+    });
+    alarmLook.start(kAlarmLookPeriod);
+
     QTimer status;
     StatusReport report;
     QObject::connect(&status, &QTimer::timeout, [&session, &report] { PrintStatus(*session.Kernel(), report); });
@@ -103,6 +120,7 @@ int RunHeadless(const HeadlessOptions& options) {
     QCoreApplication::exec();
 
     status.stop();
+    alarmLook.stop();
     watchdog.stop();
     session.End();
     return tagFileMissing.load() ? 1 : 0;

@@ -86,6 +86,7 @@ public:
     CSequence<std::shared_ptr<CGroup>>& Groups() { return groups_; }
     CSequence<std::shared_ptr<CDevice>>& Devices() override { return devices_; }
     CComm& Port() { return port_; }
+    const std::filesystem::path& DevicesFilePath() const { return devicesFile_; }
 
     std::shared_ptr<CDevice> FindDevice(TreeNodeHandle node) const;
     std::shared_ptr<CGroup> FindGroup(TreeNodeHandle node) const;

@@ -95,6 +95,8 @@ void ReadDeviceSection(const SectionValues& v, const CGroup& group, CDevice& dev
     device.WorkZone.store(v.IntegerOr<std::uint8_t>("WorkZone", 1, 0, 255));
     device.LoggingEnabled.store(v.IntegerOr<int>("LoggingEnabled", 1, kIntMin, kIntMax) != 0);
     device.ShowTempDigits.store(v.IntegerOr<int>("ShowTempDigits", 1, kIntMin, kIntMax) != 0);
+    device.AlarmBand.store(std::max(FloatKey(v, "AlarmBand").value_or(0.0f), 0.0f));
+    device.AlarmDelay.store(v.IntegerOr<int>("AlarmDelay", kDefaultAlarmDelay, 0, 86400));
 }
 
 // Profile-file text as the platform writes it: one "[section]" line, then "key=value" lines, CP1251, CR LF.
@@ -144,6 +146,10 @@ void WriteDevice(ProfileText& out, const std::string& section, const CDevice& de
     out.Key("WorkZone", static_cast<long long>(device.WorkZone.load()));
     out.Flag("LoggingEnabled", device.LoggingEnabled.load());
     out.Flag("ShowTempDigits", device.ShowTempDigits.load());
+    // Written only when set, so that a plant without alarms keeps its file as it was.
+    if (device.AlarmBand.load() > 0) out.Key("AlarmBand", device.AlarmBand.load());
+    if (device.AlarmDelay.load() != kDefaultAlarmDelay)
+        out.Key("AlarmDelay", static_cast<long long>(device.AlarmDelay.load()));
     if (device.IsWorkZone()) {
         out.Flag("Expanded", device.Expanded.load());
     } else {

@@ -56,6 +56,7 @@ Settings LoadSettings(const ini::ProfileFile& file, ErrorLog& log) {
     s.remPass = system.Text("RemPass").value_or("0");
     s.deviceWord = system.Text("Device").value_or("pc");
     s.readOnly = system.IntegerOr<int>("ReadOnly", 1, kIntMin, kIntMax) != 0;
+    s.confirmStart = system.IntegerOr<int>("ConfirmStart", 0, kIntMin, kIntMax) != 0;
     return s;
 }
 

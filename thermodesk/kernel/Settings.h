@@ -34,6 +34,7 @@ struct Settings {
     std::string remPass = "0";
     std::string deviceWord = "pc";
     bool readOnly = true;
+    bool confirmStart = false;  // F9 and Start ask before a program starts
 };
 
 // Reads section System in the order of its keys; missing keys take their defaults. A value that is no

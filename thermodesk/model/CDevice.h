@@ -36,6 +36,7 @@ inline constexpr char kWorkZoneUnit[] = "°С";
 inline constexpr char kDefaultSystemOpc[] = "System";
 inline constexpr char kDefaultProtocolFolder[] = "./протоколы/";
 inline constexpr std::int32_t kDefaultDeviceColor = 128;
+inline constexpr int kDefaultAlarmDelay = 10;
 
 class CDevice final {
     struct Key {};  // construction goes through the two factories below
@@ -119,6 +120,8 @@ public:
     std::atomic<bool> Enabled{true};
     std::atomic<bool> LoggingEnabled{true};
     std::atomic<bool> ShowTempDigits{true};
+    std::atomic<float> AlarmBand{0};  // °C either side of the set point in a soak; 0: no deviation alarm
+    std::atomic<int> AlarmDelay{kDefaultAlarmDelay};  // seconds outside the band before the alarm
     std::atomic<std::uint8_t> HeatSection{0};  // 1..8 for a section, 0 for a work zone
     std::atomic<std::uint8_t> WorkZone{0};
     std::atomic<bool> Expanded{false};

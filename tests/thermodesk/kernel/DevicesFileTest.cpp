@@ -110,6 +110,21 @@ TEST_F(DevicesFileTest, ProtocolKeysAndAddressGoIntoEachDevicesWriterAndSaveBack
     EXPECT_NE(saved.find("PrtclDir=./прот/\r\nPrtclPer=-5\r\n"), std::string::npos) << saved;
 }
 
+TEST_F(DevicesFileTest, AlarmKeysLoadWithTheirDefaultsAndSaveBackWhenSet) {
+    const LoadedPlant plant = Load({"[Group0]", "[Group0_Device0]", "Address=1", "AlarmBand=12.5",
+                                    "AlarmDelay=30", "[Group0_Device1]", "Address=2", "AlarmBand=-3"});
+    const auto zones = plant.groups[0]->Devices().Snapshot();
+    ASSERT_EQ(zones.size(), 2u);
+    EXPECT_EQ(zones[0]->AlarmBand.load(), 12.5f);
+    EXPECT_EQ(zones[0]->AlarmDelay.load(), 30);
+    EXPECT_EQ(zones[1]->AlarmBand.load(), 0.0f) << "a negative band is no band";
+    EXPECT_EQ(zones[1]->AlarmDelay.load(), kDefaultAlarmDelay);
+    ASSERT_TRUE(SaveDevices(file, OrderOf(plant)));
+    const std::string saved = ReadUtf8(file);
+    EXPECT_NE(saved.find("AlarmBand=12.5\r\nAlarmDelay=30\r\n"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("AlarmBand", saved.find("[Group0_Device1]")), std::string::npos) << saved;
+}
+
 TEST_F(DevicesFileTest, GraphMinimumAboveMaximumDragsBoth) {
     const LoadedPlant plant = Load({"[Group0]", "[Group0_Device0]", "GraphMin=100", "GraphMax=50"});
     EXPECT_EQ(plant.devices.at(0)->Graph().GraphMin(), 50.0f);

@@ -12,6 +12,7 @@ namespace {
 
 constexpr int kWorkZoneHeight = 356;
 constexpr int kSectionHeight = 398;
+constexpr double kMaxAlarmBand = 2000;  // the controllers' whole temperature range
 
 std::vector<std::string> Numbers(int count) {
     std::vector<std::string> items;
@@ -45,6 +46,8 @@ const EditText& DeviceSettingsPresenter::Field(DeviceField field) const {
         case DeviceField::GraphSpd: return graph_.speed;
         case DeviceField::ProtocolDir: return protocolDir_;
         case DeviceField::ProtocolPeriod: return protocolPeriod_;
+        case DeviceField::AlarmBand:
+            return alarmBand_;
     }
     return caption_;
 }
@@ -94,6 +97,7 @@ void DeviceSettingsPresenter::Fill(CDevice& device) {
     view_.color = device.Color.load();
     view_.loggingEnabled = device.LoggingEnabled.load();
     view_.showTempDigits = device.ShowTempDigits.load();
+    alarmBand_.Fill(text::FormatShortest(device.AlarmBand.load()));
     shown_ = true;
 }
 
@@ -120,6 +124,9 @@ void DeviceSettingsPresenter::Leave(DeviceField field) {
         case DeviceField::GraphSpd: graph_.LeaveSpeed(); break;
         case DeviceField::ProtocolPeriod: LeaveNumber(protocolPeriod_, PositiveBelowLimit(protocolPeriod_.Text())); break;
         case DeviceField::ProtocolDir: protocolDir_.Accept(WithTrailingSeparator(protocolDir_.Text())); break;
+        case DeviceField::AlarmBand:
+            LeaveNumber(alarmBand_, InRange(NumberOf(alarmBand_.Text()), 0, kMaxAlarmBand, false));
+            break;
         case DeviceField::Caption:
         case DeviceField::OpcSystem:
         case DeviceField::Unit: break;
@@ -137,8 +144,9 @@ void DeviceSettingsPresenter::ChooseNumber(int index) {
 
 void DeviceSettingsPresenter::Ok(PlantEditHost& host) {
     // Leaving a field validates it; this covers a field whose leaving never came.
-    for (const DeviceField field : {DeviceField::Address, DeviceField::GraphMin, DeviceField::GraphMax,
-                                    DeviceField::GraphSpd, DeviceField::ProtocolDir, DeviceField::ProtocolPeriod}) {
+    for (const DeviceField field :
+         {DeviceField::Address, DeviceField::GraphMin, DeviceField::GraphMax, DeviceField::GraphSpd,
+          DeviceField::ProtocolDir, DeviceField::ProtocolPeriod, DeviceField::AlarmBand}) {
         Leave(field);
     }
     if (device_) ApplyTo(*device_, host);
@@ -183,6 +191,7 @@ void DeviceSettingsPresenter::ApplyTo(CDevice& device, PlantEditHost& host) {
     if (device.Enabled.load()) device.Append(kIdentify, 0, 0);
     device.LoggingEnabled.store(view_.loggingEnabled);
     device.ShowTempDigits.store(view_.showTempDigits);
+    device.AlarmBand.store(static_cast<float>(NumberOf(alarmBand_.Text()).value_or(0)));  // validated above
 }
 
 }  // namespace thermodesk::dialogs

@@ -23,9 +23,21 @@ class CDevice;
 namespace thermodesk::dialogs {
 
 inline constexpr char kDeviceDialogTitle[] = "Параметры устройства";
+inline constexpr char kAlarmBandLabel[] = "Допуск аварии, °С (0 - нет)";
 inline constexpr char kFolderChooserTitle[] = "Выберите папку сохранения протоколов";
 
-enum class DeviceField { Caption, Address, OpcSystem, Unit, GraphMin, GraphMax, GraphSpd, ProtocolDir, ProtocolPeriod };
+enum class DeviceField {
+    Caption,
+    Address,
+    OpcSystem,
+    Unit,
+    GraphMin,
+    GraphMax,
+    GraphSpd,
+    ProtocolDir,
+    ProtocolPeriod,
+    AlarmBand
+};
 
 // Everything of the dialog apart from the edit fields' texts.
 struct DeviceSettingsView {
@@ -90,6 +102,7 @@ private:
     GraphFields graph_{5};
     EditText protocolDir_;
     EditText protocolPeriod_{5};
+    EditText alarmBand_{6};  // °C, 0: off
 };
 
 }  // namespace thermodesk::dialogs

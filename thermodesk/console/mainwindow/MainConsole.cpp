@@ -1,6 +1,7 @@
 #include "thermodesk/console/mainwindow/MainConsole.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "common/files/SettingsLocation.h"
 #include "common/ini/ProfileFile.h"
@@ -61,6 +62,7 @@ void MainConsole::StartUp() {
         panel_.stopEnabled = false;
     }
     tree_.Build(Kernel()->Groups().Snapshot(), Kernel()->Devices().Snapshot());
+    alarms_ = std::make_unique<PlantAlarms>(Kernel()->DevicesFilePath(), wallClock_, counter_);
     timers_.Ind().SetEnabled(true);
     timers_.Ui().SetEnabled(true);
     timers_.Graph().SetEnabled(true);
@@ -131,6 +133,8 @@ bool MainConsole::RefreshView() {
     const auto groups = Kernel()->Groups().Snapshot();
     const auto devices = Kernel()->Devices().Snapshot();
     const bool changed = RefreshTreeNodes(tree_, groups, devices);
+    if (alarms_) alarms_->Look(devices, connectionToolTip_);
+    TellIdleZones(startCheck_.Look(counter_.NowMs()));
     if (const TreeItem* selected = Selected()) {
         const PanelContext context{protocol_, readOnly_, Kernel()->AlertText().Get(), counter_.NowMs(),
                                    Kernel()->Validity()};
@@ -399,9 +403,28 @@ bool MainConsole::StepEnter() {
 void MainConsole::StartButton() {
     const TreeItem* item = Selected();
     if (!HasGroups() || !item) return;
+    const ChosenStep chosen = ChosenInGrids(grids_);
+    if (Kernel()->GetSettings().confirmStart && panel_.startEnabled && chosen.program != 0 &&
+        chosen.step != 0) {
+        const std::string caption = item->device ? item->device->Caption.Get() : item->group->Caption.Get();
+        if (!host_.AskOkCancel(kStartQuestionCaption, StartQuestion(chosen, caption))) return;
+    }
     if (!StartPrograms(item->device.get(), item->group.get(), grids_, panel_.startEnabled)) return;
+    if (item->group)
+        TellIdleZones(startCheck_.Started(item->group->Devices().Snapshot(), chosen, counter_.NowMs()));
     // The texts just used head the history lists.
     if (SaveHistoryLists()) LoadHistoryLists();
+}
+
+void MainConsole::TellIdleZones(const std::vector<std::string>& texts) {
+    for (const std::string& text : texts) {
+        log_.WriteLog(text);
+        statusNotice_ = text;  // the latest; error.log keeps them all
+    }
+}
+
+std::string MainConsole::TakeStatusNotice() {
+    return std::exchange(statusNotice_, std::string());
 }
 
 void MainConsole::StopButton() {

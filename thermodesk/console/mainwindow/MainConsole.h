@@ -20,10 +20,12 @@
 #include "common/frame/SerialChannel.h"
 #include "common/time/Clock.h"
 #include "common/time/PeriodicTimer.h"
+#include "thermodesk/alarms/PlantAlarms.h"
 #include "thermodesk/console/mainwindow/ConsoleHost.h"
 #include "thermodesk/console/mainwindow/DialogLauncher.h"
 #include "thermodesk/console/mainwindow/LinkHealthText.h"
 #include "thermodesk/console/mainwindow/WindowTimers.h"
+#include "thermodesk/console/panel/GroupStartCheck.h"
 #include "thermodesk/console/panel/PanelPresenter.h"
 #include "thermodesk/console/panel/ProgramGrids.h"
 #include "thermodesk/console/panel/ZoneOutlook.h"
@@ -95,7 +97,11 @@ public:
     const std::array<std::string, 2>& StatusTexts() const { return statusTexts_; }
     // The connection panel's tooltip: what is wrong with the port, empty while all is well.
     const std::string& ConnectionToolTip() const { return connectionToolTip_; }
+    // A passing message for the status bar (a group start left a zone idle), once; empty when none.
+    std::string TakeStatusNotice();
     bool BlinkPhase() const { return blinkPhase_; }
+    // The plant's alarms, looked at on every refresh; none before StartUp.
+    PlantAlarms* Alarms() const { return alarms_.get(); }
     TreeItem* Selected() const { return tree_.Find(selected_); }
     const std::shared_ptr<CGroup>& CurrentGroup() const { return currentGroup_; }
     std::vector<TreeIcon> TreeIconList() const;
@@ -188,6 +194,7 @@ public:
 private:
     bool HasGroups() const { return Kernel() && Kernel()->Groups().Count() > 0; }
     void PublishSelection();
+    void TellIdleZones(const std::vector<std::string>& texts);
     void SelectAfterRemoval(TreeItem* parent, std::size_t index);
     void WriteWindowSizes();
     void FormCreate();
@@ -217,6 +224,8 @@ private:
     std::string connectionToolTip_;
     std::string linkHealth_;
     bool linkFaulty_ = false;
+    std::string statusNotice_;
+    GroupStartCheck startCheck_;
     std::deque<std::string> warnings_;  // the latest, shown together
     TreeNodeHandle selected_ = kNoTreeNode;
     std::shared_ptr<CGroup> currentGroup_;
@@ -234,6 +243,7 @@ private:
     RunSession session_;
     std::string opcStartFailure_;
     std::unique_ptr<PlantEditor> editor_;
+    std::unique_ptr<PlantAlarms> alarms_;
     timekeeping::PeriodicTimer graphTimer_;
     StartStopSwitch<timekeeping::PeriodicTimer> graphSwitch_{graphTimer_};
     WindowTimers timers_;

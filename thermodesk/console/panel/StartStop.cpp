@@ -1,5 +1,7 @@
 #include "thermodesk/console/panel/StartStop.h"
 
+#include <cstdio>
+
 #include "thermodesk/model/CGroup.h"
 
 namespace thermodesk {
@@ -24,6 +26,13 @@ void SendToTargets(CDevice* device, CGroup* group, std::uint8_t code, std::uint8
 ChosenStep ChosenInGrids(const ProgramGrids& grids) {
     return {grids.programs.selectionActive == 1 ? grids.programs.row : 0,
             grids.steps.selectionActive == 1 ? grids.steps.row : 0};
+}
+
+std::string StartQuestion(const ChosenStep& chosen, std::string_view caption) {
+    char numbers[64];
+    std::snprintf(numbers, sizeof numbers, "Пуск программы %02d со ступени %02d на «", chosen.program,
+                  chosen.step);
+    return std::string(numbers).append(caption).append("»?");
 }
 
 bool StartPrograms(CDevice* device, CGroup* group, const ProgramGrids& grids, bool startEnabled) {

@@ -1,7 +1,11 @@
 #pragma once
 // Start and Stop for the selected device or group: commands to the controllers, each followed by a
-// state read, work zones of a group from the last to the first. No confirmation question.
+// state read, work zones of a group from the last to the first. The optional question is asked by
+// the caller (StartQuestion).
 // Threads: the user-interface thread.
+
+#include <string>
+#include <string_view>
 
 #include "thermodesk/console/panel/ProgramGrids.h"
 
@@ -16,6 +20,10 @@ struct ChosenStep {
     int step = 0;
 };
 ChosenStep ChosenInGrids(const ProgramGrids& grids);
+
+inline constexpr char kStartQuestionCaption[] = "Подтверждение";
+// The question asked before a start when ConfirmStart is on; `caption` is the device's or group's.
+std::string StartQuestion(const ChosenStep& chosen, std::string_view caption);
 
 // Start (4, p, s) and state after start (6, p, s) to the device, or to every work zone of the group.
 // False when nothing was sent: Start disabled, or no program or step chosen.

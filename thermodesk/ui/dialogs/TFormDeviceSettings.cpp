@@ -114,6 +114,10 @@ TFormDeviceSettings::TFormDeviceSettings(QWidget* parent, DialogChoosers& choose
     period->addWidget(Caption("Период протоколирования", this));
     period->addWidget(Edit(DeviceField::ProtocolPeriod, "SpinEdit_ProtocolPeriod"));
     layout->addLayout(period);
+    auto* band = new QHBoxLayout;
+    band->addWidget(Caption(dialogs::kAlarmBandLabel, this));
+    band->addWidget(Edit(DeviceField::AlarmBand, "Edit_AlarmBand"));
+    layout->addLayout(band);
 
     layout->addStretch();
     layout->addLayout(buttons.row);

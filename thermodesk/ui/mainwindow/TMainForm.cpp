@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
@@ -17,6 +18,8 @@
 #include <algorithm>
 
 #include "common/desktop/Caption.h"
+#include "thermodesk/console/alarms/JournalView.h"
+#include "thermodesk/ui/alarms/AlarmControls.h"
 #include "thermodesk/ui/look/Glyphs.h"
 #include "thermodesk/ui/look/Look.h"
 #include "thermodesk/ui/panel/RecordPanelView.h"
@@ -35,6 +38,8 @@ constexpr QSize kInitialClient(845, 734);
 constexpr QSize kMinimumSize(560, 550);
 constexpr int kLowerAreaHeight = 345;
 constexpr int kStatusPanelWidth = 400;
+// A passing message covers the connection and protocol panels this long.
+constexpr int kStatusNoticeMs = 30000;
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
@@ -145,6 +150,10 @@ void TMainForm::BuildWidgets() {
     statusBar()->insertWidget(1, linkFault_, 1);
     linkHealth_ = new LinkHealthLabel;
     statusBar()->insertWidget(1, linkHealth_, 1);
+    alarms_ = new AlarmControls(this);
+    statusBar()->addPermanentWidget(alarms_->CountButton());
+    connect(alarms_->CountButton(), &QPushButton::clicked, this,
+            [this] { alarms_->OpenJournal(console_->Alarms()); });
 
     connect(statusPanel_->StartButton(), &QPushButton::clicked, this, [this] { Run([this] { console_->StartButton(); }); });
     connect(statusPanel_->StopButton(), &QPushButton::clicked, this, [this] { Run([this] { console_->StopButton(); }); });
@@ -166,6 +175,11 @@ void TMainForm::BuildMenu() {
     settingsAction_->setObjectName(QStringLiteral("N7"));
     settings->addSeparator();
     settings->addAction(QStringLiteral("Выход"), this, &QWidget::close)->setObjectName(QStringLiteral("N8"));
+    QMenu* alarms = menuBar()->addMenu(QStringLiteral("Аварии"));
+    QAction* journal = alarms->addAction(QString::fromUtf8(kJournalMenuText), this,
+                                         [this] { alarms_->OpenJournal(console_->Alarms()); });
+    journal->setObjectName(QStringLiteral("NAlarmJournal"));
+    journal->setShortcut(Qt::Key_F8);
     QMenu* help = menuBar()->addMenu(QStringLiteral("Справка"));
     aboutAction_ = help->addAction(QStringLiteral("О программе"), this, [this] { console_->Dialogs().About(); });
     aboutAction_->setObjectName(QStringLiteral("N10"));
@@ -276,6 +290,10 @@ void TMainForm::ShowAll() {
         fault ? std::min(kStatusPanelWidth, protocol->sizeHint().width()) : kStatusPanelWidth;
     if (protocol->minimumWidth() != protocolWidth) protocol->setFixedWidth(protocolWidth);
     if (selected) graph_->Redraw({selected->device, selected->group});
+    alarms_->Show(console_->Alarms());
+    if (const std::string notice = console_->TakeStatusNotice(); !notice.empty()) {
+        statusBar()->showMessage(Q(notice), kStatusNoticeMs);
+    }
 }
 
 void TMainForm::ShowDigits() { statusPanel_->ShowDigits(console_->Panel().digits, console_->BlinkPhase()); }
@@ -319,14 +337,22 @@ void TMainForm::ShowTreeMenu(const QPoint& globalPosition, bool onText) {
 void TMainForm::WatchActivations() {
     // FormActivate runs at the first showing and whenever the window becomes active again after a
     // modal window of the program (a dialog, a message box) was active.
+    // It runs as soon as the last modal window has gone, not when this window gets the focus back:
+    // without a window manager that happens only with the operator's first click, and activating
+    // then would move the selection away from the node just clicked.
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
-        if (!window) return;
-        if (window->modality() != Qt::NonModal) {
-            modalWasActive_ = true;
-        } else if (window == windowHandle() && modalWasActive_) {
-            modalWasActive_ = false;
-            FormActivate();
+        if (window && window->modality() != Qt::NonModal) {
+            connect(window, &QWindow::visibleChanged, this, &TMainForm::ModalVisibilityChanged,
+                    Qt::UniqueConnection);
         }
+    });
+}
+
+void TMainForm::ModalVisibilityChanged(bool visible) {
+    if (visible) return;
+    // Queued: the window that just went may still count as modal while it hides.
+    QTimer::singleShot(0, this, [this] {
+        if (!QGuiApplication::modalWindow() && !closed_) FormActivate();
     });
 }
 

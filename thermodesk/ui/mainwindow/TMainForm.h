@@ -23,6 +23,7 @@ class QSplitter;
 
 namespace thermodesk {
 
+class AlarmControls;
 class DeviceTreeView;
 class LinkFaultLabel;
 class LinkHealthLabel;
@@ -79,8 +80,9 @@ public:
     QString LinkHealthText() const;
     QString StatusText(int panel) const;
     QString StatusToolTip(int panel) const;
+    AlarmControls& Alarms() const { return *alarms_; }
 
-signals:
+  signals:
     // The close has run (kernel gone): the program may end.
     void Closed();
 
@@ -109,6 +111,7 @@ private:
     void ApplySavedSizes();
     void ShowTreeMenu(const QPoint& globalPosition, bool onText);
     void WatchActivations();
+    void ModalVisibilityChanged(bool visible);
     void FormActivate();
     void Terminate();
     // Runs a console event with the grids' view state taken in first and everything shown after.
@@ -139,13 +142,13 @@ private:
     QSplitter* splitter_ = nullptr;
     QLabel* statusLabels_[2] = {nullptr, nullptr};
     LinkFaultLabel* linkFault_ = nullptr;
+    AlarmControls* alarms_ = nullptr;
     QAction* settingsAction_ = nullptr;
     QAction* aboutAction_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;
     TfrmBusy* busy_ = nullptr;
     QMessageBox* warningBox_ = nullptr;
     bool activatedOnce_ = false;
-    bool modalWasActive_ = false;
     bool closed_ = false;
 };
 

@@ -98,19 +98,21 @@ TEST_F(DeviceDialog, EveryLimitAtItsBoundaries) {
         bool accepted;
     };
     const Case cases[] = {
-        {F::GraphMin, "1000", "0", true},        {F::GraphMin, "1000", "-0.01", false},
-        {F::GraphMin, "1500", "1499", true},     {F::GraphMin, "1501", "1500", false},
-        {F::GraphMin, "1000", "999.9", true},   {F::GraphMin, "1000", "1000", false},
-        {F::GraphMin, "abc", "10", false},       {F::GraphMin, "1000", "1,5", false},
-        {F::GraphMax, "0", "0", false},          {F::GraphMax, "0", "0.001", true},
+        {F::GraphMin, "1000", "0", true},      {F::GraphMin, "1000", "-0.01", false},
+        {F::GraphMin, "1500", "1499", true},   {F::GraphMin, "1501", "1500", false},
+        {F::GraphMin, "1000", "999.9", true},  {F::GraphMin, "1000", "1000", false},
+        {F::GraphMin, "abc", "10", false},     {F::GraphMin, "1000", "1,5", false},
+        {F::GraphMax, "0", "0", false},        {F::GraphMax, "0", "0.001", true},
         {F::GraphMax, "0", "1499", true},      {F::GraphMax, "0", "1500", false},
-        {F::GraphMax, "500", "500", false},      {F::GraphMax, "500", "500.1", true},
-        {F::GraphMax, "x", "700", false},        {F::GraphSpd, "", "0", false},
-        {F::GraphSpd, "", "0.5", true},          {F::GraphSpd, "", "99999", true},
-        {F::GraphSpd, "", "1e5", false},         {F::GraphSpd, "", "-1", false},
-        {F::GraphSpd, "", "", false},            {F::ProtocolPeriod, "", "0", false},
-        {F::ProtocolPeriod, "", "1", true},      {F::ProtocolPeriod, "", "99999", true},
-        {F::ProtocolPeriod, "", "1e5", false},   {F::ProtocolPeriod, "", "десять", false},
+        {F::GraphMax, "500", "500", false},    {F::GraphMax, "500", "500.1", true},
+        {F::GraphMax, "x", "700", false},      {F::GraphSpd, "", "0", false},
+        {F::GraphSpd, "", "0.5", true},        {F::GraphSpd, "", "99999", true},
+        {F::GraphSpd, "", "1e5", false},       {F::GraphSpd, "", "-1", false},
+        {F::GraphSpd, "", "", false},          {F::ProtocolPeriod, "", "0", false},
+        {F::ProtocolPeriod, "", "1", true},    {F::ProtocolPeriod, "", "99999", true},
+        {F::ProtocolPeriod, "", "1e5", false}, {F::ProtocolPeriod, "", "десять", false},
+        {F::AlarmBand, "", "0", true},         {F::AlarmBand, "", "2.5", true},
+        {F::AlarmBand, "", "-1", false},       {F::AlarmBand, "", "2000", false},
     };
     for (const Case& c : cases) {
         dialog.Show(Zone1(), ProtocolKind::Dorvi);
@@ -245,6 +247,17 @@ TEST_F(DeviceDialog, OkWritesDevicesSetWithTheNewAddressColourAndFolder) {
     replace("[Group0_Device0]", "Color", "16744448");
     replace("[Group0_Device0]", "PrtclDir", "/data/печь\\");
     EXPECT_EQ(Saved(), Joined(expected));
+}
+
+TEST_F(DeviceDialog, TheAlarmBandIsShownTakenAndSavedOnlyWhenSet) {
+    dialog.Show(Zone1(), ProtocolKind::Dorvi);
+    EXPECT_EQ(dialog.Text(F::AlarmBand), "0");
+    Enter(F::AlarmBand, "7.5");
+    dialog.Ok(*this);
+    EXPECT_EQ(Zone1()->AlarmBand.load(), 7.5f);
+    EXPECT_NE(Saved().find("ShowTempDigits=1\nAlarmBand=7.5\n"), std::string::npos) << Saved();
+    dialog.Show(Zone1(), ProtocolKind::Dorvi);
+    EXPECT_EQ(dialog.Text(F::AlarmBand), "7.5");
 }
 
 TEST_F(DeviceDialog, OkOnAHeatingSectionTakesItsUnitNumberAndPanelFlag) {

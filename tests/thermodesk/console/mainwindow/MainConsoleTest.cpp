@@ -249,6 +249,31 @@ TEST_F(MainConsoleTest, StartAndStopADeviceReachTheController) {
     ASSERT_TRUE(WaitUntil([&] { return plant.Status()[1].phase == 0; }));
 }
 
+TEST_F(MainConsoleTest, ConfirmStartAsksFirstAndCancelSendsNothing) {
+    WriteFiles({"ReadOnly=0", "ConfirmStart=1"});
+    plant.SetProgram(2, 1, 3, {{600, 30, 10}, {700, 30, 10}});
+    Open();
+    Click(Zone(0, 1));
+    console->GridEnter(true);
+    console->ProgramRowChosen(3);
+    console->GridEnter(false);
+    ASSERT_TRUE(console->StepCellChosen(2, 1));
+    console->RefreshView();
+    const std::string question =
+        "ask: Подтверждение | Пуск программы 03 со ступени 02 на «" + Zone(0, 1).device->Caption.Get() + "»?";
+    host.answerOk = false;
+    console->StartButton();
+    EXPECT_EQ(host.Count(question), 1);
+    const auto queued = Zone(0, 1).device->Queue().Snapshot();
+    EXPECT_TRUE(std::none_of(queued.begin(), queued.end(), [](const CCommand& c) {
+        return c.Code == kStart;
+    })) << "Cancel starts nothing";
+    host.answerOk = true;
+    console->StartButton();
+    EXPECT_EQ(host.Count(question), 2);
+    ASSERT_TRUE(WaitUntil([&] { return plant.Status()[1].program == 3 && plant.Status()[1].phase != 0; }));
+}
+
 TEST_F(MainConsoleTest, GroupStartGoesToEveryZone) {
     WriteFiles();
     plant.SetProgram(1, 1, 1, {{600, 30, 10}});
@@ -265,6 +290,48 @@ TEST_F(MainConsoleTest, GroupStartGoesToEveryZone) {
     console->StartButton();
     ASSERT_TRUE(WaitUntil([&] { return plant.Status()[0].phase != 0 && plant.Status()[1].phase != 0; }));
     EXPECT_EQ(plant.Status()[2].phase, 0) << "the other group's zone";
+}
+
+TEST_F(MainConsoleTest, AGroupStartThatLeavesAZoneIdleSaysWhichAndWhy) {
+    WriteFiles();
+    plant.SetProgram(1, 1, 1, {{600, 30, 10}});  // zone 2's controller has no program 1
+    Open();
+    Click(Zone(0, 0));
+    Click(Zone(0, 1));
+    console->TreeChange(Root(0).handle);
+    console->TreeClick();
+    console->GridEnter(true);
+    console->GridEnter(false);
+    console->RefreshView();
+    ASSERT_TRUE(console->Panel().startEnabled);
+    console->StartButton();
+    ASSERT_TRUE(WaitUntil([&] { return plant.Status()[0].phase != 0; }));
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto queued = Zone(0, 1).device->Queue().Snapshot();
+        return std::none_of(queued.begin(), queued.end(),
+                            [](const CCommand& c) { return c.Code == kReadStateAfterStartStop; });
+    }));
+    console->RefreshView();
+    const auto idle = [&] {
+        int n = 0;
+        for (const std::string& m : log.Messages()) n += m.rfind("Групповой пуск: «", 0) == 0;
+        return n;
+    };
+    const std::string refused = "Групповой пуск: «Зона 2» не запущена: отказ контроллера";
+    const std::string noProgram = "Групповой пуск: «Зона 2» не запущена: нет программы";
+    if (log.Count(noProgram) == 0) {
+        EXPECT_EQ(idle(), 0) << "the controller's answer is waited for";
+        counter.now += thermodesk::GroupStartCheck::kSettleMs;
+        console->RefreshView();
+        EXPECT_EQ(log.Count(refused), 1) << "the empty step was not read before the start";
+    }
+    EXPECT_EQ(idle(), 1) << "only zone 2, once";
+    const std::string notice = console->TakeStatusNotice();
+    EXPECT_TRUE(notice == refused || notice == noProgram) << notice;
+    EXPECT_EQ(console->TakeStatusNotice(), "") << "told once";
+    counter.now += thermodesk::GroupStartCheck::kGiveUpMs;
+    console->RefreshView();
+    EXPECT_EQ(idle(), 1);
 }
 
 TEST_F(MainConsoleTest, ReadOnlyModeWithholdsStartStopAndStepWrites) {

@@ -46,6 +46,10 @@ TEST_F(StartStop, NothingWithoutAChosenStepOrWhileDisabled) {
     EXPECT_EQ(first->Queue().Count(), 0);
 }
 
+TEST(StartQuestion, NamesProgramStepAndCaption) {
+    EXPECT_EQ(StartQuestion({3, 12}, "Печь 1"), "Пуск программы 03 со ступени 12 на «Печь 1»?");
+}
+
 TEST_F(StartStop, StopForDeviceAndGroup) {
     EXPECT_FALSE(StopPrograms(first.get(), nullptr, false));
     EXPECT_EQ(first->Queue().Count(), 0);

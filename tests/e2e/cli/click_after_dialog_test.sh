@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# ThermoDesk under a real X server without a window manager (Xvfb): after a dialog closes, the first
+# click in the tree is the selection the next key acts on. Z2's dialog is opened and closed, Z1 is
+# clicked, Delete and Enter delete it; the plant saved at the end must hold G1 and Z2 only.
+# usage: click_after_dialog_test.sh BIN_DIR
+set -u
+bin=$1
+for tool in Xvfb xdotool iconv; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
+done
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+display=$((200 + RANDOM % 400))
+while [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 & pids+=($!)
+for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+export DISPLAY=":$display" LC_ALL=C.UTF-8
+unset QT_QPA_PLATFORM
+
+printf '[System]\r\nCommPort=%s\r\nBaudRate=19200\r\nReadOnly=0\r\n' "$work/no-port" > "$work/thermodesk.ini"
+printf '[Group0]\r\nCaption=G1\r\nExpanded=1\r\n[Group0_Device0]\r\nCaption=Z1\r\nAddress=1\r\n[Group0_Device1]\r\nCaption=Z2\r\nAddress=2\r\n' \
+  | iconv -f UTF-8 -t CP1251 > "$work/Devices.set"
+(cd "$work" && exec "$bin/thermodesk" --ini "$work/thermodesk.ini" >"$work/out.txt" 2>&1) & td=$!
+pids+=($td)
+
+window=""
+for _ in $(seq 200); do
+  window=$(xdotool search --onlyvisible --name "ТАВИР Менеджер" 2>/dev/null | head -n 1)
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] || { echo "FAIL: no window"; cat "$work/out.txt"; exit 1; }
+sleep 1
+xdotool windowfocus --sync "$window"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+# The tree's rows: G1, Z1, Z2 from the top of the tree under the menu bar.
+row() { echo $((Y + 32 + 18 * $1)); }
+step() { "$@"; sleep 0.7; }
+step xdotool mousemove $((X + 60)) "$(row 2)" click 1
+step xdotool key Return   # Z2's dialog
+step xdotool key Escape
+step xdotool mousemove $((X + 60)) "$(row 1)" click 1
+step xdotool key Delete   # asks whether to delete the zone; Yes is the default
+step xdotool key Return
+kill -TERM "$td"
+for _ in $(seq 100); do kill -0 "$td" 2>/dev/null || break; sleep 0.1; done
+
+plant=$(iconv -f CP1251 -t UTF-8 "$work/Devices.set" | tr -d '\r' | grep '^Caption=' | tr '\n' ' ')
+if [ "$plant" = "Caption=G1 Caption=Z2 " ]; then
+  echo "ok: the clicked zone was deleted"
+else
+  echo "FAIL: the plant after the delete: $plant (wanted G1 and Z2)"
+  exit 1
+fi
