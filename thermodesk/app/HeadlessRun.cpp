@@ -99,8 +99,9 @@ int RunHeadless(const HeadlessOptions& options) {
     QTimer alarmLook;
     QObject::connect(&alarmLook, &QTimer::timeout, [&session, &alarms] {
         CKernel& kernel = *session.Kernel();
+        // A port that cannot be used is an alarm; the line's hints and late replies are said in the status.
         alarms.Look(kernel.Devices().Snapshot(),
-                    kernel.Protocol() == ProtocolKind::Opc ? std::string() : kernel.Port().Diagnosis());
+                    kernel.Protocol() == ProtocolKind::Opc ? std::string() : kernel.Port().PortProblem());
     });
     alarmLook.start(kAlarmLookPeriod);
 

@@ -276,7 +276,15 @@ TEST_F(HeadlessRun, APortHeldByAnotherProgramAtTheStartIsRetriedNamingItUntilItL
     const std::string err = testing_support::ReadFileBytes(dir / "second.err");
     EXPECT_EQ(err.find("\n" + busy + "\n"), err.rfind("\n" + busy + "\n")) << "said once: " << err;
     EXPECT_NE(err.find("\n" + busy + "\n"), std::string::npos) << err;
-    EXPECT_TRUE(err.ends_with("COM-порт " + link.string() + " открыт.\n")) << err;
+    const std::string opened = "\nCOM-порт " + link.string() + " открыт.\n";
+    EXPECT_NE(err.find(opened), std::string::npos) << err;
+    // The busy port is an alarm on stderr too, raised before the port opened and returned after.
+    const std::string alarm = " Порт: Ошибка порта: " + busy + "\n";
+    const auto raised = err.find(" Авария" + alarm);
+    const auto returned = err.find(" Норма" + alarm);
+    EXPECT_LT(raised, err.find(opened)) << err;
+    EXPECT_NE(returned, std::string::npos) << err;
+    EXPECT_GT(returned, err.find(opened)) << err;
     const auto log = LogMessages(dir / "error.log");
     EXPECT_EQ(std::count(log.begin(), log.end(), busy), 1);
     EXPECT_NE(std::find(log.begin(), log.end(), "COM-порт " + link.string() + " открыт."), log.end());

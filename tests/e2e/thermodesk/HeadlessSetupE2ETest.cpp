@@ -197,10 +197,18 @@ TEST_F(HeadlessSetup, APortThatIsNotThereIsNamedWithItsReasonOnceOnStderrInError
     EXPECT_EQ(thermodesk->WaitExit(15s), 0);
 
     std::vector<std::string> said;
+    int alarms = 0;
     std::istringstream err(Stderr());
     for (std::string line; std::getline(err, line);) {
-        if (named(line)) said.push_back(line);
+        if (!named(line)) continue;
+        // The port fault is an alarm too, told on its own line once.
+        if (line.find(" Авария Порт: Ошибка порта: " + problem) != std::string::npos) {
+            ++alarms;
+        } else {
+            said.push_back(line);
+        }
     }
+    EXPECT_EQ(alarms, 1) << Stderr();
     ASSERT_EQ(said.size(), 1u) << Stderr();
     EXPECT_EQ(said[0].rfind(problem, 0), 0u) << said[0];
     const auto log = e2e::ReadCp1251Lines(work / "error.log").lines;

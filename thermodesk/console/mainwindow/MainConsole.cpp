@@ -133,7 +133,8 @@ bool MainConsole::RefreshView() {
     const auto groups = Kernel()->Groups().Snapshot();
     const auto devices = Kernel()->Devices().Snapshot();
     const bool changed = RefreshTreeNodes(tree_, groups, devices);
-    if (alarms_) alarms_->Look(devices, connectionToolTip_);
+    // A port that cannot be used is an alarm; the line's hints and late replies are said in the status.
+    if (alarms_) alarms_->Look(devices, protocol_ == ProtocolKind::Opc ? std::string() : Kernel()->Port().PortProblem());
     TellIdleZones(startCheck_.Look(counter_.NowMs()));
     if (const TreeItem* selected = Selected()) {
         const PanelContext context{protocol_, readOnly_, Kernel()->AlertText().Get(), counter_.NowMs(),
