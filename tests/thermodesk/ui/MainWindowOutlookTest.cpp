@@ -94,8 +94,13 @@ TEST_F(MainWindowOutlook, TheWheelScrollsTheTrendBackTheMouseReadsItAndEndReturn
     GraphArea& area = form->PaintBox2();
     ASSERT_TRUE(WaitFor([&] { return !form->TimeAxis().Ticks().empty(); }));
     const QPoint middle(area.width() - 3, area.height() / 2);
-    QTest::mouseMove(&area, middle);
-    ASSERT_TRUE(WaitFor([&] { return !area.Readout().isEmpty(); }));
+    // Sent straight to the graph: the offscreen platform's cursor does not always make a move event.
+    QMouseEvent move(QEvent::MouseMove, QPointF(middle), area.mapToGlobal(QPointF(middle)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    ASSERT_TRUE(WaitFor([&] {
+        QApplication::sendEvent(&area, &move);
+        return !area.Readout().isEmpty();
+    }));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]{2}:[0-9]{2}:[0-9]{2}  Зона 1: [0-9]+\\.[0-9]$"))
                     .match(area.Readout())
                     .hasMatch())
