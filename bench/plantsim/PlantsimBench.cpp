@@ -3,11 +3,11 @@
 // bytes need at that rate (10 bits a byte, plus the turnaround).
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "common/frame/FrameExchange.h"
 #include "common/frame/LinkFrame.h"
@@ -24,11 +24,12 @@ constexpr std::size_t kStateReplyBytes = 14;   // 10 payload bytes + 4
 
 // A plantsim process on a link of its own with one direct controller, and a client port opened on it.
 class RunningPlantsim {
-public:
+  public:
     // `baud`: the line's rate (0: no emulation), which the client sets too.
     explicit RunningPlantsim(std::int64_t baud, std::vector<std::string> extra = {})
         : link_(std::filesystem::temp_directory_path() / ("plantsim-bench-" + std::to_string(::getpid()))) {
-        std::vector<std::string> arguments{"--link", link_.string(), "--status-interval", "0", "--controller", "0x10"};
+        std::vector<std::string> arguments{"--link", link_.string(), "--status-interval",
+                                           "0",      "--controller", "0x10"};
         if (baud > 0) arguments.insert(arguments.end(), {"--baud", std::to_string(baud)});
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         process_ = std::make_unique<plantsim::e2e::PlantsimProcess>(arguments);
@@ -43,10 +44,11 @@ public:
 
     bool ReadState() {
         std::uint8_t buffer[16] = {0x10};
-        return frame::SendFrame(channel_, 0x10, buffer, 1, {}) && frame::ReceiveFrame(channel_, 0x10, 10, buffer, {});
+        return frame::SendFrame(channel_, 0x10, buffer, 1, {}) &&
+               frame::ReceiveFrame(channel_, 0x10, 10, buffer, {});
     }
 
-private:
+  private:
     std::filesystem::path link_;
     std::unique_ptr<plantsim::e2e::PlantsimProcess> process_;
     serial::PosixSerialChannel channel_;
@@ -83,8 +85,9 @@ void BM_PtyReadStateWithBaud(benchmark::State& state) {
     for (auto _ : state) failures += plantsim.ReadState() ? 0 : 1;
     const double achieved = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
                             static_cast<double>(state.iterations());
-    const double theoretical = static_cast<double>((kStateRequestBytes + kStateReplyBytes) * 10) / static_cast<double>(baud) +
-                               static_cast<double>(turnaroundMs) / 1000.0;
+    const double theoretical =
+        static_cast<double>((kStateRequestBytes + kStateReplyBytes) * 10) / static_cast<double>(baud) +
+        static_cast<double>(turnaroundMs) / 1000.0;
     state.SetItemsProcessed(state.iterations());
     state.counters["line_ms"] = theoretical * 1000.0;
     state.counters["ratio"] = achieved / theoretical;

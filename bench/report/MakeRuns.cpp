@@ -16,8 +16,8 @@
 #include "common/seal/ProtocolSeal.h"
 #include "common/text/Cp1251.h"
 #include "common/text/Numbers.h"
-#include "thermodesk/state/CState.h"
 #include "thermodesk/protocol/ProtocolLines.h"
+#include "thermodesk/state/CState.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 namespace {
 
 class FirstPaintWatch final : public QObject {
-public:
+  public:
     explicit FirstPaintWatch(long long launchedNs) : launchedNs_(launchedNs) {}
 
     void Watch(thermodesk::TMainForm& form) {
@@ -24,7 +24,7 @@ public:
         qApp->installEventFilter(this);
     }
 
-protected:
+  protected:
     bool eventFilter(QObject* object, QEvent* event) override {
         auto* widget = qobject_cast<QWidget*>(object);
         if (!done_ && event->type() == QEvent::Paint && widget && widget->window() == form_) {
@@ -42,7 +42,7 @@ protected:
         return false;
     }
 
-private:
+  private:
     const long long launchedNs_;
     thermodesk::TMainForm* form_ = nullptr;
     bool done_ = false;

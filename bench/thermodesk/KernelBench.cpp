@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 // A folder beside the benchmark's working directory, on the disk the protocols would use.
 class BenchFolder {
-public:
+  public:
     explicit BenchFolder(const std::string& name) : path_(fs::current_path() / name) {
         fs::remove_all(path_);
         fs::create_directories(path_);
@@ -31,14 +31,15 @@ public:
     }
     const fs::path& Path() const { return path_; }
 
-private:
+  private:
     fs::path path_;
 };
 
 // Full lines: each work zone carries eight heating sections, as on a real furnace line; every section
 // has the keys a saved plant holds.
 void WritePlant(const fs::path& file, int devices, const fs::path& protocols) {
-    std::string text = "[Group0]\r\nCaption=Линия\r\nGraphSpd=60\r\nPrtclDir=" + protocols.string() + "/\r\nPrtclPer=1\r\n";
+    std::string text =
+        "[Group0]\r\nCaption=Линия\r\nGraphSpd=60\r\nPrtclDir=" + protocols.string() + "/\r\nPrtclPer=1\r\n";
     int zone = -1;
     int section = 0;
     for (int i = 0; i < devices; ++i) {
@@ -50,10 +51,12 @@ void WritePlant(const fs::path& file, int devices, const fs::path& protocols) {
         } else {
             text += "[Group0_Device" + std::to_string(zone) + "_Heater" + std::to_string(section++) + "]\r\n";
         }
-        text += "Caption=Зона " + std::to_string(zone) + " (%T)\r\nAddress=" + std::to_string(zone % 128) +
-                "\r\nGraphMin=0\r\nGraphMax=1200\r\nGraphSpd=60\r\nPrtclDir=" + protocols.string() +
-                "/\r\nPrtclPer=1\r\nColor=128\r\nHoldUnit=2\r\nSpeedUnit=2\r\nSystemOPC=System\r\nEnabled=1\r\n"
-                "HeatSection=" + std::to_string(section) + "\r\nWorkZone=1\r\nLoggingEnabled=1\r\nShowTempDigits=1\r\n";
+        text +=
+            "Caption=Зона " + std::to_string(zone) + " (%T)\r\nAddress=" + std::to_string(zone % 128) +
+            "\r\nGraphMin=0\r\nGraphMax=1200\r\nGraphSpd=60\r\nPrtclDir=" + protocols.string() +
+            "/\r\nPrtclPer=1\r\nColor=128\r\nHoldUnit=2\r\nSpeedUnit=2\r\nSystemOPC=System\r\nEnabled=1\r\n"
+            "HeatSection=" +
+            std::to_string(section) + "\r\nWorkZone=1\r\nLoggingEnabled=1\r\nShowTempDigits=1\r\n";
     }
     std::ofstream(file, std::ios::binary) << text::Utf8ToCp1251(text);
 }
@@ -65,14 +68,21 @@ void LoadDevicesFile(benchmark::State& state) {
     ErrorLog log("/dev/null");
     for (auto _ : state) {
         LoadedPlant plant = LoadDevices(folder.Path() / kDevicesFileName, log);
-        if (plant.devices.size() != static_cast<std::size_t>(devices)) state.SkipWithError("wrong device count");
+        if (plant.devices.size() != static_cast<std::size_t>(devices))
+            state.SkipWithError("wrong device count");
         state.PauseTiming();
         plant = {};  // freeing is not loading
         state.ResumeTiming();
     }
     state.counters["devices"] = devices;
 }
-BENCHMARK(LoadDevicesFile)->Arg(250)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(LoadDevicesFile)
+    ->Arg(250)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // An OPC kernel: it never opens the port, and without an OPC driver its thread has nothing to do.
 std::unique_ptr<CKernel> QuietKernel(const BenchFolder& folder, int devices, ErrorLog& log) {
@@ -114,6 +124,11 @@ void LoggingTickOf1000Devices(benchmark::State& state) {
     }
     state.counters["devices"] = static_cast<double>(devices.size());
 }
-BENCHMARK(LoggingTickOf1000Devices)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK(LoggingTickOf1000Devices)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(20);
 
 }  // namespace

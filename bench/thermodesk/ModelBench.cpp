@@ -28,7 +28,7 @@ BENCHMARK(SampleGraph);
 
 // A host whose 16 devices all answer, so that a pass over empty queues queues one state read each.
 class SixteenDevices final : public PassHost {
-public:
+  public:
     CSequence<std::shared_ptr<CDevice>> devices;
     SixteenDevices() {
         auto group = std::make_shared<CGroup>();
@@ -49,7 +49,7 @@ public:
 // Device choice over 16 queues plus the routine queuing, without any exchange (the served command is
 // dropped by a carrier that only counts).
 class CountingCarrier final : public CommandCarrier {
-public:
+  public:
     bool Carry(CDevice&, const CCommand&) override { return true; }
 };
 

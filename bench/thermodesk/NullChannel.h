@@ -6,12 +6,14 @@
 namespace bench {
 
 class NullChannel final : public serial::SerialChannel {
-public:
+  public:
     serial::IoResult Open() override { return {}; }
     void Close() override {}
     bool IsOpen() const override { return true; }
     serial::IoResult Read(std::span<std::uint8_t>) override { return {serial::IoStatus::TimedOut, 0, {}}; }
-    serial::IoResult Write(std::span<const std::uint8_t> b) override { return {serial::IoStatus::Ok, b.size(), {}}; }
+    serial::IoResult Write(std::span<const std::uint8_t> b) override {
+        return {serial::IoStatus::Ok, b.size(), {}};
+    }
     void PurgeInput() override {}
     void PurgeOutput() override {}
     serial::IoResult SetDtr(bool) override { return {}; }

@@ -15,10 +15,10 @@
 
 #include "tests/e2e/opc/OpcPlant.h"
 #include "tests/e2e/plantsim/PlantsimProcess.h"
-#include "thermodesk/polling/PassHost.h"
 #include "thermodesk/model/CGroup.h"
 #include "thermodesk/opc/OpcPass.h"
 #include "thermodesk/opc/bridge/BridgeSetup.h"
+#include "thermodesk/polling/PassHost.h"
 #include "thermodesk/registers/RegisterMap.h"
 
 namespace {
@@ -27,7 +27,7 @@ using namespace thermodesk;
 using Clock = std::chrono::steady_clock;
 
 class BenchHost final : public PassHost {
-public:
+  public:
     CSequence<std::shared_ptr<CDevice>> devices;
     CSequence<std::shared_ptr<CDevice>>& Devices() override { return devices; }
     int Attempts() const override { return 3; }
@@ -58,7 +58,7 @@ double BridgeMegabytes() {
 
 // One plant, one bridge and one client for every benchmark.
 class World {
-public:
+  public:
     static World& Get() {
         static World world;
         return world;
@@ -70,12 +70,12 @@ public:
     double startMs = 0;
     bool ready = false;
 
-private:
+  private:
     World() {
         const std::string endpoint = "opc.tcp://127.0.0.1:" + std::to_string(opc_e2e::FreeLoopbackPort());
-        plant_ = std::make_unique<plantsim::e2e::PlantsimProcess>(std::vector<std::string>{
-            "--protocol", "opcua", "--endpoint", endpoint, "--system", "Furnace1", "--controller", "0x20:temp=500",
-            "--status-interval", "0"});
+        plant_ = std::make_unique<plantsim::e2e::PlantsimProcess>(
+            std::vector<std::string>{"--protocol", "opcua", "--endpoint", endpoint, "--system", "Furnace1",
+                                     "--controller", "0x20:temp=500", "--status-interval", "0"});
         if (!plant_->WaitForLine("ready ", std::chrono::seconds(90))) return;
 
         dir_ = std::filesystem::temp_directory_path() / ("bench_opc_bridge." + std::to_string(::getpid()));
@@ -83,11 +83,13 @@ private:
         std::ofstream tags(dir_ / "thermodesk.opc");
         tags << "[TAGS]\n";
         for (const auto& tag : registers::kCanonicalTags) {
-            tags << "Furnace1/" << tag.name << " = \\\\" << endpoint << "\\TELMIRA.TBS.OPC\\Furnace1/" << tag.name << "\n";
+            tags << "Furnace1/" << tag.name << " = \\\\" << endpoint << "\\TELMIRA.TBS.OPC\\Furnace1/"
+                 << tag.name << "\n";
         }
         tags.close();
         opc::bridge::BridgeSettings settings;
-        settings.script = opc::bridge::BridgeScriptOf(std::filesystem::read_symlink("/proc/self/exe")).lexically_normal();
+        settings.script =
+            opc::bridge::BridgeScriptOf(std::filesystem::read_symlink("/proc/self/exe")).lexically_normal();
         settings.pkiFolder = opc::bridge::BridgePkiFolder();
         transport_ = std::make_unique<opc::bridge::BridgeTransport>(settings);
         opc::OpcClientSetup setup;
@@ -145,10 +147,14 @@ void ItemReads(benchmark::State& state, bool fromDevice) {
     state.SetItemsProcessed(state.iterations());
 }
 
-void BM_ItemReadFromCache(benchmark::State& state) { ItemReads(state, false); }
+void BM_ItemReadFromCache(benchmark::State& state) {
+    ItemReads(state, false);
+}
 BENCHMARK(BM_ItemReadFromCache)->UseRealTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
-void BM_ItemReadFromDevice(benchmark::State& state) { ItemReads(state, true); }
+void BM_ItemReadFromDevice(benchmark::State& state) {
+    ItemReads(state, true);
+}
 BENCHMARK(BM_ItemReadFromDevice)->UseRealTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 void BM_ReadStateCommand(benchmark::State& state) {

@@ -29,7 +29,7 @@ void RaiseOpenFileLimit() {
 }
 
 class Plant {
-public:
+  public:
     explicit Plant(std::uint32_t period) {
         std::string pattern = (std::filesystem::temp_directory_path() / "protocol-bench-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) std::abort();
@@ -42,7 +42,8 @@ public:
         device_.state.Program = 7;
         device_.state.Step = 3;
         for (int i = 0; i < kDevices; ++i) {
-            auto& protocol = protocols_.emplace_back(std::make_unique<thermodesk::CProtocol>(timekeeping::SystemWall()));
+            auto& protocol =
+                protocols_.emplace_back(std::make_unique<thermodesk::CProtocol>(timekeeping::SystemWall()));
             protocol->SetPrtclDir((folder_ / std::to_string(i)).string() + "/");
             protocol->SetAddress(static_cast<std::uint8_t>(i % 128));
             protocol->SetPrtclPer(period);
@@ -62,7 +63,7 @@ public:
         device_.state.PhaseTime += 16;
     }
 
-private:
+  private:
     std::filesystem::path folder_;
     std::vector<std::unique_ptr<thermodesk::CProtocol>> protocols_;
     thermodesk::ProtocolTickInput device_;

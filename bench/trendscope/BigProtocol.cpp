@@ -25,8 +25,12 @@ double Sawtooth(long second) {
 trendscope_test::Stamp StampAt(long second) {
     // From 1 March 2013, 00:00:00; months of 31 days are enough for a few weeks of rows.
     const long day = second / 86400;
-    return {static_cast<int>(1 + day % 31), static_cast<int>(3 + day / 31), 2013, static_cast<int>(second / 3600 % 24),
-            static_cast<int>(second / 60 % 60), static_cast<int>(second % 60)};
+    return {static_cast<int>(1 + day % 31),
+            static_cast<int>(3 + day / 31),
+            2013,
+            static_cast<int>(second / 3600 % 24),
+            static_cast<int>(second / 60 % 60),
+            static_cast<int>(second % 60)};
 }
 
 }  // namespace
@@ -38,7 +42,8 @@ bool WriteBigProtocol(const std::filesystem::path& file, long rows, Shape shape)
     out << trendscope_test::ThermoDeskHeader(texts);
     for (long second = 0; second < rows; ++second) {
         const double temperature = shape == Shape::Smooth ? Temperature(second) : Sawtooth(second);
-        out << trendscope_test::ThermoDeskRow(StampAt(second), temperature, temperature + 20, 0x20, 3, 1 + second % 20);
+        out << trendscope_test::ThermoDeskRow(StampAt(second), temperature, temperature + 20, 0x20, 3,
+                                              1 + second % 20);
     }
     out.close();
     return static_cast<bool>(out);
@@ -52,7 +57,8 @@ void WriteArchive(const std::filesystem::path& root, int protocols) {
         texts.detail = "Вал " + std::to_string(i);
         texts.start = "05.03.2013 / " + std::to_string(10 + i % 10) + ":00:00";
         std::string bytes = trendscope_test::ThermoDeskHeader(texts);
-        for (int row = 0; row < 20; ++row) bytes += trendscope_test::ThermoDeskRow(StampAt(row * 10), 500, 20);
+        for (int row = 0; row < 20; ++row)
+            bytes += trendscope_test::ThermoDeskRow(StampAt(row * 10), 500, 20);
         std::ofstream(folder / ("p" + std::to_string(i) + ".csv"), std::ios::binary) << bytes;
     }
 }

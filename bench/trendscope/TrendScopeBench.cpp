@@ -107,7 +107,8 @@ void BM_PlaceCurveLabels(benchmark::State& state) {
     for (int c = 0; c < kCurves; ++c) {
         std::vector<trendscope::SeriesPoint> points;
         for (int i = 0; i < kPoints; ++i) {
-            points.push_back({41338.0 + (i + c * 1000) / 86400.0, 100.0 * c + static_cast<double>(random() % 50)});
+            points.push_back(
+                {41338.0 + (i + c * 1000) / 86400.0, 100.0 * c + static_cast<double>(random() % 50)});
         }
         curves.push_back(std::make_unique<trendscope::VectorCurvePoints>(points));
         pointers.push_back(curves.back().get());

@@ -35,11 +35,13 @@ const std::filesystem::path& Inputs() {
         std::filesystem::create_directory(dir / "eight");
         trendscope_bench::WriteArchive(dir / "archive", kProtocols);
         const auto smooth = dir / "big" / "0110-2013-03-01-00-00-00.csv", steep = dir / "steep.csv";
-        const bool written = trendscope_bench::WriteBigProtocol(smooth, kRows) &&
-                             trendscope_bench::WriteBigProtocol(steep, kRows, trendscope_bench::Shape::Sawtooth);
+        const bool written =
+            trendscope_bench::WriteBigProtocol(smooth, kRows) &&
+            trendscope_bench::WriteBigProtocol(steep, kRows, trendscope_bench::Shape::Sawtooth);
         // Eight protocols of the list, four files of each shape on the disk only once.
         for (int i = 0; i < 8; ++i)
-            std::filesystem::create_hard_link(i % 2 == 0 ? smooth : steep, dir / "eight" / ("p" + std::to_string(i) + ".csv"));
+            std::filesystem::create_hard_link(i % 2 == 0 ? smooth : steep,
+                                              dir / "eight" / ("p" + std::to_string(i) + ".csv"));
         return written;
     }();
     (void)made;
@@ -48,10 +50,10 @@ const std::filesystem::path& Inputs() {
 
 // Counts the paint events of a widget.
 class PaintCounter final : public QObject {
-public:
+  public:
     int paints = 0;
 
-protected:
+  protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Paint) ++paints;
         return false;
@@ -68,7 +70,8 @@ void BM_DoubleClickToDrawnCurve(benchmark::State& state) {
     trendscope::ui::ChartPlot& plot = driver.Window().Plot();
     for (auto _ : state) {
         bool drawn = false;
-        const auto connection = QObject::connect(&plot, &QCustomPlot::afterReplot, [&] { drawn = plot.graphCount() == 1; });
+        const auto connection =
+            QObject::connect(&plot, &QCustomPlot::afterReplot, [&] { drawn = plot.graphCount() == 1; });
         QElapsedTimer clock;
         clock.start();
         driver.DoubleClickRow(0);
@@ -89,9 +92,8 @@ void BM_ListArchive(benchmark::State& state) {
     qint64 longestGap = 0;
     QTimer ticker;
     ticker.setInterval(5);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longestGap = std::max(longestGap, sinceTick.restart());
-    });
+    QObject::connect(&ticker, &QTimer::timeout,
+                     [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
     int paints = 0;
     for (auto _ : state) {
         counter.paints = 0;

@@ -17,8 +17,8 @@ bool DisplayAvailable() {
 }
 
 std::string NoDisplayText(std::string_view program, std::string_view consoleUse) {
-    return "Нет дисплея для окна (не заданы DISPLAY и WAYLAND_DISPLAY).\nБез окна: " + std::string(consoleUse) +
-           "; справка: " + std::string(program) + " --help";
+    return "Нет дисплея для окна (не заданы DISPLAY и WAYLAND_DISPLAY).\nБез окна: " +
+           std::string(consoleUse) + "; справка: " + std::string(program) + " --help";
 }
 
 }  // namespace desktop

@@ -24,11 +24,16 @@ QString InstanceName(const QString& executablePath) {
 QString InstanceSocketPath(const QString& executablePath) {
     // A path would be too long for a socket name; its hash keeps copies in other folders apart.
     const QByteArray hash =
-        QCryptographicHash::hash(InstanceName(executablePath).toUtf8(), QCryptographicHash::Sha256).toHex().left(24);
+        QCryptographicHash::hash(InstanceName(executablePath).toUtf8(), QCryptographicHash::Sha256)
+            .toHex()
+            .left(24);
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (!runtime.isEmpty()) return QDir(runtime).filePath(QStringLiteral("furnace-%1.sock").arg(QString::fromLatin1(hash)));
+    if (!runtime.isEmpty())
+        return QDir(runtime).filePath(QStringLiteral("furnace-%1.sock").arg(QString::fromLatin1(hash)));
     return QDir(QDir::tempPath())
-        .filePath(QStringLiteral("furnace-%1-%2.sock").arg(static_cast<qulonglong>(getuid())).arg(QString::fromLatin1(hash)));
+        .filePath(QStringLiteral("furnace-%1-%2.sock")
+                      .arg(static_cast<qulonglong>(getuid()))
+                      .arg(QString::fromLatin1(hash)));
 }
 
 SingleInstance::SingleInstance(const QString& executablePath, QObject* parent)

@@ -19,7 +19,7 @@ QString InstanceSocketPath(const QString& executablePath);
 
 class SingleInstance final : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit SingleInstance(const QString& executablePath, QObject* parent = nullptr);
     ~SingleInstance() override;
 
@@ -27,11 +27,11 @@ public:
     // exit code 0. False: this is the first instance and now listens for later starts.
     bool WakeRunningInstanceOrListen();
 
-signals:
+  signals:
     // A later start of the same executable asked this instance to come forward.
     void Woken();
 
-private:
+  private:
     bool WakeRunning();
     bool Listen();
 

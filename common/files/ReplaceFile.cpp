@@ -25,7 +25,9 @@ int WriteAll(int fd, std::string_view bytes) {
     return 0;
 }
 
-int ErrorOf(bool ok) { return ok ? 0 : errno; }
+int ErrorOf(bool ok) {
+    return ok ? 0 : errno;
+}
 
 // Unique per call, so two writers of one file never share a temporary file.
 std::filesystem::path TempBeside(const std::filesystem::path& file) {
@@ -48,7 +50,8 @@ TempFile WriteSyncedTemp(const std::filesystem::path& file, std::string_view byt
     if (fd < 0) return {{}, errno};
     int error = 0;
     struct stat old {};
-    if (access == FileAccess::Default && ::stat(file.c_str(), &old) == 0) error = ErrorOf(::fchmod(fd, old.st_mode & 07777) == 0);
+    if (access == FileAccess::Default && ::stat(file.c_str(), &old) == 0)
+        error = ErrorOf(::fchmod(fd, old.st_mode & 07777) == 0);
     if (error == 0) error = WriteAll(fd, bytes);
     if (error == 0) error = ErrorOf(::fsync(fd) == 0);
     const int closeError = ErrorOf(::close(fd) == 0);

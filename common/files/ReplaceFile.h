@@ -21,7 +21,8 @@ struct WriteResult {
 
 // Fails (and leaves the old file as it was) when the new contents could not be written and synced;
 // every step's result counts, the closing of the temporary file included.
-WriteResult ReplaceFile(const std::filesystem::path& file, std::string_view bytes, FileAccess access = FileAccess::Default);
+WriteResult ReplaceFile(const std::filesystem::path& file, std::string_view bytes,
+                        FileAccess access = FileAccess::Default);
 
 // Makes `backup` hold what `file` holds now, unless `backup` exists already (it is never replaced).
 // `file` stays in place throughout: a hard link where the file system has them, else a complete copy

@@ -1,9 +1,9 @@
 #include "common/files/SettingsLocation.h"
 
-#include <cstdlib>
 #include <fcntl.h>
-#include <system_error>
 #include <unistd.h>
+#include <cstdlib>
+#include <system_error>
 
 #include "common/text/Cp1251.h"
 
@@ -81,7 +81,8 @@ DefaultSettings EnsureSettingsFile(const SettingsLocation& location, std::string
     if (std::filesystem::exists(location.file, error)) return DefaultSettings::Present;
     if (location.origin != SettingsOrigin::UserConfig) return DefaultSettings::Failed;
     std::filesystem::create_directories(location.Folder(), error);
-    if (WriteNewFile(location.file, text::Utf8ToCp1251(WithCrLf(defaultUtf8)))) return DefaultSettings::Created;
+    if (WriteNewFile(location.file, text::Utf8ToCp1251(WithCrLf(defaultUtf8))))
+        return DefaultSettings::Created;
     // Another start may have made it in the meantime.
     return std::filesystem::exists(location.file, error) ? DefaultSettings::Present : DefaultSettings::Failed;
 }

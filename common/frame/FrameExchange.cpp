@@ -37,7 +37,8 @@ ExchangeResult ReceiveFrame(serial::SerialChannel& channel, std::uint8_t address
     if (variant.observer) variant.observer->AfterRead(read);
     if (read.Failed()) return {ExchangeStatus::PortFault, read.error};
     if (!read.Ok()) return {ExchangeStatus::Rejected, {}};
-    const auto check = CheckFrame(buffer.first(read.count), static_cast<std::uint8_t>(address | kReplyBit), n);
+    const auto check =
+        CheckFrame(buffer.first(read.count), static_cast<std::uint8_t>(address | kReplyBit), n);
     if (check != FrameCheck::Ok) return {ExchangeStatus::Rejected, {}};
     std::memmove(buffer.data(), buffer.data() + 2, n);
     return {};

@@ -15,7 +15,7 @@
 namespace frame {
 
 class TransferObserver {
-public:
+  public:
     virtual ~TransferObserver() = default;
     // Bytes that came without being asked for, found before a request: before the purge that drops
     // them, and again after the pause, just before the request goes out.

@@ -44,7 +44,8 @@ std::vector<std::uint8_t> BuildFrame(std::uint8_t addressByte, std::span<const s
     return bytes;
 }
 
-FrameCheck CheckFrame(std::span<const std::uint8_t> received, std::uint8_t expectedAddressByte, std::size_t n) {
+FrameCheck CheckFrame(std::span<const std::uint8_t> received, std::uint8_t expectedAddressByte,
+                      std::size_t n) {
     if (received.size() != n + kOverhead) return FrameCheck::WrongCount;
     if (received[1] != n) return FrameCheck::WrongLength;
     if (received[0] != expectedAddressByte) return FrameCheck::WrongAddress;

@@ -16,7 +16,9 @@ inline constexpr std::uint8_t kReplyBit = 0x80;
 
 // Reflected CRC-8, polynomial 0xAB (0xD5 normal), initial 0xFF, no final XOR. Thread-safe, table-driven.
 std::uint8_t FrameCrc8(const std::uint8_t* data, std::size_t count);
-inline std::uint8_t FrameCrc8(std::span<const std::uint8_t> bytes) { return FrameCrc8(bytes.data(), bytes.size()); }
+inline std::uint8_t FrameCrc8(std::span<const std::uint8_t> bytes) {
+    return FrameCrc8(bytes.data(), bytes.size());
+}
 
 // Wraps the n payload bytes at the start of `buffer` into a frame in place; the buffer must hold n + 4
 // bytes and n must not exceed 255. Returns the frame length, 0 when the buffer is too small.
@@ -28,6 +30,7 @@ std::vector<std::uint8_t> BuildFrame(std::uint8_t addressByte, std::span<const s
 enum class FrameCheck { Ok, WrongCount, WrongLength, WrongAddress, WrongEndMark, WrongChecksum };
 
 // The receiver's checks, in their fixed order: count == n + 4, length byte, address byte, end mark, CRC.
-FrameCheck CheckFrame(std::span<const std::uint8_t> received, std::uint8_t expectedAddressByte, std::size_t n);
+FrameCheck CheckFrame(std::span<const std::uint8_t> received, std::uint8_t expectedAddressByte,
+                      std::size_t n);
 
 }  // namespace frame

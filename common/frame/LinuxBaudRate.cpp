@@ -1,8 +1,8 @@
 #include "common/frame/LinuxBaudRate.h"
 
 #include <asm/termbits.h>
-#include <cerrno>
 #include <sys/ioctl.h>
+#include <cerrno>
 
 namespace serial {
 

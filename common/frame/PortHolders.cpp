@@ -1,10 +1,10 @@
 #include "common/frame/PortHolders.h"
 
+#include <sys/sysmacros.h>
+#include <unistd.h>
 #include <algorithm>
 #include <fstream>
 #include <optional>
-#include <sys/sysmacros.h>
-#include <unistd.h>
 
 #include "common/text/Numbers.h"
 
@@ -57,7 +57,8 @@ std::string CommandName(const std::filesystem::path& process) {
 std::vector<std::filesystem::path> Entries(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> entries;
     std::error_code error;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
         entries.push_back(it->path());
     }
     return entries;
@@ -68,7 +69,8 @@ struct Holding {
     bool farEnd = false;
 };
 
-Holding WhatItHolds(const std::filesystem::path& process, const struct stat& device, std::optional<unsigned> ptyIndex) {
+Holding WhatItHolds(const std::filesystem::path& process, const struct stat& device,
+                    std::optional<unsigned> ptyIndex) {
     Holding holding;
     for (const auto& descriptor : Entries(process / "fd")) {
         struct stat file {};
@@ -93,7 +95,8 @@ std::vector<PortHolder> OtherHolders(const struct stat& device, const std::files
         const auto pid = text::ParseInteger(process.filename().string());
         if (!pid || *pid <= 0 || *pid == self) continue;
         const Holding holding = WhatItHolds(process, device, ptyIndex);
-        if (holding.device && !holding.farEnd) holders.push_back({static_cast<int>(*pid), CommandName(process)});
+        if (holding.device && !holding.farEnd)
+            holders.push_back({static_cast<int>(*pid), CommandName(process)});
     }
     std::sort(holders.begin(), holders.end(), [](const auto& a, const auto& b) { return a.pid < b.pid; });
     return holders;

@@ -5,9 +5,9 @@
 // whose descriptors the caller may read are seen (all of them for root).
 // Thread-safe (reads the file system only).
 
+#include <sys/stat.h>
 #include <filesystem>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "common/frame/SerialChannel.h"

@@ -7,11 +7,14 @@ namespace serial {
 std::string_view PortHint(int systemError) {
     switch (systemError) {
         case EACCES:
-        case EPERM: return kNoAccessHint;
+        case EPERM:
+            return kNoAccessHint;
         case ENOENT:
         case ENODEV:
-        case ENXIO: return kNoDeviceHint;
-        default: return {};
+        case ENXIO:
+            return kNoDeviceHint;
+        default:
+            return {};
     }
 }
 
@@ -20,6 +23,8 @@ std::string ReasonWithHint(const IoResult& failure) {
     return hint.empty() ? failure.error : failure.error + " (" + std::string(hint) + ")";
 }
 
-std::string PortProblemText(const IoResult& failure) { return "COM-порт " + ReasonWithHint(failure); }
+std::string PortProblemText(const IoResult& failure) {
+    return "COM-порт " + ReasonWithHint(failure);
+}
 
 }  // namespace serial

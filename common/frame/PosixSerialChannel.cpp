@@ -1,6 +1,5 @@
 #include "common/frame/PosixSerialChannel.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -8,6 +7,7 @@
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include "common/files/SystemError.h"
 #include "common/frame/LinuxBaudRate.h"
@@ -41,7 +41,9 @@ IoResult Busy(std::string_view path) {
     return result;
 }
 
-bool NoModemLines(int error) { return error == EINVAL || error == ENOTTY || error == ENOTSUP || error == EIO; }
+bool NoModemLines(int error) {
+    return error == EINVAL || error == ENOTTY || error == ENOTSUP || error == EIO;
+}
 
 }  // namespace
 
@@ -54,7 +56,9 @@ std::string SystemDevicePath(std::string_view deviceName) {
     return std::string(deviceName);
 }
 
-PosixSerialChannel::~PosixSerialChannel() { Close(); }
+PosixSerialChannel::~PosixSerialChannel() {
+    Close();
+}
 
 IoResult PosixSerialChannel::Open() {
     Close();
@@ -182,12 +186,16 @@ IoResult PosixSerialChannel::SetModemLine(int line, bool on) {
 
 std::vector<PortHolder> PosixSerialChannel::OtherHolders() const {
     struct stat device {};
-    const bool known = fd_ >= 0 ? ::fstat(fd_, &device) == 0
-                                : ::stat(SystemDevicePath(DeviceName()).c_str(), &device) == 0;
+    const bool known =
+        fd_ >= 0 ? ::fstat(fd_, &device) == 0 : ::stat(SystemDevicePath(DeviceName()).c_str(), &device) == 0;
     return known ? serial::OtherHolders(device) : std::vector<PortHolder>{};
 }
 
-IoResult PosixSerialChannel::SetDtr(bool on) { return SetModemLine(TIOCM_DTR, on); }
-IoResult PosixSerialChannel::SetRts(bool on) { return SetModemLine(TIOCM_RTS, on); }
+IoResult PosixSerialChannel::SetDtr(bool on) {
+    return SetModemLine(TIOCM_DTR, on);
+}
+IoResult PosixSerialChannel::SetRts(bool on) {
+    return SetModemLine(TIOCM_RTS, on);
+}
 
 }  // namespace serial

@@ -14,7 +14,7 @@ namespace serial {
 std::string SystemDevicePath(std::string_view deviceName);
 
 class PosixSerialChannel final : public SerialChannel {
-public:
+  public:
     PosixSerialChannel() = default;
     ~PosixSerialChannel() override;
     PosixSerialChannel(const PosixSerialChannel&) = delete;
@@ -32,7 +32,7 @@ public:
     IoResult SetRts(bool on) override;
     std::vector<PortHolder> OtherHolders() const override;
 
-private:
+  private:
     IoResult SetModemLine(int line, bool on);
 
     int fd_ = -1;

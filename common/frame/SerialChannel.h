@@ -39,7 +39,7 @@ struct PortHolder {
 };
 
 class SerialChannel {
-public:
+  public:
     virtual ~SerialChannel() = default;
 
     void SetDeviceName(std::string name) { deviceName_ = std::move(name); }
@@ -71,7 +71,7 @@ public:
     // the order of their process ids; none when the channel cannot tell.
     virtual std::vector<PortHolder> OtherHolders() const { return {}; }
 
-private:
+  private:
     std::string deviceName_;
     std::uint32_t baudRate_ = 1200;
     std::chrono::milliseconds readTimeout_{0};

@@ -16,7 +16,7 @@ enum class LineKind { Other, Section, Key };
 struct Line {
     std::string raw;  // UTF-8, without the line end
     LineKind kind = LineKind::Other;
-    std::string name;  // section name or key name, trimmed
+    std::string name;   // section name or key name, trimmed
     std::string value;  // key value, trimmed and cut
 };
 
@@ -33,7 +33,8 @@ Line ParseLine(std::string raw) {
     if (trimmed.front() == '[') {
         const auto close = trimmed.find(']');
         line.kind = LineKind::Section;
-        line.name = std::string(text::Trim(trimmed.substr(1, close == std::string_view::npos ? trimmed.size() - 1 : close - 1)));
+        line.name = std::string(
+            text::Trim(trimmed.substr(1, close == std::string_view::npos ? trimmed.size() - 1 : close - 1)));
         return line;
     }
     const auto equals = trimmed.find('=');
@@ -75,7 +76,9 @@ std::optional<Document> LoadForWrite(const std::filesystem::path& path) {
 }
 
 // For reading, a file that cannot be read is as good as empty.
-Document Load(const std::filesystem::path& path) { return LoadForWrite(path).value_or(Document{}); }
+Document Load(const std::filesystem::path& path) {
+    return LoadForWrite(path).value_or(Document{});
+}
 
 bool Save(const std::filesystem::path& path, const Document& doc) {
     std::string bytes;
@@ -167,14 +170,19 @@ std::optional<std::string> ProfileFile::Read(std::string_view section, std::stri
     return Snapshot().Read(section, key);
 }
 
-std::string ProfileFile::ReadString(std::string_view section, std::string_view key, std::string_view fallback) const {
+std::string ProfileFile::ReadString(std::string_view section, std::string_view key,
+                                    std::string_view fallback) const {
     auto value = Read(section, key);
     return value ? *value : std::string(fallback);
 }
 
-bool ProfileFile::SectionExists(std::string_view section) const { return Snapshot().SectionExists(section); }
+bool ProfileFile::SectionExists(std::string_view section) const {
+    return Snapshot().SectionExists(section);
+}
 
-std::vector<std::string> ProfileFile::Sections() const { return Snapshot().Sections(); }
+std::vector<std::string> ProfileFile::Sections() const {
+    return Snapshot().Sections();
+}
 
 std::vector<std::string> ProfileFile::Keys(std::string_view section) const {
     std::vector<std::string> keys;
@@ -186,7 +194,8 @@ std::vector<std::pair<std::string, std::string>> ProfileFile::Entries(std::strin
     return Snapshot().Entries(section);
 }
 
-ProfileSnapshot::ProfileSnapshot(std::unique_ptr<const ProfileDocument> document) : document_(std::move(document)) {}
+ProfileSnapshot::ProfileSnapshot(std::unique_ptr<const ProfileDocument> document)
+    : document_(std::move(document)) {}
 ProfileSnapshot::~ProfileSnapshot() = default;
 ProfileSnapshot::ProfileSnapshot(ProfileSnapshot&&) noexcept = default;
 ProfileSnapshot& ProfileSnapshot::operator=(ProfileSnapshot&&) noexcept = default;
@@ -202,7 +211,9 @@ std::optional<std::string> ProfileSnapshot::Read(std::string_view section, std::
     return document_->doc.lines[at].value;
 }
 
-bool ProfileSnapshot::ReadAsUtf8() const { return document_->doc.readAsUtf8; }
+bool ProfileSnapshot::ReadAsUtf8() const {
+    return document_->doc.readAsUtf8;
+}
 
 bool ProfileSnapshot::SectionExists(std::string_view section) const {
     return document_->Find(section).first != std::string::npos;

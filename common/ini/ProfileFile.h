@@ -25,7 +25,7 @@ struct ProfileDocument;
 // ProfileFile: for reading many keys at once (a whole plant) in time that grows with the file, not
 // with its square. Read-only; any thread.
 class ProfileSnapshot final {
-public:
+  public:
     ~ProfileSnapshot();
     ProfileSnapshot(ProfileSnapshot&&) noexcept;
     ProfileSnapshot& operator=(ProfileSnapshot&&) noexcept;
@@ -37,14 +37,14 @@ public:
     // The file was UTF-8 rather than CP1251.
     bool ReadAsUtf8() const;
 
-private:
+  private:
     friend class ProfileFile;
     explicit ProfileSnapshot(std::unique_ptr<const ProfileDocument> document);
     std::unique_ptr<const ProfileDocument> document_;
 };
 
 class ProfileFile final {
-public:
+  public:
     explicit ProfileFile(std::filesystem::path path);
 
     const std::filesystem::path& Path() const { return path_; }
@@ -66,7 +66,7 @@ public:
     bool EraseSection(std::string_view section);
     bool EraseKey(std::string_view section, std::string_view key);
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

@@ -39,7 +39,8 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
 }
 
 int MillisecondsUntil(PipedChild::Clock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - PipedChild::Clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - PipedChild::Clock::now());
     return left.count() > 0 ? static_cast<int>(std::min<long long>(left.count(), 1 << 30)) : 0;
 }
 
@@ -71,7 +72,8 @@ std::unique_ptr<PipedChild> PipedChild::Start(const ChildSpec& spec) {
     sigemptyset(&none);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    posix_spawnattr_setflags(&attributes,
+                             POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
     std::vector<std::string> arguments = spec.argv;
     std::vector<std::string> environment = ChildEnvironment(spec);
@@ -126,7 +128,8 @@ bool PipedChild::WriteLine(std::string_view line, Clock::time_point deadline) {
     bytes += '\n';
     std::size_t sent = 0;
     while (sent < bytes.size()) {
-        const ssize_t n = ::send(input_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        const ssize_t n =
+            ::send(input_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) {
             sent += static_cast<std::size_t>(n);
             continue;

@@ -24,7 +24,7 @@ struct ChildSpec {
 };
 
 class PipedChild final {
-public:
+  public:
     using Clock = std::chrono::steady_clock;
     // Output lines longer than this are cut off and the rest of the line dropped.
     static constexpr std::size_t kMaxLine = 1 << 20;
@@ -49,7 +49,7 @@ public:
     // Kills the child at once (and its process group).
     void Kill();
 
-private:
+  private:
     PipedChild(pid_t pid, int input, int output) : pid_(pid), input_(input), output_(output) {}
     // Reads what is there; false at the end of the output.
     bool Fill();

@@ -16,25 +16,25 @@ struct LocalDateTime {
 };
 
 class WallClock {
-public:
+  public:
     virtual ~WallClock() = default;
     virtual LocalDateTime Now() const = 0;
 };
 
 // The millisecond counter of the step read times; it wraps at 2^32.
 class MillisecondCounter {
-public:
+  public:
     virtual ~MillisecondCounter() = default;
     virtual std::uint32_t NowMs() const = 0;
 };
 
 class SystemWallClock final : public WallClock {
-public:
+  public:
     LocalDateTime Now() const override;
 };
 
 class SystemMillisecondCounter final : public MillisecondCounter {
-public:
+  public:
     std::uint32_t NowMs() const override;
 };
 

@@ -19,7 +19,9 @@ std::chrono::steady_clock::time_point NextDue(std::chrono::steady_clock::time_po
 PeriodicTimer::PeriodicTimer(std::chrono::milliseconds period, std::function<void()> tick, LateTicks late)
     : period_(period), tick_(std::move(tick)), late_(late) {}
 
-PeriodicTimer::~PeriodicTimer() { Stop(); }
+PeriodicTimer::~PeriodicTimer() {
+    Stop();
+}
 
 void PeriodicTimer::Start() {
     if (thread_.joinable()) return;

@@ -21,8 +21,9 @@ std::chrono::steady_clock::time_point NextDue(std::chrono::steady_clock::time_po
                                               std::chrono::milliseconds period, LateTicks late);
 
 class PeriodicTimer final {
-public:
-    PeriodicTimer(std::chrono::milliseconds period, std::function<void()> tick, LateTicks late = LateTicks::Skip);
+  public:
+    PeriodicTimer(std::chrono::milliseconds period, std::function<void()> tick,
+                  LateTicks late = LateTicks::Skip);
     ~PeriodicTimer();
     PeriodicTimer(const PeriodicTimer&) = delete;
     PeriodicTimer& operator=(const PeriodicTimer&) = delete;
@@ -31,7 +32,7 @@ public:
     void Stop();   // waits for a running tick
     bool Running() const { return thread_.joinable(); }
 
-private:
+  private:
     void Run(std::stop_token stop);
 
     const std::chrono::milliseconds period_;

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 
-#include <iostream>
 #include <unistd.h>
+#include <iostream>
 
 #include "common/desktop/Display.h"
 #include "common/desktop/ProgramIcon.h"
@@ -34,11 +34,13 @@ int RunConsoleMode(int argc, char** argv) {
 
 int RunWindow(int argc, char** argv) {
     if (!desktop::DisplayAvailable()) {
-        std::cerr << desktop::NoDisplayText("lineprobe", "lineprobe --port ПУТЬ --rate N --search или --test") << std::endl;
+        std::cerr << desktop::NoDisplayText("lineprobe", "lineprobe --port ПУТЬ --rate N --search или --test")
+                  << std::endl;
         return lineprobe::kExitUsage;
     }
     QApplication application(argc, argv);
-    // The installed desktop entry; the icon comes with the program, so that it shows from the build folder too.
+    // The installed desktop entry; the icon comes with the program, so that it shows from the build folder
+    // too.
     QGuiApplication::setDesktopFileName(QStringLiteral("lineprobe"));
     QApplication::setWindowIcon(desktop::ProgramIcon(QStringLiteral("lineprobe")));
     desktop::LoadQtTranslations(application);

@@ -18,7 +18,7 @@ struct ConsoleOptions {
     bool rts = false;
     bool dtr = false;
     bool search = false;
-    bool test = false;  // implies the search: the test covers what a search found
+    bool test = false;          // implies the search: the test covers what a search found
     bool liveProgress = false;  // stderr is a terminal: a progress line there, rewritten in place
 };
 

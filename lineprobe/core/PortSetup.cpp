@@ -6,7 +6,8 @@ namespace lineprobe {
 
 serial::IoResult OpenLinePort(serial::SerialChannel& channel, const PortChoice& choice) {
     const RateEntry* rate = RateForIndex(choice.rateIndex);
-    if (choice.portName.empty() || !rate) return {serial::IoStatus::Failed, 0, "не выбраны порт или скорость"};
+    if (choice.portName.empty() || !rate)
+        return {serial::IoStatus::Failed, 0, "не выбраны порт или скорость"};
     channel.SetDeviceName(choice.portName);
     channel.SetBaudRate(rate->bitsPerSecond);
     channel.SetReadTimeout(rate->readTimeout);

@@ -16,7 +16,8 @@ std::vector<std::string_view> Words(std::string_view line) {
         const auto start = line.find_first_not_of(" \t\r", at);
         if (start == std::string_view::npos) break;
         const auto end = line.find_first_of(" \t\r", start);
-        words.push_back(line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        words.push_back(
+            line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
         at = end == std::string_view::npos ? line.size() : end;
     }
     return words;
@@ -36,7 +37,8 @@ long long Integer(std::string_view text) {
 
 double Decimal(std::string_view text) {
     const auto value = text::ParseDecimal(text);
-    if (!value || !std::isfinite(*value)) throw std::invalid_argument("bad number '" + std::string(text) + "'");
+    if (!value || !std::isfinite(*value))
+        throw std::invalid_argument("bad number '" + std::string(text) + "'");
     return *value;
 }
 
@@ -57,10 +59,14 @@ int ErrorCode(const Plant& plant, const AddressAndZone& where) {
 
 const char* PhaseName(int phase) {
     switch (phase) {
-    case 0x20: return "heating";
-    case 0x30: return "cooling";
-    case 0x40: return "hold";
-    default: return "waiting";
+        case 0x20:
+            return "heating";
+        case 0x30:
+            return "cooling";
+        case 0x40:
+            return "hold";
+        default:
+            return "waiting";
     }
 }
 
@@ -95,12 +101,13 @@ void Run(Plant& plant, const std::vector<std::string_view>& words, CommandOutcom
         const int step = Bounded(words[3], 1, 255);
         // The controller ignores a start it cannot follow; the console says why instead.
         if (!plant.HasProgramStep(where.address, where.zone, program, step)) {
-            throw std::invalid_argument(text::Format("no program %d step %d at 0x%02X.%d", program, step,
-                                                     where.address, where.zone));
+            throw std::invalid_argument(
+                text::Format("no program %d step %d at 0x%02X.%d", program, step, where.address, where.zone));
         }
         if (const int error = ErrorCode(plant, where); error != 0) {
-            throw std::invalid_argument(text::Format("0x%02X.%d shows error %d; clear it with 'error ADDR 0' first",
-                                                     where.address, where.zone, error));
+            throw std::invalid_argument(
+                text::Format("0x%02X.%d shows error %d; clear it with 'error ADDR 0' first", where.address,
+                             where.zone, error));
         }
         plant.Start(where.address, where.zone, program, step);
     } else if (command == "stop") {
@@ -148,9 +155,10 @@ CommandOutcome ExecuteCommand(Plant& plant, std::string_view line) {
 std::vector<std::string> StatusLines(const Plant& plant) {
     std::vector<std::string> lines;
     for (const auto& s : plant.Status()) {
-        lines.push_back(text::Format("status 0x%02X.%d temp=%.1f program=%d step=%d phase=%s error=%d requests=%llu replies=%llu",
-                                     s.address, s.zone, s.temperature, s.program, s.step, PhaseName(s.phase), s.error,
-                                     static_cast<unsigned long long>(s.requests), static_cast<unsigned long long>(s.replies)));
+        lines.push_back(text::Format(
+            "status 0x%02X.%d temp=%.1f program=%d step=%d phase=%s error=%d requests=%llu replies=%llu",
+            s.address, s.zone, s.temperature, s.program, s.step, PhaseName(s.phase), s.error,
+            static_cast<unsigned long long>(s.requests), static_cast<unsigned long long>(s.replies)));
     }
     return lines;
 }

@@ -24,7 +24,8 @@ struct CommandOutcome {
 // A blank line gives an outcome without lines.
 CommandOutcome ExecuteCommand(Plant& plant, std::string_view line);
 
-// One line per work zone: "status 0x10.1 temp=500.0 program=3 step=2 phase=heating error=0 requests=12 replies=12".
+// One line per work zone: "status 0x10.1 temp=500.0 program=3 step=2 phase=heating error=0 requests=12
+// replies=12".
 std::vector<std::string> StatusLines(const Plant& plant);
 
 }  // namespace plantsim

@@ -10,7 +10,7 @@
 namespace plantsim {
 
 class InputLines final {
-public:
+  public:
     static constexpr std::size_t kMaxLine = 4096;
 
     struct Line {
@@ -21,7 +21,7 @@ public:
     // Complete lines in `bytes` (and what was left over from before), without their line ends.
     std::vector<Line> Feed(std::string_view bytes);
 
-private:
+  private:
     std::string partial_;
     bool skipping_ = false;
 };

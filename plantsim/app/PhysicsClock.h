@@ -7,7 +7,7 @@
 namespace plantsim {
 
 class PhysicsClock final {
-public:
+  public:
     using Clock = std::chrono::steady_clock;
 
     PhysicsClock(double speed, Clock::time_point start) : speed_(speed), last_(start) {}
@@ -15,7 +15,7 @@ public:
     // Furnace time passed since the previous call (or the start).
     std::chrono::milliseconds Take(Clock::time_point now);
 
-private:
+  private:
     double speed_;
     Clock::time_point last_;
     double carryMs_ = 0.0;

@@ -11,7 +11,8 @@ std::vector<std::string> RecordZoneLines(std::int64_t unixMs,
     std::vector<std::string> lines;
     for (const auto& z : zones) {
         lines.push_back(text::Format(
-            "%lld zone 0x%02X.%d phase=%d program=%d step=%d temperature=%.4f phasems=%lld requests=%llu replies=%llu",
+            "%lld zone 0x%02X.%d phase=%d program=%d step=%d temperature=%.4f phasems=%lld requests=%llu "
+            "replies=%llu",
             static_cast<long long>(unixMs), z.address, z.zone, z.phase, z.program, z.step, z.temperature,
             static_cast<long long>(z.phaseMs), static_cast<unsigned long long>(z.requests),
             static_cast<unsigned long long>(z.replies)));
@@ -23,8 +24,8 @@ std::vector<std::string> RecordSectionLines(std::int64_t unixMs,
                                             const std::vector<Plant::SectionStatus>& sections) {
     std::vector<std::string> lines;
     for (const auto& s : sections) {
-        lines.push_back(text::Format("%lld section 0x%02X.%d temperature=%.4f", static_cast<long long>(unixMs),
-                                     s.address, s.section, s.temperature));
+        lines.push_back(text::Format("%lld section 0x%02X.%d temperature=%.4f",
+                                     static_cast<long long>(unixMs), s.address, s.section, s.temperature));
     }
     return lines;
 }

@@ -28,7 +28,9 @@ std::optional<long long> ParseHexOrDecimal(std::string_view text) {
 int IntegerIn(std::string_view text, long long low, long long high, const char* what) {
     const auto value = ParseHexOrDecimal(text);
     if (!value || *value < low || *value > high) {
-        throw Bad(std::string(what) + " must be " + std::to_string(low) + ".." + std::to_string(high) + ", not", text);
+        throw Bad(
+            std::string(what) + " must be " + std::to_string(low) + ".." + std::to_string(high) + ", not",
+            text);
     }
     return static_cast<int>(*value);
 }
@@ -36,7 +38,8 @@ int IntegerIn(std::string_view text, long long low, long long high, const char* 
 double DecimalIn(std::string_view text, double low, double high, const char* what) {
     const auto value = text::ParseDecimal(text);
     if (!value || !std::isfinite(*value) || *value < low || *value > high) {
-        throw Bad(std::string(what) + " must be a number from " + text::FormatShortest(low) + " to " + text::FormatShortest(high) + ", not",
+        throw Bad(std::string(what) + " must be a number from " + text::FormatShortest(low) + " to " +
+                      text::FormatShortest(high) + ", not",
                   text);
     }
     return *value;
@@ -89,12 +92,17 @@ void ApplyKey(ControllerSetup& setup, std::string_view key, std::string_view val
     } else if (key == "start") {
         const auto [program, step] = SplitAt(value, '/');
         if (step.empty()) throw Bad("start must be PROGRAM/STEP, not", value);
-        setup.start = std::pair{IntegerIn(program, 1, 255, "start program"), IntegerIn(step, 1, 255, "start step")};
+        setup.start =
+            std::pair{IntegerIn(program, 1, 255, "start program"), IntegerIn(step, 1, 255, "start step")};
     } else if (key == "error") {
         setup.error = IntegerIn(value, 0, 255, "error");
     } else if (key == "fault") {
         const auto fault = ParseFault(value);
-        if (!fault) throw Bad("fault must be none, silent, every:N, badcrc, badlength, late, late:N, behind, behind:N, echo, wrongtype or wrongversion, not", value);
+        if (!fault)
+            throw Bad(
+                "fault must be none, silent, every:N, badcrc, badlength, late, late:N, behind, behind:N, "
+                "echo, wrongtype or wrongversion, not",
+                value);
         setup.fault = *fault;
     } else if (key == "encoding") {
         setup.encoding = EncodingOrThrow(value);
@@ -143,23 +151,26 @@ ProgramSetup ParseProgramSpec(std::string_view spec) {
     for (const std::string_view step : Split(parts[2], '+')) {
         const auto values = Split(step, '/');
         if (values.size() != 3) throw Bad("step must be SETPOINT/HOLD/RATE, not", step);
-        setup.steps.push_back(StepSpec{IntegerIn(values[0], 0, 2000, "set point"), IntegerIn(values[1], 0, 65535, "hold"),
+        setup.steps.push_back(StepSpec{IntegerIn(values[0], 0, 2000, "set point"),
+                                       IntegerIn(values[1], 0, 65535, "hold"),
                                        DecimalIn(values[2], 0.0, 6553.5, "rate")});
     }
     return setup;
 }
 
-void BuildPlant(Plant& plant, const std::vector<ControllerSetup>& controllers, const std::vector<ProgramSetup>& programs) {
+void BuildPlant(Plant& plant, const std::vector<ControllerSetup>& controllers,
+                const std::vector<ProgramSetup>& programs) {
     for (const ControllerSetup& c : controllers) {
         const bool direct = plant.Protocol() == LineProtocol::Direct;
         if (direct && (c.zones || c.sections || c.programs || c.steps || c.encoding)) {
-            throw std::invalid_argument("zones, sections, programs, steps and encoding apply to register controllers");
+            throw std::invalid_argument(
+                "zones, sections, programs, steps and encoding apply to register controllers");
         }
         if (direct) {
             plant.AddDirectController(c.address);
         } else {
-            plant.AddRegisterController(c.address, c.zones.value_or(1), c.sections.value_or(0), c.programs.value_or(16),
-                                        c.steps.value_or(16));
+            plant.AddRegisterController(c.address, c.zones.value_or(1), c.sections.value_or(0),
+                                        c.programs.value_or(16), c.steps.value_or(16));
         }
         if (c.type || c.version) {
             const Identity defaults = direct ? Identity{0x01, 0x23} : Identity{0x10, 0x20};
@@ -167,7 +178,8 @@ void BuildPlant(Plant& plant, const std::vector<ControllerSetup>& controllers, c
                               static_cast<std::uint8_t>(c.version.value_or(defaults.version)));
         }
         if (c.encoding) plant.SetTemperatureEncoding(c.address, *c.encoding);
-        for (int zone = 1; zone <= plant.ZoneCount(c.address); ++zone) plant.SetTemperature(c.address, zone, c.temperature);
+        for (int zone = 1; zone <= plant.ZoneCount(c.address); ++zone)
+            plant.SetTemperature(c.address, zone, c.temperature);
         plant.SetErrorCode(c.address, 1, c.error);
         plant.SetFault(c.address, c.fault);
     }

@@ -46,6 +46,7 @@ ControllerSetup ParseControllerSpec(std::string_view spec);
 ProgramSetup ParseProgramSpec(std::string_view spec);
 
 // Adds the controllers with their settings, loads the programs, then starts what is to run at launch.
-void BuildPlant(Plant& plant, const std::vector<ControllerSetup>& controllers, const std::vector<ProgramSetup>& programs);
+void BuildPlant(Plant& plant, const std::vector<ControllerSetup>& controllers,
+                const std::vector<ProgramSetup>& programs);
 
 }  // namespace plantsim

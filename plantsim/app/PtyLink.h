@@ -7,8 +7,9 @@
 namespace plantsim {
 
 class PtyLink final : public SimulatedLink {
-public:
-    PtyLink(Plant& plant, std::filesystem::path link, LineTiming timing) : line_(plant, std::move(link), timing) {}
+  public:
+    PtyLink(Plant& plant, std::filesystem::path link, LineTiming timing)
+        : line_(plant, std::move(link), timing) {}
 
     void Connect() override { line_.Connect(); }
     std::string Where() const override { return line_.Link().string(); }
@@ -22,7 +23,7 @@ public:
     void Unplug(Clock::time_point backAt) override { line_.Unplug(backAt); }
     std::uint32_t BaudRate() const override { return line_.BaudRate(); }
 
-private:
+  private:
     PtyLine line_;
 };
 

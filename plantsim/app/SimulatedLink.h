@@ -21,7 +21,7 @@ struct LinkEvent {
 };
 
 class SimulatedLink {
-public:
+  public:
     using Clock = std::chrono::steady_clock;
     virtual ~SimulatedLink() = default;
 

@@ -1,16 +1,16 @@
 #include "plantsim/app/Simulator.h"
 
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <memory>
 #include <optional>
-#include <poll.h>
 #include <string>
-#include <sys/prctl.h>
-#include <sys/signalfd.h>
-#include <unistd.h>
 
 #include "plantsim/app/ConsoleCommands.h"
 #include "plantsim/app/InputLines.h"
@@ -30,9 +30,10 @@ void Print(const std::string& line) {
     std::fflush(stdout);
 }
 
-// Stops the loop on SIGINT, SIGTERM (and SIGHUP, a closed terminal) through a descriptor instead of a handler.
+// Stops the loop on SIGINT, SIGTERM (and SIGHUP, a closed terminal) through a descriptor instead of a
+// handler.
 class SignalWatch final {
-public:
+  public:
     SignalWatch() {
         sigemptyset(&set_);
         sigaddset(&set_, SIGINT);
@@ -49,7 +50,7 @@ public:
     SignalWatch& operator=(const SignalWatch&) = delete;
     int Fd() const { return fd_; }
 
-private:
+  private:
     sigset_t set_{};
     int fd_ = -1;
 };
@@ -60,7 +61,8 @@ timespec Until(std::optional<Clock::time_point> deadline, Clock::time_point now)
     return timespec{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
 }
 
-std::optional<Clock::time_point> Sooner(std::optional<Clock::time_point> a, std::optional<Clock::time_point> b) {
+std::optional<Clock::time_point> Sooner(std::optional<Clock::time_point> a,
+                                        std::optional<Clock::time_point> b) {
     if (!a) return b;
     if (!b) return a;
     return *a < *b ? a : b;
@@ -72,10 +74,14 @@ std::int64_t UnixMs() {
 }
 
 class Simulator final {
-public:
+  public:
     Simulator(Plant& plant, const SimulatorSettings& settings, SimulatedLink& link)
-        : plant_(plant), settings_(settings), line_(link), physics_(settings.speed, Clock::now()),
-          start_(Clock::now()), script_(settings.script) {}
+        : plant_(plant),
+          settings_(settings),
+          line_(link),
+          physics_(settings.speed, Clock::now()),
+          start_(Clock::now()),
+          script_(settings.script) {}
 
     int Run() {
         if (signals_.Fd() < 0) {
@@ -98,9 +104,10 @@ public:
         return 0;
     }
 
-private:
+  private:
     void Turn() {
-        pollfd watch[3] = {{signals_.Fd(), POLLIN, 0}, {stdinOpen_ ? STDIN_FILENO : -1, POLLIN, 0}, {line_.Fd(), POLLIN, 0}};
+        pollfd watch[3] = {
+            {signals_.Fd(), POLLIN, 0}, {stdinOpen_ ? STDIN_FILENO : -1, POLLIN, 0}, {line_.Fd(), POLLIN, 0}};
         const auto scriptDue = script_.NextDue();
         const auto nextScript = scriptDue ? std::optional(start_ + *scriptDue) : std::nullopt;
         const auto lineDeadline = line_.NextDeadline();
@@ -163,7 +170,8 @@ private:
             line_.Unplug(now + *outcome.unplugFor);
             Record({RecordEventLine(UnixMs(), "line unplugged")});
         }
-        if (outcome.lineRate) outcome.lines.insert(outcome.lines.begin(), "line rate=" + std::to_string(line_.BaudRate()));
+        if (outcome.lineRate)
+            outcome.lines.insert(outcome.lines.begin(), "line rate=" + std::to_string(line_.BaudRate()));
         if (outcome.quit) done_ = true;
         return outcome;
     }

@@ -41,23 +41,33 @@ int main(int argc, char** argv) {
     std::vector<std::string> systems;
     bool traceWrites = false;
     app.add_option("--link", link, "symlink through which clients reach the line (the pty slave)");
-    app.add_option("--protocol", protocol, "dorvi (direct commands), register, or opcua (register controllers behind an OPC UA server)")
+    app.add_option(
+           "--protocol", protocol,
+           "dorvi (direct commands), register, or opcua (register controllers behind an OPC UA server)")
         ->check(CLI::IsMember({"dorvi", "register", "opcua"}));
     app.add_option("--endpoint", endpoint, "opcua: the server's endpoint (default opc.tcp://127.0.0.1:4840)");
-    app.add_option("--system", systems, "opcua: OPC system name of the next controller, in order; repeatable "
-                                        "(default System for the first, SystemN for the n-th)")
+    app.add_option("--system", systems,
+                   "opcua: OPC system name of the next controller, in order; repeatable "
+                   "(default System for the first, SystemN for the n-th)")
         ->allow_extra_args(false);
     app.add_flag("--trace-writes", traceWrites, "opcua: print every write a client makes");
     app.add_option("--controller", controllerSpecs,
-                   "ADDR[:key=value,...], keys type, version, zones, sections, programs, steps, temp, start=P/S, error, "
+                   "ADDR[:key=value,...], keys type, version, zones, sections, programs, steps, temp, "
+                   "start=P/S, error, "
                    "fault, encoding; repeatable (default: one controller at 0x01)")
         ->allow_extra_args(false);
-    app.add_option("--program", programSpecs, "ADDR[.ZONE]:P:SP/HOLD/RATE[+SP/HOLD/RATE...]; repeatable")->allow_extra_args(false);
-    app.add_option("--baud", baud, "delay replies by their time on a line at this rate (10 bits a byte)")->check(CLI::Range(1U, 4000000U));
-    app.add_option("--turnaround-ms", turnaroundMs, "controller turnaround (default 0, or 2 with --baud)")->check(CLI::Range(0.0, 10000.0));
-    app.add_option("--late-ms", lateMs, "extra delay of a late reply (default 1000)")->check(CLI::Range(0.0, 600000.0));
-    app.add_option("--speed", speed, "furnace time per wall time (default 1)")->check(CLI::Range(0.001, 1000000.0));
-    app.add_option("--status-interval", statusSeconds, "seconds between status lines, 0 = off (default 5)")->check(CLI::Range(0.0, 86400.0));
+    app.add_option("--program", programSpecs, "ADDR[.ZONE]:P:SP/HOLD/RATE[+SP/HOLD/RATE...]; repeatable")
+        ->allow_extra_args(false);
+    app.add_option("--baud", baud, "delay replies by their time on a line at this rate (10 bits a byte)")
+        ->check(CLI::Range(1U, 4000000U));
+    app.add_option("--turnaround-ms", turnaroundMs, "controller turnaround (default 0, or 2 with --baud)")
+        ->check(CLI::Range(0.0, 10000.0));
+    app.add_option("--late-ms", lateMs, "extra delay of a late reply (default 1000)")
+        ->check(CLI::Range(0.0, 600000.0));
+    app.add_option("--speed", speed, "furnace time per wall time (default 1)")
+        ->check(CLI::Range(0.001, 1000000.0));
+    app.add_option("--status-interval", statusSeconds, "seconds between status lines, 0 = off (default 5)")
+        ->check(CLI::Range(0.0, 86400.0));
     app.set_version_flag("--version", "plantsim " + version::FileVersion(), "print the version and exit");
     app.add_option("--script", scriptFile, "run console commands at their times: lines \"SECONDS COMMAND\"")
         ->check(CLI::ExistingFile);
@@ -84,7 +94,8 @@ int main(int argc, char** argv) {
         return kBadArguments;
     }
 
-    const auto lineProtocol = protocol == "dorvi" ? plantsim::LineProtocol::Direct : plantsim::LineProtocol::Register;
+    const auto lineProtocol =
+        protocol == "dorvi" ? plantsim::LineProtocol::Direct : plantsim::LineProtocol::Register;
     plantsim::Plant plant(lineProtocol);
     std::vector<plantsim::opcua::OpcSystem> opcSystems;
     try {

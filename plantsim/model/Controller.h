@@ -16,7 +16,7 @@ namespace plantsim {
 using Payload = std::vector<std::uint8_t>;
 
 class Controller {
-public:
+  public:
     Controller(std::uint8_t address, Identity identity, std::vector<FurnaceZone> zones);
     virtual ~Controller() = default;
     Controller(const Controller&) = delete;
@@ -41,12 +41,12 @@ public:
     virtual std::vector<double> SectionTemperatures() const { return {}; }
     void Advance(std::chrono::milliseconds elapsed);
 
-protected:
+  protected:
     virtual std::optional<Payload> AnswerCommand(std::span<const std::uint8_t> request) = 0;
     // The identity reported under the wrong-type and wrong-version faults: values the PC does not accept.
     virtual Identity Unrecognised() const = 0;
 
-private:
+  private:
     std::uint8_t address_;
     Identity identity_;
     std::vector<FurnaceZone> zones_;

@@ -8,9 +8,17 @@
 namespace plantsim {
 namespace {
 
-enum Command : std::uint8_t { kReadState = 0x10, kStop = 0x20, kStart = 0x30, kReadStep = 0x40, kWriteStep = 0x50 };
+enum Command : std::uint8_t {
+    kReadState = 0x10,
+    kStop = 0x20,
+    kStart = 0x30,
+    kReadStep = 0x40,
+    kWriteStep = 0x50
+};
 
-std::uint16_t ToU16(double value) { return static_cast<std::uint16_t>(std::clamp(std::lround(value), 0L, 65535L)); }
+std::uint16_t ToU16(double value) {
+    return static_cast<std::uint16_t>(std::clamp(std::lround(value), 0L, 65535L));
+}
 
 }  // namespace
 
@@ -20,32 +28,32 @@ DirectController::DirectController(std::uint8_t address, Identity identity, doub
 std::optional<Payload> DirectController::AnswerCommand(std::span<const std::uint8_t> request) {
     if (request.empty()) return std::nullopt;
     switch (request[0]) {
-    case kReadState:
-        if (request.size() == 1) return State();
-        break;
-    case kReadStep:
-        if (request.size() == 3) return ReadStep(request[1], request[2]);
-        break;
-    case kWriteStep:
-        if (request.size() == 9) {
-            WriteStep(request[1], request[2], request.subspan(3));
-            return Payload{kWriteStep, request[1], request[2]};
-        }
-        break;
-    case kStart:
-        if (request.size() == 3) {
-            Start(1, request[1], request[2]);
-            return Payload{kStart, request[1], request[2]};
-        }
-        break;
-    case kStop:
-        if (request.size() == 1) {
-            Zone(1).Stop();
-            return Payload{kStop};
-        }
-        break;
-    default:
-        break;
+        case kReadState:
+            if (request.size() == 1) return State();
+            break;
+        case kReadStep:
+            if (request.size() == 3) return ReadStep(request[1], request[2]);
+            break;
+        case kWriteStep:
+            if (request.size() == 9) {
+                WriteStep(request[1], request[2], request.subspan(3));
+                return Payload{kWriteStep, request[1], request[2]};
+            }
+            break;
+        case kStart:
+            if (request.size() == 3) {
+                Start(1, request[1], request[2]);
+                return Payload{kStart, request[1], request[2]};
+            }
+            break;
+        case kStop:
+            if (request.size() == 1) {
+                Zone(1).Stop();
+                return Payload{kStop};
+            }
+            break;
+        default:
+            break;
     }
     return std::nullopt;
 }
@@ -79,7 +87,8 @@ Payload DirectController::ReadStep(int program, int step) const {
 
 void DirectController::WriteStep(int program, int step, std::span<const std::uint8_t> values) {
     Zone(1).SetStep(program, step,
-                    ProgramStep{static_cast<double>(le::GetU16(values)), static_cast<double>(le::GetU16(values.subspan(2))),
+                    ProgramStep{static_cast<double>(le::GetU16(values)),
+                                static_cast<double>(le::GetU16(values.subspan(2))),
                                 le::GetU16(values.subspan(4)) / 10.0});
 }
 

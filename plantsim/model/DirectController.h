@@ -11,12 +11,12 @@ inline constexpr int kDirectPrograms = 16;
 inline constexpr int kDirectSteps = 16;
 
 class DirectController final : public Controller {
-public:
+  public:
     DirectController(std::uint8_t address, Identity identity, double temperature);
 
     LineProtocol Protocol() const override { return LineProtocol::Direct; }
 
-private:
+  private:
     std::optional<Payload> AnswerCommand(std::span<const std::uint8_t> request) override;
     Identity Unrecognised() const override { return {0x02, 0x24}; }
 

@@ -17,7 +17,8 @@ bool FurnaceZone::HasStep(int program, int step) const {
 }
 
 std::size_t FurnaceZone::Index(int program, int step) const {
-    return static_cast<std::size_t>(program - 1) * static_cast<std::size_t>(stepCount_) + static_cast<std::size_t>(step - 1);
+    return static_cast<std::size_t>(program - 1) * static_cast<std::size_t>(stepCount_) +
+           static_cast<std::size_t>(step - 1);
 }
 
 ProgramStep FurnaceZone::Step(int program, int step) const {
@@ -26,7 +27,9 @@ ProgramStep FurnaceZone::Step(int program, int step) const {
 
 void FurnaceZone::SetStep(int program, int step, const ProgramStep& value) {
     if (!HasStep(program, step)) return;
-    if (!std::isfinite(value.setpoint) || !std::isfinite(value.holdMinutes) || !std::isfinite(value.ratePerMinute)) return;
+    if (!std::isfinite(value.setpoint) || !std::isfinite(value.holdMinutes) ||
+        !std::isfinite(value.ratePerMinute))
+        return;
     // Values from the line are bounded to what a furnace can do, so that every time computed from them fits.
     steps_[Index(program, step)] = ProgramStep{std::clamp(value.setpoint, -1.0, kMaxTemperature),
                                                std::clamp(value.holdMinutes, 0.0, kMaxHoldMinutes),
@@ -40,7 +43,9 @@ void FurnaceZone::Start(int program, int step) {
     EnterStep(step);
 }
 
-void FurnaceZone::Stop() { EnterPhase(Phase::Waiting); }
+void FurnaceZone::Stop() {
+    EnterPhase(Phase::Waiting);
+}
 
 void FurnaceZone::SetError(int code) {
     error_ = code;
@@ -54,7 +59,9 @@ void FurnaceZone::SetTemperature(double celsius) {
     if (phase_ == Phase::Heating || phase_ == Phase::Cooling) EnterStep(step_);
 }
 
-double FurnaceZone::CurrentSetpoint() const { return Running() ? Step(program_, step_).setpoint : 0.0; }
+double FurnaceZone::CurrentSetpoint() const {
+    return Running() ? Step(program_, step_).setpoint : 0.0;
+}
 
 void FurnaceZone::EnterPhase(Phase phase) {
     phase_ = phase;
@@ -62,7 +69,8 @@ void FurnaceZone::EnterPhase(Phase phase) {
 }
 
 void FurnaceZone::EnterStep(int step) {
-    // Zero-length steps (already at the set point, no hold) pass at once; the loop is bounded by the step count.
+    // Zero-length steps (already at the set point, no hold) pass at once; the loop is bounded by the step
+    // count.
     for (int s = step; s <= stepCount_; ++s) {
         const ProgramStep next = Step(program_, s);
         if (next.Empty()) break;
@@ -75,7 +83,9 @@ void FurnaceZone::EnterStep(int step) {
     EnterPhase(Phase::Waiting);
 }
 
-void FurnaceZone::FinishStep() { EnterStep(step_ + 1); }
+void FurnaceZone::FinishStep() {
+    EnterStep(step_ + 1);
+}
 
 double FurnaceZone::RampRate() const {
     const double rate = Step(program_, step_).ratePerMinute;

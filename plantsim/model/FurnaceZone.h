@@ -24,15 +24,17 @@ enum class Phase : std::uint8_t { Waiting = 0x00, Heating = 0x20, Cooling = 0x30
 // One step as the controller stores it. A step is empty when its set point is negative (the register
 // protocol writes -1) or when all three values are zero (the direct protocol's blank record).
 struct ProgramStep {
-    double setpoint = -1.0;   // °C
+    double setpoint = -1.0;  // °C
     double holdMinutes = 0.0;
     double ratePerMinute = 0.0;
 
-    bool Empty() const { return setpoint < 0.0 || (setpoint == 0.0 && holdMinutes == 0.0 && ratePerMinute == 0.0); }
+    bool Empty() const {
+        return setpoint < 0.0 || (setpoint == 0.0 && holdMinutes == 0.0 && ratePerMinute == 0.0);
+    }
 };
 
 class FurnaceZone final {
-public:
+  public:
     FurnaceZone(int programs, int steps, double temperature);
 
     int ProgramCount() const { return programCount_; }
@@ -61,7 +63,7 @@ public:
     int Error() const { return error_; }
     bool Running() const { return phase_ != Phase::Waiting; }
 
-private:
+  private:
     std::size_t Index(int program, int step) const;
     void EnterStep(int step);
     void EnterPhase(Phase phase);

@@ -69,7 +69,11 @@ void InProcessChannel::PurgeInput() {
     late_.clear();
 }
 
-serial::IoResult InProcessChannel::SetDtr(bool) { return Usable(); }
-serial::IoResult InProcessChannel::SetRts(bool) { return Usable(); }
+serial::IoResult InProcessChannel::SetDtr(bool) {
+    return Usable();
+}
+serial::IoResult InProcessChannel::SetRts(bool) {
+    return Usable();
+}
 
 }  // namespace plantsim

@@ -19,7 +19,7 @@
 namespace plantsim {
 
 class InProcessChannel final : public serial::SerialChannel {
-public:
+  public:
     explicit InProcessChannel(Plant& plant);
     InProcessChannel(const InProcessChannel&) = delete;
     InProcessChannel& operator=(const InProcessChannel&) = delete;
@@ -40,7 +40,7 @@ public:
     serial::IoResult SetDtr(bool on) override;
     serial::IoResult SetRts(bool on) override;
 
-private:
+  private:
     serial::IoResult Usable() const;
 
     Plant& plant_;

@@ -14,10 +14,13 @@ inline void PutU16(std::vector<std::uint8_t>& out, std::uint16_t value) {
 }
 
 inline void PutU32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>((value >> shift) & 0xFF));
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(static_cast<std::uint8_t>((value >> shift) & 0xFF));
 }
 
-inline void PutFloat(std::vector<std::uint8_t>& out, float value) { PutU32(out, std::bit_cast<std::uint32_t>(value)); }
+inline void PutFloat(std::vector<std::uint8_t>& out, float value) {
+    PutU32(out, std::bit_cast<std::uint32_t>(value));
+}
 
 // `bytes` must hold at least 2 (U16) or 4 (U32, Float) bytes.
 inline std::uint16_t GetU16(std::span<const std::uint8_t> bytes) {
@@ -29,6 +32,8 @@ inline std::uint32_t GetU32(std::span<const std::uint8_t> bytes) {
            (static_cast<std::uint32_t>(bytes[2]) << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
 }
 
-inline float GetFloat(std::span<const std::uint8_t> bytes) { return std::bit_cast<float>(GetU32(bytes)); }
+inline float GetFloat(std::span<const std::uint8_t> bytes) {
+    return std::bit_cast<float>(GetU32(bytes));
+}
 
 }  // namespace plantsim::le

@@ -14,7 +14,9 @@ namespace {
 constexpr double kInitialTemperature = 20.0;
 constexpr Identity kRegisterIdentity{0x10, 0x20};
 
-std::string AddressText(std::uint8_t address) { return text::Format("0x%02X", address); }
+std::string AddressText(std::uint8_t address) {
+    return text::Format("0x%02X", address);
+}
 
 }  // namespace
 
@@ -27,7 +29,8 @@ void Plant::Add(std::unique_ptr<Controller> controller) {
     if ((address & frame::kReplyBit) != 0) throw std::invalid_argument("address must be 0x00..0x7F");
     if (controller->Protocol() != protocol_) throw std::invalid_argument("controller of the other protocol");
     std::lock_guard lock(mutex_);
-    if (stations_.count(address) != 0) throw std::invalid_argument("address " + AddressText(address) + " is taken");
+    if (stations_.count(address) != 0)
+        throw std::invalid_argument("address " + AddressText(address) + " is taken");
     stations_[address].controller = std::move(controller);
 }
 
@@ -36,8 +39,8 @@ void Plant::AddDirectController(std::uint8_t address, std::uint8_t type, std::ui
 }
 
 void Plant::AddRegisterController(std::uint8_t address, int zones, int sections, int programs, int steps) {
-    Add(std::make_unique<RegisterController>(address, kRegisterIdentity, RegisterLayout{zones, sections, programs, steps},
-                                             kInitialTemperature));
+    Add(std::make_unique<RegisterController>(
+        address, kRegisterIdentity, RegisterLayout{zones, sections, programs, steps}, kInitialTemperature));
 }
 
 Plant::Station& Plant::Find(std::uint8_t address) {
@@ -48,7 +51,8 @@ Plant::Station& Plant::Find(std::uint8_t address) {
 
 FurnaceZone& Plant::ZoneOf(std::uint8_t address, int zone) {
     Controller& controller = *Find(address).controller;
-    if (!controller.HasZone(zone)) throw std::invalid_argument(text::Format("no zone %d at %s", zone, AddressText(address).c_str()));
+    if (!controller.HasZone(zone))
+        throw std::invalid_argument(text::Format("no zone %d at %s", zone, AddressText(address).c_str()));
     return controller.Zone(zone);
 }
 
@@ -67,7 +71,8 @@ void Plant::SetTemperatureEncoding(std::uint8_t address, TemperatureEncoding enc
 void Plant::SetProgram(std::uint8_t address, int zone, int program, const std::vector<StepSpec>& steps) {
     std::lock_guard lock(mutex_);
     FurnaceZone& target = ZoneOf(address, zone);
-    if (program < 1 || program > target.ProgramCount()) throw std::invalid_argument(text::Format("no program %d", program));
+    if (program < 1 || program > target.ProgramCount())
+        throw std::invalid_argument(text::Format("no program %d", program));
     if (steps.size() > static_cast<std::size_t>(target.StepCount())) {
         throw std::invalid_argument(text::Format("more than %d steps", target.StepCount()));
     }
@@ -75,7 +80,8 @@ void Plant::SetProgram(std::uint8_t address, int zone, int program, const std::v
         const auto index = static_cast<std::size_t>(s - 1);
         target.SetStep(program, s,
                        index < steps.size() ? ProgramStep{static_cast<double>(steps[index].setpoint),
-                                                          static_cast<double>(steps[index].holdMinutes), steps[index].ratePerMinute}
+                                                          static_cast<double>(steps[index].holdMinutes),
+                                                          steps[index].ratePerMinute}
                                             : ProgramStep{});
     }
 }
@@ -91,7 +97,8 @@ bool Plant::HasProgramStep(std::uint8_t address, int zone, int program, int step
     const auto found = stations_.find(address);
     if (found == stations_.end()) throw std::invalid_argument("no controller at " + AddressText(address));
     const Controller& controller = *found->second.controller;
-    if (!controller.HasZone(zone)) throw std::invalid_argument(text::Format("no zone %d at %s", zone, AddressText(address).c_str()));
+    if (!controller.HasZone(zone))
+        throw std::invalid_argument(text::Format("no zone %d at %s", zone, AddressText(address).c_str()));
     const FurnaceZone& target = controller.Zone(zone);
     return target.HasStep(program, step) && !target.Step(program, step).Empty();
 }
@@ -143,7 +150,8 @@ Plant::Reply Plant::Handle(std::span<const std::uint8_t> request) {
     ++station.faultCount;
     const Fault fault = EffectiveFault(station);
     if (fault.kind == FaultKind::Silent) return {};
-    if (fault.kind == FaultKind::EveryNth && fault.n > 1 && station.faultCount % static_cast<std::uint64_t>(fault.n) != 0) {
+    if (fault.kind == FaultKind::EveryNth && fault.n > 1 &&
+        station.faultCount % static_cast<std::uint64_t>(fault.n) != 0) {
         return {};
     }
     Reply reply;
@@ -175,9 +183,10 @@ std::vector<Plant::ControllerStatus> Plant::Status() const {
         const Controller& controller = *station.controller;
         for (int z = 1; z <= controller.ZoneCount(); ++z) {
             const FurnaceZone& zone = controller.Zone(z);
-            result.push_back(ControllerStatus{address, z, zone.Temperature(), zone.Program(), zone.StepNumber(),
-                                              static_cast<int>(zone.CurrentPhase()), zone.Error(), station.requests,
-                                              station.replies, zone.PhaseMilliseconds()});
+            result.push_back(ControllerStatus{address, z, zone.Temperature(), zone.Program(),
+                                              zone.StepNumber(), static_cast<int>(zone.CurrentPhase()),
+                                              zone.Error(), station.requests, station.replies,
+                                              zone.PhaseMilliseconds()});
         }
     }
     return result;
@@ -208,10 +217,15 @@ int Plant::ZoneCount(std::uint8_t address) const {
 
 std::optional<Fault> ParseFault(std::string_view text) {
     static constexpr std::pair<std::string_view, FaultKind> kNames[] = {
-        {"none", FaultKind::None},           {"silent", FaultKind::Silent},   {"badcrc", FaultKind::BadChecksum},
-        {"badlength", FaultKind::BadLength}, {"late", FaultKind::Late},       {"behind", FaultKind::Behind},
+        {"none", FaultKind::None},
+        {"silent", FaultKind::Silent},
+        {"badcrc", FaultKind::BadChecksum},
+        {"badlength", FaultKind::BadLength},
+        {"late", FaultKind::Late},
+        {"behind", FaultKind::Behind},
         {"echo", FaultKind::Echo},
-        {"wrongtype", FaultKind::WrongType}, {"wrongversion", FaultKind::WrongVersion},
+        {"wrongtype", FaultKind::WrongType},
+        {"wrongversion", FaultKind::WrongVersion},
     };
     for (const auto& [name, kind] : kNames) {
         if (text == name) return Fault{kind, 0};
@@ -228,16 +242,26 @@ std::optional<Fault> ParseFault(std::string_view text) {
 
 std::string FaultName(const Fault& fault) {
     switch (fault.kind) {
-    case FaultKind::None: return "none";
-    case FaultKind::Silent: return "silent";
-    case FaultKind::EveryNth: return text::Format("every:%d", fault.n);
-    case FaultKind::BadChecksum: return "badcrc";
-    case FaultKind::BadLength: return "badlength";
-    case FaultKind::Late: return fault.n > 1 ? text::Format("late:%d", fault.n) : "late";
-    case FaultKind::Behind: return fault.n > 1 ? text::Format("behind:%d", fault.n) : "behind";
-    case FaultKind::Echo: return "echo";
-    case FaultKind::WrongType: return "wrongtype";
-    case FaultKind::WrongVersion: return "wrongversion";
+        case FaultKind::None:
+            return "none";
+        case FaultKind::Silent:
+            return "silent";
+        case FaultKind::EveryNth:
+            return text::Format("every:%d", fault.n);
+        case FaultKind::BadChecksum:
+            return "badcrc";
+        case FaultKind::BadLength:
+            return "badlength";
+        case FaultKind::Late:
+            return fault.n > 1 ? text::Format("late:%d", fault.n) : "late";
+        case FaultKind::Behind:
+            return fault.n > 1 ? text::Format("behind:%d", fault.n) : "behind";
+        case FaultKind::Echo:
+            return "echo";
+        case FaultKind::WrongType:
+            return "wrongtype";
+        case FaultKind::WrongVersion:
+            return "wrongversion";
     }
     return "none";
 }

@@ -27,7 +27,7 @@
 namespace plantsim {
 
 class Plant final {
-public:
+  public:
     explicit Plant(LineProtocol protocol);
     ~Plant();
     Plant(const Plant&) = delete;
@@ -38,7 +38,8 @@ public:
     // Direct controllers: type/version default 1 / 0x23. Register controllers (identify default 0x10 / 0x20):
     // zones 1..4, sections 0..8, program and step counts 1..255. The furnace starts at `temperature` °C.
     void AddDirectController(std::uint8_t address, std::uint8_t type = 1, std::uint8_t version = 0x23);
-    void AddRegisterController(std::uint8_t address, int zones = 1, int sections = 0, int programs = 16, int steps = 16);
+    void AddRegisterController(std::uint8_t address, int zones = 1, int sections = 0, int programs = 16,
+                               int steps = 16);
     void SetIdentity(std::uint8_t address, std::uint8_t type, std::uint8_t version);
     void SetTemperatureEncoding(std::uint8_t address, TemperatureEncoding encoding);  // register controllers
 
@@ -50,8 +51,8 @@ public:
     void Stop(std::uint8_t address, int zone);
     void SetErrorCode(std::uint8_t address, int zone, int code);  // non-zero stops the program
     void SetTemperature(std::uint8_t address, int zone, double celsius);
-    void SetFault(std::uint8_t address, Fault fault);  // per controller
-    void SetLineFault(Fault fault);                     // every controller; wins over a controller's own
+    void SetFault(std::uint8_t address, Fault fault);     // per controller
+    void SetLineFault(Fault fault);                       // every controller; wins over a controller's own
     void Advance(std::chrono::milliseconds virtualTime);  // furnace physics
 
     // One request as raw bytes from the line; returns the reply bytes (empty: no reply) and whether it is
@@ -85,13 +86,14 @@ public:
     bool HasController(std::uint8_t address) const;
     int ZoneCount(std::uint8_t address) const;
 
-private:
+  private:
     struct Station {
         std::unique_ptr<Controller> controller;
         Fault fault;
         std::uint64_t requests = 0;
         std::uint64_t replies = 0;
-        std::uint64_t faultCount = 0;  // requests since the fault in force was set, for every:N, late:N, behind:N
+        std::uint64_t faultCount =
+            0;  // requests since the fault in force was set, for every:N, late:N, behind:N
     };
 
     Station& Find(std::uint8_t address);

@@ -7,7 +7,18 @@ namespace plantsim {
 
 enum class LineProtocol { Direct, Register };  // "dorvi", "register"
 
-enum class FaultKind { None, Silent, EveryNth, BadChecksum, BadLength, Late, Behind, Echo, WrongType, WrongVersion };
+enum class FaultKind {
+    None,
+    Silent,
+    EveryNth,
+    BadChecksum,
+    BadLength,
+    Late,
+    Behind,
+    Echo,
+    WrongType,
+    WrongVersion
+};
 
 struct Fault {
     FaultKind kind = FaultKind::None;

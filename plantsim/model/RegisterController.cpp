@@ -38,7 +38,8 @@ constexpr int kSectionBase = 0x99;
 
 std::vector<FurnaceZone> MakeZones(const RegisterLayout& layout, double temperature) {
     if (layout.zones < 1 || layout.zones > kMaxZones) throw std::invalid_argument("zones must be 1..4");
-    if (layout.sections < 0 || layout.sections > kMaxSections) throw std::invalid_argument("sections must be 0..8");
+    if (layout.sections < 0 || layout.sections > kMaxSections)
+        throw std::invalid_argument("sections must be 0..8");
     if (layout.programs < 1 || layout.programs > 255) throw std::invalid_argument("programs must be 1..255");
     if (layout.steps < 1 || layout.steps > 255) throw std::invalid_argument("steps must be 1..255");
     return std::vector<FurnaceZone>(static_cast<std::size_t>(layout.zones),
@@ -47,10 +48,14 @@ std::vector<FurnaceZone> MakeZones(const RegisterLayout& layout, double temperat
 
 std::uint16_t StateCode(Phase phase) {
     switch (phase) {
-    case Phase::Heating: return 1;
-    case Phase::Cooling: return 2;
-    case Phase::Hold: return 3;
-    case Phase::Waiting: break;
+        case Phase::Heating:
+            return 1;
+        case Phase::Cooling:
+            return 2;
+        case Phase::Hold:
+            return 3;
+        case Phase::Waiting:
+            break;
     }
     return 0;
 }
@@ -71,7 +76,8 @@ std::optional<PairRegister> PairOf(std::uint8_t reg, int base, int count) {
 
 }  // namespace
 
-RegisterController::RegisterController(std::uint8_t address, Identity identity, RegisterLayout layout, double temperature)
+RegisterController::RegisterController(std::uint8_t address, Identity identity, RegisterLayout layout,
+                                       double temperature)
     : Controller(address, identity, MakeZones(layout, temperature)),
       sections_(layout.sections),
       selections_(static_cast<std::size_t>(layout.zones)) {}
@@ -88,17 +94,21 @@ double RegisterController::SectionTemperature(int section) const {
     return Zone(zone).Temperature() + 1.5 * section;
 }
 
-double RegisterController::SectionProtectiveTemperature(int section) const { return SectionTemperature(section) + 20.0; }
+double RegisterController::SectionProtectiveTemperature(int section) const {
+    return SectionTemperature(section) + 20.0;
+}
 
 std::vector<double> RegisterController::SectionTemperatures() const {
     std::vector<double> temperatures;
-    for (int section = 1; section <= sections_; ++section) temperatures.push_back(SectionTemperature(section));
+    for (int section = 1; section <= sections_; ++section)
+        temperatures.push_back(SectionTemperature(section));
     return temperatures;
 }
 
 std::optional<Payload> RegisterController::AnswerCommand(std::span<const std::uint8_t> request) {
     if (request.size() == 2 && request[0] == kRead) return Read(request[1]);
-    if ((request.size() == 4 || request.size() == 6) && request[0] == kWrite) return Write(request[1], request.subspan(2));
+    if ((request.size() == 4 || request.size() == 6) && request[0] == kWrite)
+        return Write(request[1], request.subspan(2));
     return std::nullopt;
 }
 
@@ -119,7 +129,8 @@ std::optional<Payload> RegisterController::Read(std::uint8_t reg) const {
 }
 
 std::optional<Payload> RegisterController::Write(std::uint8_t reg, std::span<const std::uint8_t> value) {
-    const bool done = value.size() == 2 ? WriteU16(reg, le::GetU16(value)) : WriteFloat(reg, le::GetFloat(value));
+    const bool done =
+        value.size() == 2 ? WriteU16(reg, le::GetU16(value)) : WriteFloat(reg, le::GetFloat(value));
     if (!done) return std::nullopt;
     return Payload{kWrite, reg};
 }
@@ -128,17 +139,28 @@ std::optional<std::uint16_t> RegisterController::ReadU16(std::uint8_t reg) const
     const FurnaceZone& zone = Selected();
     const bool running = zone.Running();
     switch (reg) {
-    case kOwnerTag: return ownerTag_;
-    case kZoneNumber: return static_cast<std::uint16_t>(selectedZone_);
-    case kStateCode: return StateCode(zone.CurrentPhase());
-    case kErrorCode: return static_cast<std::uint16_t>(zone.Error());
-    case kProgramCount: return static_cast<std::uint16_t>(zone.ProgramCount());
-    case kStepCount: return static_cast<std::uint16_t>(zone.StepCount());
-    case kRunProgram: return static_cast<std::uint16_t>(running ? zone.Program() : Choice().startProgram);
-    case kRunStep: return static_cast<std::uint16_t>(running ? zone.StepNumber() : Choice().startStep);
-    case kAccessProgram: return static_cast<std::uint16_t>(Choice().accessProgram);
-    case kAccessStep: return static_cast<std::uint16_t>(Choice().accessStep);
-    default: return std::nullopt;
+        case kOwnerTag:
+            return ownerTag_;
+        case kZoneNumber:
+            return static_cast<std::uint16_t>(selectedZone_);
+        case kStateCode:
+            return StateCode(zone.CurrentPhase());
+        case kErrorCode:
+            return static_cast<std::uint16_t>(zone.Error());
+        case kProgramCount:
+            return static_cast<std::uint16_t>(zone.ProgramCount());
+        case kStepCount:
+            return static_cast<std::uint16_t>(zone.StepCount());
+        case kRunProgram:
+            return static_cast<std::uint16_t>(running ? zone.Program() : Choice().startProgram);
+        case kRunStep:
+            return static_cast<std::uint16_t>(running ? zone.StepNumber() : Choice().startStep);
+        case kAccessProgram:
+            return static_cast<std::uint16_t>(Choice().accessProgram);
+        case kAccessStep:
+            return static_cast<std::uint16_t>(Choice().accessStep);
+        default:
+            return std::nullopt;
     }
 }
 
@@ -146,16 +168,22 @@ std::optional<float> RegisterController::ReadFloat(std::uint8_t reg) const {
     const FurnaceZone& zone = Selected();
     const ProgramStep step = zone.Step(Choice().accessProgram, Choice().accessStep);
     switch (reg) {
-    case kStateTime: return static_cast<float>(static_cast<double>(zone.PhaseMilliseconds()) / 60000.0);
-    case kStepSetpoint: return step.Empty() ? -1.0F : static_cast<float>(step.setpoint);
-    case kStepHold: return step.Empty() ? 0.0F : static_cast<float>(step.holdMinutes);
-    case kStepRate: return step.Empty() ? 0.0F : static_cast<float>(step.ratePerMinute);
-    default: return std::nullopt;
+        case kStateTime:
+            return static_cast<float>(static_cast<double>(zone.PhaseMilliseconds()) / 60000.0);
+        case kStepSetpoint:
+            return step.Empty() ? -1.0F : static_cast<float>(step.setpoint);
+        case kStepHold:
+            return step.Empty() ? 0.0F : static_cast<float>(step.holdMinutes);
+        case kStepRate:
+            return step.Empty() ? 0.0F : static_cast<float>(step.ratePerMinute);
+        default:
+            return std::nullopt;
     }
 }
 
 std::uint32_t RegisterController::TemperatureWord(double celsius, bool section) const {
-    const bool asFloat = encoding_ == TemperatureEncoding::Float || (encoding_ == TemperatureEncoding::Mixed && section);
+    const bool asFloat =
+        encoding_ == TemperatureEncoding::Float || (encoding_ == TemperatureEncoding::Mixed && section);
     if (asFloat) return std::bit_cast<std::uint32_t>(static_cast<float>(celsius));
     const long sixteenths = std::clamp(std::lround(celsius * 16.0), -32768L, 32767L);
     return static_cast<std::uint16_t>(static_cast<std::int16_t>(sixteenths));
@@ -168,7 +196,8 @@ std::optional<std::uint32_t> RegisterController::ReadTemperatureWord(std::uint8_
         return TemperatureWord(zone->second ? z.CurrentSetpoint() : z.Temperature(), false);
     }
     if (const auto section = PairOf(reg, kSectionBase, sections_)) {
-        return TemperatureWord(section->second ? SectionProtectiveTemperature(section->index) : SectionTemperature(section->index),
+        return TemperatureWord(section->second ? SectionProtectiveTemperature(section->index)
+                                               : SectionTemperature(section->index),
                                true);
     }
     return std::nullopt;
@@ -183,25 +212,36 @@ std::optional<std::string> RegisterController::ReadText(std::uint8_t reg) const 
 
 bool RegisterController::WriteU16(std::uint8_t reg, std::uint16_t value) {
     switch (reg) {
-    case kOwnerTag: ownerTag_ = value; return true;
-    case kZoneNumber:
-        if (!HasZone(value)) return false;
-        selectedZone_ = value;
-        return true;
-    case kStateCode:
-        if (value == 1) {
-            Selected().Start(Choice().startProgram, Choice().startStep);
-        } else if (value == 0) {
-            Selected().Stop();
-        } else {
+        case kOwnerTag:
+            ownerTag_ = value;
+            return true;
+        case kZoneNumber:
+            if (!HasZone(value)) return false;
+            selectedZone_ = value;
+            return true;
+        case kStateCode:
+            if (value == 1) {
+                Selected().Start(Choice().startProgram, Choice().startStep);
+            } else if (value == 0) {
+                Selected().Stop();
+            } else {
+                return false;
+            }
+            return true;
+        case kRunProgram:
+            Choice().startProgram = value;
+            return true;
+        case kRunStep:
+            Choice().startStep = value;
+            return true;
+        case kAccessProgram:
+            Choice().accessProgram = value;
+            return true;
+        case kAccessStep:
+            Choice().accessStep = value;
+            return true;
+        default:
             return false;
-        }
-        return true;
-    case kRunProgram: Choice().startProgram = value; return true;
-    case kRunStep: Choice().startStep = value; return true;
-    case kAccessProgram: Choice().accessProgram = value; return true;
-    case kAccessStep: Choice().accessStep = value; return true;
-    default: return false;
     }
 }
 
@@ -211,10 +251,17 @@ bool RegisterController::WriteFloat(std::uint8_t reg, float value) {
     const int stepNumber = Choice().accessStep;
     ProgramStep step = Selected().Step(program, stepNumber);
     switch (reg) {
-    case kStepSetpoint: step.setpoint = value; break;
-    case kStepHold: step.holdMinutes = value; break;
-    case kStepRate: step.ratePerMinute = value; break;
-    default: return false;
+        case kStepSetpoint:
+            step.setpoint = value;
+            break;
+        case kStepHold:
+            step.holdMinutes = value;
+            break;
+        case kStepRate:
+            step.ratePerMinute = value;
+            break;
+        default:
+            return false;
     }
     Selected().SetStep(program, stepNumber, step);
     return true;

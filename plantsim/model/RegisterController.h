@@ -26,7 +26,7 @@ struct RegisterLayout {
 };
 
 class RegisterController final : public Controller {
-public:
+  public:
     // zones 1..4, sections 0..8, programs and steps 1..255; throws std::invalid_argument otherwise.
     RegisterController(std::uint8_t address, Identity identity, RegisterLayout layout, double temperature);
 
@@ -37,7 +37,7 @@ public:
     double SectionProtectiveTemperature(int section) const;
     std::vector<double> SectionTemperatures() const override;
 
-private:
+  private:
     // Per work zone: what 0x22/0x23 chose for the next start and what 0x52/0x53 chose for program access.
     struct Selection {
         int startProgram = 1;

@@ -16,7 +16,7 @@ namespace plantsim {
 bool IsRequestFrame(std::span<const std::uint8_t> bytes);
 
 class RequestStream final {
-public:
+  public:
     using Frame = std::vector<std::uint8_t>;
 
     // Appends received bytes; the complete requests they finish are appended to `frames`, in order.
@@ -25,7 +25,7 @@ public:
     void Discard() { pending_.clear(); }
     bool HasPending() const { return !pending_.empty(); }
 
-private:
+  private:
     // The first offset after the start of `bytes` from which the rest is complete valid requests and
     // nothing else; 0 when there is none.
     static std::size_t WholeRequestsAhead(std::span<const std::uint8_t> bytes);

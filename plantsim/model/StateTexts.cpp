@@ -8,22 +8,32 @@ namespace plantsim {
 std::string StateText(Phase phase, int error) {
     if (error != 0) return "Авария";
     switch (phase) {
-    case Phase::Heating: return "Нагрев";
-    case Phase::Cooling: return "Охлаждение";
-    case Phase::Hold: return "Выдержка";
-    case Phase::Waiting: break;
+        case Phase::Heating:
+            return "Нагрев";
+        case Phase::Cooling:
+            return "Охлаждение";
+        case Phase::Hold:
+            return "Выдержка";
+        case Phase::Waiting:
+            break;
     }
     return "Ожидание";
 }
 
 std::string AlertText(int error) {
     switch (error) {
-    case 0: return {};
-    case 1: return "Обрыв термопары";
-    case 2: return "Открыта дверь";
-    case 3: return "Перегрев печи";
-    case 4: return "Нет питания нагревателей";
-    default: return text::Format("Авария, код %d", error);
+        case 0:
+            return {};
+        case 1:
+            return "Обрыв термопары";
+        case 2:
+            return "Открыта дверь";
+        case 3:
+            return "Перегрев печи";
+        case 4:
+            return "Нет питания нагревателей";
+        default:
+            return text::Format("Авария, код %d", error);
     }
 }
 

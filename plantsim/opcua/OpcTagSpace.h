@@ -45,7 +45,7 @@ struct OpcSystem {
 };
 
 class OpcTagSpace final {
-public:
+  public:
     // Throws std::invalid_argument for a duplicate or empty system name, a name with a "/" or a backslash,
     // or an address without a register controller.
     OpcTagSpace(Plant& plant, std::vector<OpcSystem> systems);
@@ -66,7 +66,7 @@ public:
     // False for an unknown item.
     bool SetBad(std::string_view itemId, bool bad);
 
-private:
+  private:
     std::optional<std::vector<std::uint8_t>> Exchange(std::uint8_t address,
                                                       const std::vector<std::uint8_t>& payload);
     bool IsBad(const std::string& itemId) const;

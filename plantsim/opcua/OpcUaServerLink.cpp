@@ -20,9 +20,12 @@ constexpr std::chrono::seconds kWriteTimeout{2};
 
 const char* TypeName(TagKind kind) {
     switch (kind) {
-        case TagKind::U16: return "UInt16";
-        case TagKind::Float: return "Float";
-        case TagKind::Text: return "String";
+        case TagKind::U16:
+            return "UInt16";
+        case TagKind::Float:
+            return "Float";
+        case TagKind::Text:
+            return "String";
     }
     return "";
 }
@@ -30,14 +33,16 @@ const char* TypeName(TagKind kind) {
 Json ValueJson(const std::optional<TagValue>& value) {
     if (!value) return nullptr;
     switch (value->kind) {
-        case TagKind::U16: return value->bits;
+        case TagKind::U16:
+            return value->bits;
         case TagKind::Float: {
             const double number = std::bit_cast<float>(value->bits);
             if (std::isnan(number)) return "NaN";
             if (std::isinf(number)) return number > 0 ? "Infinity" : "-Infinity";
             return number;
         }
-        case TagKind::Text: return value->text;
+        case TagKind::Text:
+            return value->text;
     }
     return nullptr;
 }
@@ -60,16 +65,20 @@ std::optional<TagValue> FromJson(TagKind kind, const Json& value) {
 
 std::string ValueText(const TagValue& value) {
     switch (value.kind) {
-        case TagKind::U16: return std::to_string(value.bits);
-        case TagKind::Float: return text::FormatShortest(std::bit_cast<float>(value.bits));
-        case TagKind::Text: return value.text;
+        case TagKind::U16:
+            return std::to_string(value.bits);
+        case TagKind::Float:
+            return text::FormatShortest(std::bit_cast<float>(value.bits));
+        case TagKind::Text:
+            return value.text;
     }
     return {};
 }
 
 std::filesystem::path DataFolder() {
     if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) return data;
-    if (const char* home = std::getenv("HOME"); home && *home) return std::filesystem::path(home) / ".local" / "share";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share";
     return std::filesystem::temp_directory_path();
 }
 
@@ -80,7 +89,8 @@ std::vector<std::string_view> Words(std::string_view line) {
         const auto start = line.find_first_not_of(" \t\r", at);
         if (start == std::string_view::npos) break;
         const auto end = line.find_first_of(" \t\r", start);
-        words.push_back(line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        words.push_back(
+            line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
         if (end == std::string_view::npos) break;
         at = end;
     }
@@ -96,10 +106,13 @@ CommandOutcome Answer(bool done, const std::string& error) {
 }  // namespace
 
 std::filesystem::path ServerScriptOf(const std::filesystem::path& executable) {
-    return (executable.parent_path() / ".." / "share" / "plantsim" / "opcua-server" / "server.js").lexically_normal();
+    return (executable.parent_path() / ".." / "share" / "plantsim" / "opcua-server" / "server.js")
+        .lexically_normal();
 }
 
-std::filesystem::path ServerPkiFolder() { return DataFolder() / "plantsim" / "opcua-pki"; }
+std::filesystem::path ServerPkiFolder() {
+    return DataFolder() / "plantsim" / "opcua-pki";
+}
 
 OpcUaServerLink::OpcUaServerLink(OpcTagSpace& tags, OpcUaServerSettings settings)
     : tags_(tags), settings_(std::move(settings)) {}
@@ -115,7 +128,8 @@ void OpcUaServerLink::Connect() {
         throw std::runtime_error("no OPC UA server at " + settings_.script.string() + " (run the bootstrap)");
     }
     process::ChildSpec spec;
-    spec.argv = {"node", settings_.script.string(), "--endpoint", settings_.endpoint, "--pki", settings_.pkiFolder.string()};
+    spec.argv = {"node",  settings_.script.string(),   "--endpoint", settings_.endpoint,
+                 "--pki", settings_.pkiFolder.string()};
     spec.setEnv = {{"NODEOPCUA_LOG_LEVEL", "3"}};
     spec.unsetEnv = {"DEBUG"};
     server_ = process::PipedChild::Start(spec);
@@ -123,7 +137,8 @@ void OpcUaServerLink::Connect() {
 
     Json tags = Json::array();
     for (const TagInfo& tag : tags_.Tags()) {
-        tags.push_back({{"id", tag.itemId}, {"type", TypeName(tag.kind)},
+        tags.push_back({{"id", tag.itemId},
+                        {"type", TypeName(tag.kind)},
                         {"access", (tag.readable ? 1 : 0) | (tag.writable ? 2 : 0)}});
     }
     Send(Json{{"op", "define"}, {"tags", tags}}.dump());
@@ -210,8 +225,8 @@ OpcUaServerLink::Values OpcUaServerLink::Changes(const std::string& system) {
     return changes;
 }
 
-void OpcUaServerLink::PushValues(std::string_view op, const Values& values, std::optional<std::uint64_t> writeId,
-                                 bool ok) {
+void OpcUaServerLink::PushValues(std::string_view op, const Values& values,
+                                 std::optional<std::uint64_t> writeId, bool ok) {
     Json message{{"op", op}};
     Json encoded = Json::object();
     for (const auto& [item, value] : values) encoded[item] = ValueJson(value);
@@ -272,7 +287,8 @@ std::optional<CommandOutcome> OpcUaServerLink::Command(std::string_view line) {
         const auto owner = text::ParseInteger(words[2]);
         if (!system) return Answer(false, "no system '" + std::string(words[1]) + "'");
         if (!owner || *owner < 0 || *owner > 0xFFFF) return Answer(false, "owner must be 0..65535");
-        const bool written = tags_.Write(*system + "/00_DEV_SystemTag", TagValue::U16(static_cast<std::uint16_t>(*owner)));
+        const bool written =
+            tags_.Write(*system + "/00_DEV_SystemTag", TagValue::U16(static_cast<std::uint16_t>(*owner)));
         PushValues("values", Changes(*system));  // clients see the claim at once, not at the next push
         return Answer(written, "the controller did not take it");
     }

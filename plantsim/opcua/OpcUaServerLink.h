@@ -37,7 +37,7 @@ std::filesystem::path ServerScriptOf(const std::filesystem::path& executable);
 std::filesystem::path ServerPkiFolder();
 
 class OpcUaServerLink final : public SimulatedLink {
-public:
+  public:
     static constexpr std::chrono::milliseconds kPushInterval{200};
 
     OpcUaServerLink(OpcTagSpace& tags, OpcUaServerSettings settings);
@@ -52,7 +52,7 @@ public:
     void Unplug(Clock::time_point backAt) override;
     std::optional<CommandOutcome> Command(std::string_view line) override;
 
-private:
+  private:
     using Values = std::map<std::string, std::optional<TagValue>>;
     struct HeldWrite {
         Clock::time_point due;

@@ -14,7 +14,8 @@ struct LineTiming {
 
     // Time from a complete request to its complete reply: both frames on the wire at 10 bits a byte
     // (start, 8 data, stop), plus the controller's turnaround.
-    std::chrono::microseconds ReplyDelay(std::size_t requestBytes, std::size_t replyBytes, bool lateReply) const {
+    std::chrono::microseconds ReplyDelay(std::size_t requestBytes, std::size_t replyBytes,
+                                         bool lateReply) const {
         std::chrono::microseconds delay = turnaround;
         if (baud > 0) {
             const auto bits = static_cast<std::uint64_t>(requestBytes + replyBytes) * 10U;

@@ -1,5 +1,8 @@
 #include "plantsim/pty/LinkClaim.h"
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -7,9 +10,6 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 namespace plantsim {
 namespace {
@@ -37,12 +37,14 @@ LinkClaim::LinkClaim(const std::filesystem::path& link) {
     socket_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (socket_ < 0) throw std::runtime_error(std::string("socket: ") + std::strerror(errno));
     char name[64];
-    const int length = std::snprintf(name, sizeof name, "furnace-plantsim-link-%016llx",
-                                     static_cast<unsigned long long>(Fingerprint(AbsoluteLink(link).string())));
+    const int length =
+        std::snprintf(name, sizeof name, "furnace-plantsim-link-%016llx",
+                      static_cast<unsigned long long>(Fingerprint(AbsoluteLink(link).string())));
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path + 1, name, static_cast<std::size_t>(length));  // sun_path[0] == 0: abstract
-    const auto size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + static_cast<std::size_t>(length));
+    const auto size =
+        static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + static_cast<std::size_t>(length));
     if (::bind(socket_, reinterpret_cast<const sockaddr*>(&address), size) == 0) return;
     const int error = errno;
     ::close(socket_);

@@ -10,14 +10,14 @@
 namespace plantsim {
 
 class LinkClaim final {
-public:
+  public:
     // Throws std::runtime_error("<link> is in use by another plantsim") when another process holds it.
     explicit LinkClaim(const std::filesystem::path& link);
     ~LinkClaim();
     LinkClaim(const LinkClaim&) = delete;
     LinkClaim& operator=(const LinkClaim&) = delete;
 
-private:
+  private:
     int socket_ = -1;
 };
 

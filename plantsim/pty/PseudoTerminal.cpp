@@ -2,19 +2,21 @@
 
 #include "common/frame/LinuxBaudRate.h"
 
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <stdexcept>
 #include <system_error>
-#include <termios.h>
-#include <unistd.h>
 
 namespace plantsim {
 namespace {
 
-std::runtime_error SystemError(const std::string& what) { return std::runtime_error(what + ": " + std::strerror(errno)); }
+std::runtime_error SystemError(const std::string& what) {
+    return std::runtime_error(what + ": " + std::strerror(errno));
+}
 
 void PointLinkAt(const std::filesystem::path& link, const std::string& target) {
     std::error_code error;
@@ -71,7 +73,9 @@ PseudoTerminal::~PseudoTerminal() {
     Release();
 }
 
-std::uint32_t PseudoTerminal::BaudRate() const { return serial::LinuxBaudRate(heldSlave_); }
+std::uint32_t PseudoTerminal::BaudRate() const {
+    return serial::LinuxBaudRate(heldSlave_);
+}
 
 void PseudoTerminal::Release() {
     if (heldSlave_ >= 0) ::close(heldSlave_);

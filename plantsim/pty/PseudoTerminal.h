@@ -11,7 +11,7 @@
 namespace plantsim {
 
 class PseudoTerminal final {
-public:
+  public:
     // Creates the pseudo-terminal in raw mode and points `link` at its slave (atomically; an existing
     // symlink is replaced: see LinkClaim for a link that another simulator serves). Throws
     // std::runtime_error when `link` is something other than a symlink or when the system refuses.
@@ -28,7 +28,7 @@ public:
     // The bit rate the client set on its end of the line; 0 when it cannot be read.
     std::uint32_t BaudRate() const;
 
-private:
+  private:
     void Release();
 
     std::filesystem::path link_;

@@ -1,7 +1,7 @@
 #include "plantsim/pty/PtyLine.h"
 
-#include <cerrno>
 #include <unistd.h>
+#include <cerrno>
 #include <utility>
 
 #include "plantsim/pty/RateMismatch.h"

@@ -23,7 +23,7 @@
 namespace plantsim {
 
 class PtyLine final {
-public:
+  public:
     using Clock = std::chrono::steady_clock;
     // A frame begun and then left unfinished this long is noise.
     static constexpr std::chrono::milliseconds kIdleDiscard{100};
@@ -55,7 +55,7 @@ public:
     // Sends due replies, drops stale partial frames, brings the cable back when due.
     Event OnTime(Clock::time_point now);
 
-private:
+  private:
     void Send(const std::vector<std::uint8_t>& sent);
 
     Plant& plant_;

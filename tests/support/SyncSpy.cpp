@@ -1,10 +1,10 @@
 #include "tests/support/SyncSpy.h"
 
-#include <cerrno>
 #include <dlfcn.h>
+#include <unistd.h>
+#include <cerrno>
 #include <mutex>
 #include <optional>
-#include <unistd.h>
 
 namespace testing_support {
 namespace {
@@ -111,7 +111,8 @@ extern "C" int close(int fd) {
     {
         auto& state = testing_support::State();
         std::lock_guard lock(state.mutex);
-        if (state.active && state.failClose && testing_support::Matches(state.failClose, testing_support::PathOf(fd))) {
+        if (state.active && state.failClose &&
+            testing_support::Matches(state.failClose, testing_support::PathOf(fd))) {
             error = state.failClose->error;
         }
     }

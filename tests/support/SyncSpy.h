@@ -11,12 +11,12 @@
 namespace testing_support {
 
 struct SyncCall {
-    std::string function;  // "fsync" or "fdatasync"
+    std::string function;        // "fsync" or "fdatasync"
     std::filesystem::path path;  // what the descriptor named at the time of the call
 };
 
 class SyncSpy {
-public:
+  public:
     SyncSpy();
     ~SyncSpy();
     SyncSpy(const SyncSpy&) = delete;

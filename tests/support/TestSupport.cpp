@@ -1,19 +1,19 @@
 #include "tests/support/TestSupport.h"
 
-#include <cerrno>
-#include <chrono>
-#include <csignal>
-#include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
-#include <poll.h>
-#include <stdexcept>
 #include <grp.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
 
 namespace testing_support {
 
@@ -25,11 +25,13 @@ TempDir::TempDir() {
 
 TempDir::~TempDir() {
     std::error_code ignored;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                 ignored);
     std::filesystem::remove_all(path_, ignored);
 }
 
-CurrentDirGuard::CurrentDirGuard(const std::filesystem::path& dir) : previous_(std::filesystem::current_path()) {
+CurrentDirGuard::CurrentDirGuard(const std::filesystem::path& dir)
+    : previous_(std::filesystem::current_path()) {
     std::filesystem::current_path(dir);
 }
 
@@ -40,7 +42,8 @@ CurrentDirGuard::~CurrentDirGuard() {
 
 PtyPair::PtyPair() {
     master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) throw std::runtime_error("no pty");
+    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0)
+        throw std::runtime_error("no pty");
     char name[128];
     if (::ptsname_r(master_, name, sizeof name) != 0) throw std::runtime_error("no ptsname");
     slavePath_ = name;
@@ -50,7 +53,9 @@ PtyPair::PtyPair() {
     ::tcsetattr(master_, TCSANOW, &raw);
 }
 
-PtyPair::~PtyPair() { CloseMaster(); }
+PtyPair::~PtyPair() {
+    CloseMaster();
+}
 
 void PtyPair::CloseMaster() {
     if (master_ >= 0) ::close(master_);
@@ -70,7 +75,8 @@ std::vector<std::uint8_t> PtyPair::Read(std::size_t max, int timeoutMs) {
     std::vector<std::uint8_t> got;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (got.size() < max) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) break;
         pollfd watch{master_, POLLIN, 0};
         if (::poll(&watch, 1, static_cast<int>(left.count())) <= 0) break;

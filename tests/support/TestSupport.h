@@ -12,7 +12,7 @@
 namespace testing_support {
 
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -20,25 +20,25 @@ public:
     const std::filesystem::path& Path() const { return path_; }
     std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
 // Changes the working directory for the lifetime of the guard.
 class CurrentDirGuard {
-public:
+  public:
     explicit CurrentDirGuard(const std::filesystem::path& dir);
     ~CurrentDirGuard();
     CurrentDirGuard(const CurrentDirGuard&) = delete;
     CurrentDirGuard& operator=(const CurrentDirGuard&) = delete;
 
-private:
+  private:
     std::filesystem::path previous_;
 };
 
 // The master side of a pseudo-terminal; the slave is what a program opens as its port.
 class PtyPair {
-public:
+  public:
     PtyPair();
     ~PtyPair();
     PtyPair(const PtyPair&) = delete;
@@ -50,13 +50,13 @@ public:
     std::vector<std::uint8_t> Read(std::size_t max, int timeoutMs);
     void CloseMaster();
 
-private:
+  private:
     int master_ = -1;
     std::string slavePath_;
 };
 
 class FixedWallClock final : public timekeeping::WallClock {
-public:
+  public:
     timekeeping::LocalDateTime now{2013, 3, 5, 14, 7, 9, 0};
     timekeeping::LocalDateTime Now() const override { return now; }
 };

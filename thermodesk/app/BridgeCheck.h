@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "thermodesk/polling/ProtocolKind.h"
 #include "thermodesk/log/ErrorLog.h"
+#include "thermodesk/polling/ProtocolKind.h"
 
 namespace thermodesk {
 

@@ -10,10 +10,10 @@ namespace thermodesk {
 
 struct CommandLine {
     bool headless = false;
-    QString iniFile;          // empty: found by the settings-location rule
-    int statusInterval = 3;   // seconds between status prints in the headless mode; 0: none
+    QString iniFile;         // empty: found by the settings-location rule
+    int statusInterval = 3;  // seconds between status prints in the headless mode; 0: none
     bool startInTray = false;
-    QString printOnly;        // --help or --version: print this, start nothing
+    QString printOnly;  // --help or --version: print this, start nothing
 };
 
 // Nothing when the arguments are wrong; `error` then says why.

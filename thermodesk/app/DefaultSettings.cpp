@@ -2,7 +2,8 @@
 
 namespace thermodesk {
 
-const char kDefaultSettingsText[] = R"(; Настройки ThermoDesk. Файл создан при первом запуске; его можно править в любом
+const char kDefaultSettingsText[] =
+    R"(; Настройки ThermoDesk. Файл создан при первом запуске; его можно править в любом
 ; текстовом редакторе, пока программа не запущена. Строки с «;» в начале - пояснения.
 
 [System]

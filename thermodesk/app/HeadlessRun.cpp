@@ -60,13 +60,12 @@ int RunHeadless(const HeadlessOptions& options) {
     setup.interrupt = &SignalPipe::Raised();
     // The OPC client finds no tag file (on the polling thread): the same message, then the end.
     std::atomic<bool> tagFileMissing{false};
-    setup.opc = opc::bridge::BridgeOpcSetup(QCoreApplication::applicationFilePath().toStdString(), setup.settingsFile,
-                                            [&tagFileMissing] {
-                                                std::fprintf(stderr, "%s\n", files::kSettingsMissingText);
-                                                tagFileMissing.store(true);
-                                                QMetaObject::invokeMethod(qApp, &QCoreApplication::quit,
-                                                                          Qt::QueuedConnection);
-                                            });
+    setup.opc = opc::bridge::BridgeOpcSetup(
+        QCoreApplication::applicationFilePath().toStdString(), setup.settingsFile, [&tagFileMissing] {
+            std::fprintf(stderr, "%s\n", files::kSettingsMissingText);
+            tagFileMissing.store(true);
+            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        });
     auto kernel = std::make_unique<CKernel>(std::move(setup));
     // Ended while starting: nothing was loaded whole, so nothing is saved.
     if (kernel->Interrupted()) return 0;
@@ -80,7 +79,8 @@ int RunHeadless(const HeadlessOptions& options) {
     }
     RunSession session(std::move(kernel));
     const std::string opcFailure = session.Start();
-    WarnOfBridgeProblem(log, session.Kernel()->Protocol(), QCoreApplication::applicationFilePath().toStdString());
+    WarnOfBridgeProblem(log, session.Kernel()->Protocol(),
+                        QCoreApplication::applicationFilePath().toStdString());
     if (!opcFailure.empty()) {
         std::fprintf(stderr, "%s\n", opcFailure.c_str());
         return kExitTagFileUnwritable;
@@ -107,7 +107,8 @@ int RunHeadless(const HeadlessOptions& options) {
 
     QTimer status;
     StatusReport report;
-    QObject::connect(&status, &QTimer::timeout, [&session, &report] { PrintStatus(*session.Kernel(), report); });
+    QObject::connect(&status, &QTimer::timeout,
+                     [&session, &report] { PrintStatus(*session.Kernel(), report); });
     if (options.statusIntervalSeconds > 0) status.start(options.statusIntervalSeconds * 1000);
 
     const LogindSleepWatcher sleepWatcher([&session](bool suspending) {

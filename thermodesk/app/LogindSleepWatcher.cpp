@@ -33,7 +33,8 @@ void LogindSleepWatcher::PrepareForSleep(bool suspending) {
 }
 
 void LogindSleepWatcher::TakeDelayLock() {
-    QDBusMessage inhibit = QDBusMessage::createMethodCall(kService, kPath, kManager, QStringLiteral("Inhibit"));
+    QDBusMessage inhibit =
+        QDBusMessage::createMethodCall(kService, kPath, kManager, QStringLiteral("Inhibit"));
     inhibit << QStringLiteral("sleep") << QStringLiteral("ThermoDesk")
             << QStringLiteral("Протоколы закрываются перед сном") << QStringLiteral("delay");
     const QDBusReply<QDBusUnixFileDescriptor> reply =

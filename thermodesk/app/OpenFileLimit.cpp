@@ -16,9 +16,11 @@ std::uint64_t RaiseOpenFileLimit() {
     if (limit.rlim_cur != limit.rlim_max) {
         rlimit raised = limit;
         raised.rlim_cur = limit.rlim_max;
-        if (::setrlimit(RLIMIT_NOFILE, &raised) != 0 && limit.rlim_max == RLIM_INFINITY && limit.rlim_cur < kUsualNrOpen) {
+        if (::setrlimit(RLIMIT_NOFILE, &raised) != 0 && limit.rlim_max == RLIM_INFINITY &&
+            limit.rlim_cur < kUsualNrOpen) {
             raised.rlim_cur = kUsualNrOpen;
-            (void)::setrlimit(RLIMIT_NOFILE, &raised);  // else the old limit stays; a failure costs nothing more
+            (void)::setrlimit(RLIMIT_NOFILE,
+                              &raised);  // else the old limit stays; a failure costs nothing more
         }
     }
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return 0;

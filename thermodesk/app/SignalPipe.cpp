@@ -1,8 +1,8 @@
 #include "thermodesk/app/SignalPipe.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+#include <cerrno>
 
 namespace thermodesk {
 namespace {
@@ -37,7 +37,9 @@ SignalPipe::SignalPipe(std::initializer_list<int> signalNumbers, std::function<v
     }
 }
 
-const std::atomic<bool>& SignalPipe::Raised() { return raised; }
+const std::atomic<bool>& SignalPipe::Raised() {
+    return raised;
+}
 
 SignalPipe::~SignalPipe() {
     for (const auto& [s, found] : previous_) ::sigaction(s, &found, nullptr);

@@ -15,7 +15,7 @@
 namespace thermodesk {
 
 class SignalPipe final {
-public:
+  public:
     SignalPipe(std::initializer_list<int> signalNumbers, std::function<void(int)> handler);
     ~SignalPipe();  // restores the actions found at construction
     SignalPipe(const SignalPipe&) = delete;
@@ -25,7 +25,7 @@ public:
     // runs before the loop (the start-up) watches it.
     static const std::atomic<bool>& Raised();
 
-private:
+  private:
     void Drain();
 
     std::function<void(int)> handler_;

@@ -35,9 +35,10 @@ std::string DeviceStatusLine(CDevice& device) {
     line += text::Format("кредит=%d ", device.LinkCredit());
     if (const auto known = device.KnownState()) {
         const CState& s = *known;
-        line += "T=" + text::Format(MagnitudeFormat(s.Temperature), static_cast<double>(s.Temperature)) + " " +
-                device.Unit.Get();
-        line += text::Format(" программа=%u шаг=%u фаза=", static_cast<unsigned>(s.Program), static_cast<unsigned>(s.Step));
+        line += "T=" + text::Format(MagnitudeFormat(s.Temperature), static_cast<double>(s.Temperature)) +
+                " " + device.Unit.Get();
+        line += text::Format(" программа=%u шаг=%u фаза=", static_cast<unsigned>(s.Program),
+                             static_cast<unsigned>(s.Step));
         line += PhaseText(s.Phase);
         line += text::Format(" ошибка=%02X", static_cast<unsigned>(s.Error));
     } else {
@@ -46,7 +47,8 @@ std::string DeviceStatusLine(CDevice& device) {
     }
     line += " «" + FormatCaption(device) + "»";
     const std::string protocol = device.Protocol().FileName();
-    if (!protocol.empty()) line += text::Format(" протокол=%s строк=%d", protocol.c_str(), device.Protocol().RowCount());
+    if (!protocol.empty())
+        line += text::Format(" протокол=%s строк=%d", protocol.c_str(), device.Protocol().RowCount());
     return line;
 }
 

@@ -27,13 +27,13 @@ std::string StatusHeader(const timekeeping::LocalDateTime& now, const LinkStatis
 std::string DeviceStatusLine(CDevice& device);
 
 class StatusReport final {
-public:
+  public:
     std::vector<std::string> Lines(const timekeeping::LocalDateTime& now, const LinkStatistics& link,
                                    const std::string& diagnosis,
                                    const std::vector<std::shared_ptr<CDevice>>& devices);
     std::vector<std::string> Lines(CKernel& kernel, const timekeeping::LocalDateTime& now);
 
-private:
+  private:
     bool noDevicesSaid_ = false;
 };
 

@@ -15,9 +15,9 @@
 #include "thermodesk/app/SignalPipe.h"
 #include "thermodesk/app/StderrConsole.h"
 #include "thermodesk/opc/bridge/BridgeSetup.h"
-#include "thermodesk/ui/mainwindow/PortList.h"
 #include "thermodesk/ui/dialogs/ConsoleDialogs.h"
 #include "thermodesk/ui/graph/LiveGraphPainter.h"
+#include "thermodesk/ui/mainwindow/PortList.h"
 #include "thermodesk/ui/mainwindow/TMainForm.h"
 #include "thermodesk/ui/panel/StatusPanel.h"
 
@@ -28,7 +28,8 @@ int RunWindow(const WindowOptions& options) {
     if (instance.WakeRunningInstanceOrListen()) return 0;
     // No application display name: under X11 Qt would append it to every window title.
     desktop::LoadQtTranslations(*QCoreApplication::instance());
-    // The installed desktop entry; the icon comes with the program, so that it shows from the build folder too.
+    // The installed desktop entry; the icon comes with the program, so that it shows from the build folder
+    // too.
     QGuiApplication::setDesktopFileName(QStringLiteral("thermodesk"));
     QApplication::setWindowIcon(desktop::ProgramIcon(QStringLiteral("thermodesk")));
     // The window's own close decides when the program ends (its progress window stays until then).
@@ -58,10 +59,14 @@ int RunWindow(const WindowOptions& options) {
     TMainForm* shown = nullptr;
     setup.opc = opc::bridge::BridgeOpcSetup(
         QCoreApplication::applicationFilePath().toStdString(), setup.settingsFile, [&prompts, &shown] {
-            QMetaObject::invokeMethod(qApp, [&prompts, &shown] {
-                prompts.ShowError(shown, QString::fromUtf8(files::kSettingsMissingCaption), QString::fromUtf8(files::kSettingsMissingText));
-                if (shown) shown->EndSession();
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                qApp,
+                [&prompts, &shown] {
+                    prompts.ShowError(shown, QString::fromUtf8(files::kSettingsMissingCaption),
+                                      QString::fromUtf8(files::kSettingsMissingText));
+                    if (shown) shown->EndSession();
+                },
+                Qt::QueuedConnection);
         });
     // Taken over before the plant loads, so that Ctrl-C or SIGTERM during a long load ends the start.
     const SignalPipe endSignals({SIGINT, SIGTERM}, [&shown](int) {
@@ -85,7 +90,8 @@ int RunWindow(const WindowOptions& options) {
     const std::string program = QCoreApplication::applicationFilePath().toStdString();
     WarnOfBridgeProblem(log, form.Console().Protocol(), program);
     QObject::connect(&instance, &desktop::SingleInstance::Woken, &form, &TMainForm::RestoreFromTray);
-    QObject::connect(&form, &TMainForm::Closed, &form, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+    QObject::connect(
+        &form, &TMainForm::Closed, &form, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
     const LogindSleepWatcher sleepWatcher([&form](bool suspending) { form.PowerBroadcast(suspending); });
     ui::SystemChoosers choosers;
     ui::ConsoleDialogs dialogs(&form, form.Console(), choosers);

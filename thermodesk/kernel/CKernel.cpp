@@ -118,7 +118,9 @@ std::shared_ptr<CDevice> CKernel::ToggleDevice(TreeNodeHandle selectedNode) {
     return device;
 }
 
-void CKernel::AddGroup(const std::shared_ptr<CGroup>& group) { groups_.Append(group); }
+void CKernel::AddGroup(const std::shared_ptr<CGroup>& group) {
+    groups_.Append(group);
+}
 
 void CKernel::AddDevice(const std::shared_ptr<CDevice>& device) {
     device->Protocol().ReportTo(log_);
@@ -149,7 +151,9 @@ void CKernel::DeleteGroup(const std::shared_ptr<CGroup>& group) {
     groups_.RemoveValue(group);
 }
 
-bool CKernel::SaveDevices() { return SaveDevices(ModelOrder(groups_)); }
+bool CKernel::SaveDevices() {
+    return SaveDevices(ModelOrder(groups_));
+}
 
 bool CKernel::SaveDevices(const TreeOrder& order) {
     // A plant that was never loaded must not replace the one on disk.
@@ -160,7 +164,9 @@ bool CKernel::SaveDevices(const TreeOrder& order) {
     return static_cast<bool>(saved);
 }
 
-void CKernel::WriteLog(std::string_view message) { log_.WriteLog(message); }
+void CKernel::WriteLog(std::string_view message) {
+    log_.WriteLog(message);
+}
 
 bool CKernel::ReopenPort() {
     const bool wasPolling = Polling();
@@ -200,7 +206,8 @@ void CKernel::RestartPolling() {
         if (!thread_->WaitEnded(restartWait_)) retiredThreads_.push_back(std::move(thread_));
         thread_.reset();
     }
-    std::erase_if(retiredThreads_, [](const auto& old) { return old->WaitEnded(std::chrono::milliseconds(0)); });
+    std::erase_if(retiredThreads_,
+                  [](const auto& old) { return old->WaitEnded(std::chrono::milliseconds(0)); });
     StartPolling();
 }
 
@@ -247,7 +254,8 @@ CKernel::RemoteAccess CKernel::Remote() const {
 void CKernel::SetRemote(RemoteAccess remote) {
     {
         std::lock_guard lock(remoteMutex_);
-        if (settings_.remHost == remote.host && settings_.remUser == remote.user && settings_.remPass == remote.password)
+        if (settings_.remHost == remote.host && settings_.remUser == remote.user &&
+            settings_.remPass == remote.password)
             return;
         settings_.remHost = std::move(remote.host);
         settings_.remUser = std::move(remote.user);
@@ -296,7 +304,9 @@ void CKernel::SetConsoleSelection(const ConsoleSelection* selection) {
     selection_.store(selection ? selection : &nothingSelected_);
 }
 
-void CKernel::SetResetListener(DeviceResetListener* listener) { resetListener_.store(listener); }
+void CKernel::SetResetListener(DeviceResetListener* listener) {
+    resetListener_.store(listener);
+}
 
 LinkStatistics CKernel::Statistics() const {
     if (const opc::OpcDriver* opc = Opc()) return {opc->Commands(), opc->FailedCommands()};
@@ -311,7 +321,8 @@ bool CKernel::WriteOpcTagFile(std::string* failure) {
     for (const auto& device : devices_.Snapshot()) systems.push_back(device->SystemOPC.Get());
     const RemoteAccess remote = Remote();
     std::string reason;
-    if (opc->WriteTagFile({remote.host, remote.user, remote.password, settings_.deviceWord}, systems, &reason))
+    if (opc->WriteTagFile({remote.host, remote.user, remote.password, settings_.deviceWord}, systems,
+                          &reason))
         return true;
     if (failure) *failure = opc::TagFileUnwritableText(opc->TagFile(), reason);
     return false;
@@ -326,7 +337,8 @@ std::optional<VisibleSteps> CKernel::ShownSteps(const CDevice& device) const {
     const ConsoleSelection& selection = *selection_.load();
     const TreeNodeHandle node = selection.SelectedNode();
     if (node == kNoTreeNode || device.TreeNode.load() != node) return std::nullopt;
-    return VisibleSteps{selection.SelectedProgram(), selection.FirstVisibleStep(), selection.LastVisibleStep()};
+    return VisibleSteps{selection.SelectedProgram(), selection.FirstVisibleStep(),
+                        selection.LastVisibleStep()};
 }
 
 void CKernel::OnNoAnswer(CDevice& device) {

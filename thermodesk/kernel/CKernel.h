@@ -24,7 +24,6 @@
 #include "thermodesk/kernel/ProgramSidecars.h"
 #include "thermodesk/kernel/Settings.h"
 #include "thermodesk/link/CComm.h"
-#include "thermodesk/polling/CommandCarrier.h"
 #include "thermodesk/link/SerialPass.h"
 #include "thermodesk/log/ErrorLog.h"
 #include "thermodesk/log/WriteFaultWatch.h"
@@ -33,21 +32,22 @@
 #include "thermodesk/model/CSequence.h"
 #include "thermodesk/model/LockedString.h"
 #include "thermodesk/opc/OpcDriver.h"
+#include "thermodesk/polling/CommandCarrier.h"
 #include "thermodesk/polling/LinkTally.h"
 #include "thermodesk/protocol/RowSyncer.h"
 
 namespace thermodesk {
 
 struct KernelSetup {
-    std::filesystem::path settingsFile;                 // the program's INI file; must exist
+    std::filesystem::path settingsFile;                    // the program's INI file; must exist
     std::filesystem::path devicesFile = kDevicesFileName;  // in the current directory
-    std::unique_ptr<serial::SerialChannel> channel;     // the port (not open)
-    ErrorLog* log = nullptr;                            // required; outlives the kernel
+    std::unique_ptr<serial::SerialChannel> channel;        // the port (not open)
+    ErrorLog* log = nullptr;                               // required; outlives the kernel
     const timekeeping::MillisecondCounter* counter = &timekeeping::SystemCounter();
     const timekeeping::WallClock* wallClock = &timekeeping::SystemWall();  // dates the protocols
-    std::chrono::milliseconds idlePause{50};            // pause after a pass with nothing to do
-    opc::OpcSetup opc;                                  // OPC mode: the transport, the program's place
-    const std::atomic<bool>* interrupt = nullptr;       // set by a signal: calls the start-up off
+    std::chrono::milliseconds idlePause{50};       // pause after a pass with nothing to do
+    opc::OpcSetup opc;                             // OPC mode: the transport, the program's place
+    const std::atomic<bool>* interrupt = nullptr;  // set by a signal: calls the start-up off
 };
 
 struct LinkStatistics {
@@ -56,7 +56,7 @@ struct LinkStatistics {
 };
 
 class CKernel final : private PassHost {
-public:
+  public:
     // Reads the settings, opens the port (serial protocols), reads the plant and starts polling. When the
     // settings file does not exist it stops there: no device, no thread (see StartFailureText). A port
     // that does not open is retried by the polling thread.
@@ -175,12 +175,14 @@ public:
     // OPC mode (with a transport given): the driver, whose OpcReady lets the polling thread start; none
     // otherwise. WriteOpcTagFile writes the tag file from the settings and the device list; when it cannot,
     // `failure` says so with the file's path and the system's reason.
-    opc::OpcDriver* Opc() const { return settings_.protocol == ProtocolKind::Opc ? opcDriver_.get() : nullptr; }
+    opc::OpcDriver* Opc() const {
+        return settings_.protocol == ProtocolKind::Opc ? opcDriver_.get() : nullptr;
+    }
     bool WriteOpcTagFile(std::string* failure = nullptr);
     // The OPC link in one line (OpcLinkReport); empty outside OPC mode. Any thread.
     std::string OpcLinkText() const;
 
-private:
+  private:
     // PassHost, on the polling thread.
     std::optional<VisibleSteps> ShownSteps(const CDevice& device) const override;
     void OnNoAnswer(CDevice& device) override;

@@ -4,7 +4,8 @@
 
 namespace thermodesk {
 
-CThread::CThread(Pass pass, std::atomic<bool>& heartbeat, PortLease& portLease, std::chrono::milliseconds idlePause)
+CThread::CThread(Pass pass, std::atomic<bool>& heartbeat, PortLease& portLease,
+                 std::chrono::milliseconds idlePause)
     : pass_(std::move(pass)),
       heartbeat_(heartbeat),
       portLease_(portLease),

@@ -18,10 +18,11 @@
 namespace thermodesk {
 
 class CThread final {
-public:
+  public:
     using Pass = std::function<PassOutcome(std::stop_token)>;
 
-    CThread(Pass pass, std::atomic<bool>& heartbeat, PortLease& portLease, std::chrono::milliseconds idlePause);
+    CThread(Pass pass, std::atomic<bool>& heartbeat, PortLease& portLease,
+            std::chrono::milliseconds idlePause);
     ~CThread();  // asks to stop and waits
     CThread(const CThread&) = delete;
     CThread& operator=(const CThread&) = delete;
@@ -30,7 +31,7 @@ public:
     // True once the thread has ended (within `timeout`).
     bool WaitEnded(std::chrono::milliseconds timeout) const;
 
-private:
+  private:
     void Execute(std::stop_token stop);
 
     Pass pass_;

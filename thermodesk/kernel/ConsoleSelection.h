@@ -9,7 +9,7 @@
 namespace thermodesk {
 
 class ConsoleSelection {
-public:
+  public:
     virtual ~ConsoleSelection() = default;
     virtual TreeNodeHandle SelectedNode() const = 0;
     virtual int SelectedProgram() const = 0;
@@ -19,7 +19,7 @@ public:
 
 // A console without windows (the headless mode, or windows not built yet).
 class NothingSelected final : public ConsoleSelection {
-public:
+  public:
     TreeNodeHandle SelectedNode() const override { return kNoTreeNode; }
     int SelectedProgram() const override { return 0; }
     int FirstVisibleStep() const override { return 0; }

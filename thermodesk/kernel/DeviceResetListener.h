@@ -8,7 +8,7 @@ namespace thermodesk {
 class CDevice;
 
 class DeviceResetListener {
-public:
+  public:
     virtual ~DeviceResetListener() = default;
     virtual void OnNoAnswer(CDevice& device) = 0;
 };

@@ -25,8 +25,12 @@ namespace {
 constexpr long long kIntMin = std::numeric_limits<std::int32_t>::min();
 constexpr long long kIntMax = std::numeric_limits<std::int32_t>::max();
 
-std::string GroupSection(std::size_t g) { return "Group" + std::to_string(g); }
-std::string ZoneSection(std::size_t g, std::size_t d) { return GroupSection(g) + "_Device" + std::to_string(d); }
+std::string GroupSection(std::size_t g) {
+    return "Group" + std::to_string(g);
+}
+std::string ZoneSection(std::size_t g, std::size_t d) {
+    return GroupSection(g) + "_Device" + std::to_string(d);
+}
 std::string HeaterSection(std::size_t g, std::size_t d, std::size_t h) {
     return ZoneSection(g, d) + "_Heater" + std::to_string(h);
 }
@@ -39,13 +43,15 @@ constexpr double kFloatRoundingLimit = 0x1.ffffffp127;
 std::optional<float> FloatKey(const SectionValues& values, std::string_view key) {
     const auto value = values.Decimal(key);
     if (!value || std::fabs(*value) >= kFloatRoundingLimit) return std::nullopt;
-    return static_cast<float>(std::clamp(*value, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
+    return static_cast<float>(
+        std::clamp(*value, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
 }
 
 // Devices.set parsed once: every section and key of a load is answered from the same snapshot.
 class PlantReader {
-public:
-    PlantReader(const std::filesystem::path& file, ErrorLog& log) : snapshot_(ini::ProfileFile(file).Snapshot()), log_(log) {}
+  public:
+    PlantReader(const std::filesystem::path& file, ErrorLog& log)
+        : snapshot_(ini::ProfileFile(file).Snapshot()), log_(log) {}
 
     bool Has(const std::string& section) const { return snapshot_.SectionExists(section); }
     bool ReadAsUtf8() const { return snapshot_.ReadAsUtf8(); }
@@ -53,7 +59,7 @@ public:
         return SectionValues(snapshot_.Entries(section), section, kDevicesFileName, log_);
     }
 
-private:
+  private:
     ini::ProfileSnapshot snapshot_;
     ErrorLog& log_;
 };
@@ -80,12 +86,14 @@ void ReadDeviceSection(const SectionValues& v, const CGroup& group, CDevice& dev
     device.Unit.Set(v.Text("Unit").value_or(kWorkZoneUnit));
     device.Graph().SetGraphMin(FloatKey(v, "GraphMin").value_or(group.GraphMin.load()));
     device.Graph().SetGraphMax(FloatKey(v, "GraphMax").value_or(group.GraphMax.load()));
-    device.Graph().SetDeviceRate(v.IntegerOr<std::uint32_t>("GraphSpd", static_cast<std::uint32_t>(group.GraphSpd.load()), 0, kIntMax));
+    device.Graph().SetDeviceRate(v.IntegerOr<std::uint32_t>(
+        "GraphSpd", static_cast<std::uint32_t>(group.GraphSpd.load()), 0, kIntMax));
     device.Protocol().SetPrtclDir(v.Text("PrtclDir").value_or(group.PrtclDir.Get()));
     // The writer counts in unsigned ticks; a negative value is kept bit for bit and saved back as read.
-    device.Protocol().SetPrtclPer(
-        static_cast<std::uint32_t>(v.IntegerOr<std::int32_t>("PrtclPer", group.PrtclPer.load(), kIntMin, kIntMax)));
-    device.Color.store(v.IntegerOr<std::int32_t>("Color", kDefaultDeviceColor, kIntMin, kIntMax, NumberBase::DecimalOrHex));
+    device.Protocol().SetPrtclPer(static_cast<std::uint32_t>(
+        v.IntegerOr<std::int32_t>("PrtclPer", group.PrtclPer.load(), kIntMin, kIntMax)));
+    device.Color.store(
+        v.IntegerOr<std::int32_t>("Color", kDefaultDeviceColor, kIntMin, kIntMax, NumberBase::DecimalOrHex));
     device.Expanded.store(v.IntegerOr<int>("Expanded", 0, kIntMin, kIntMax) != 0);
     device.HoldUnit.store(UnitCode(v, "HoldUnit"));
     device.SpeedUnit.store(UnitCode(v, "SpeedUnit"));
@@ -101,15 +109,17 @@ void ReadDeviceSection(const SectionValues& v, const CGroup& group, CDevice& dev
 
 // Profile-file text as the platform writes it: one "[section]" line, then "key=value" lines, CP1251, CR LF.
 class ProfileText {
-public:
+  public:
     void Section(const std::string& name) { Line("[" + name + "]"); }
-    void Key(std::string_view key, std::string_view value) { Line(std::string(key) + "=" + std::string(value)); }
+    void Key(std::string_view key, std::string_view value) {
+        Line(std::string(key) + "=" + std::string(value));
+    }
     void Key(std::string_view key, long long value) { Key(key, std::to_string(value)); }
     void Key(std::string_view key, float value) { Key(key, text::FormatShortest(value)); }
     void Flag(std::string_view key, bool value) { Key(key, value ? "1" : "0"); }
     const std::string& Bytes() const { return bytes_; }
 
-private:
+  private:
     void Line(const std::string& utf8) {
         bytes_ += text::Utf8ToCp1251(utf8);
         bytes_ += "\r\n";
@@ -173,7 +183,8 @@ std::string UnreadableReason(const std::filesystem::path& file) {
 std::string PlantUnreadableText(const std::filesystem::path& file, std::string_view reason) {
     std::error_code ignored;
     const std::filesystem::path shown = std::filesystem::absolute(file, ignored);
-    return "Не удаётся прочитать " + (shown.empty() ? file : shown).string() + ": " + std::string(reason) + ".";
+    return "Не удаётся прочитать " + (shown.empty() ? file : shown).string() + ": " + std::string(reason) +
+           ".";
 }
 
 LoadedPlant LoadDevices(const std::filesystem::path& file, ErrorLog& log, const timekeeping::WallClock& clock,
@@ -228,7 +239,8 @@ TreeOrder ModelOrder(const CSequence<std::shared_ptr<CGroup>>& groups) {
     TreeOrder order;
     for (const auto& group : groups.Snapshot()) {
         TreeOrder::Group entry{group, {}};
-        for (const auto& zone : group->Devices().Snapshot()) entry.zones.push_back({zone, zone->Sections().Snapshot()});
+        for (const auto& zone : group->Devices().Snapshot())
+            entry.zones.push_back({zone, zone->Sections().Snapshot()});
         order.groups.push_back(std::move(entry));
     }
     return order;
@@ -250,7 +262,8 @@ files::WriteResult SaveDevices(const std::filesystem::path& file, const TreeOrde
     // The file read at start stays in place until its replacement is complete: a save that fails
     // (a full disk) leaves the plant as it was, never an empty one.
     std::error_code error;
-    if (std::filesystem::is_regular_file(file, error)) files::KeepBackupOnce(file, file.parent_path() / kDevicesBackupName);
+    if (std::filesystem::is_regular_file(file, error))
+        files::KeepBackupOnce(file, file.parent_path() / kDevicesBackupName);
     return files::ReplaceFile(file, out.Bytes());
 }
 

@@ -12,7 +12,7 @@
 namespace thermodesk {
 
 class LogTimer final {
-public:
+  public:
     static constexpr std::chrono::milliseconds kPeriod{1000};
 
     explicit LogTimer(CKernel& kernel);
@@ -24,7 +24,7 @@ public:
     void Stop() { timer_.Stop(); }
     bool Running() const { return timer_.Running(); }
 
-private:
+  private:
     timekeeping::PeriodicTimer timer_;
 };
 

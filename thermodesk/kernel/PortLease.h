@@ -10,7 +10,7 @@
 namespace thermodesk {
 
 class PortLease final {
-public:
+  public:
     PortLease() = default;
     PortLease(const PortLease&) = delete;
     PortLease& operator=(const PortLease&) = delete;
@@ -31,7 +31,7 @@ public:
         released_.notify_all();
     }
 
-private:
+  private:
     std::mutex mutex_;
     std::condition_variable_any released_;
     bool held_ = false;

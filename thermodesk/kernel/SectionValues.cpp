@@ -12,7 +12,10 @@ constexpr char kNotANumber[] = "недопустимое число, взято 
 
 SectionValues::SectionValues(std::vector<std::pair<std::string, std::string>> entries, std::string section,
                              std::string fileLabel, ErrorLog& log)
-    : section_(std::move(section)), fileLabel_(std::move(fileLabel)), log_(log), entries_(std::move(entries)) {
+    : section_(std::move(section)),
+      fileLabel_(std::move(fileLabel)),
+      log_(log),
+      entries_(std::move(entries)) {
     for (auto& entry : entries_) entry.first = text::LowerUtf8(entry.first);
 }
 
@@ -28,7 +31,8 @@ std::optional<long long> SectionValues::Integer(std::string_view key, long long 
                                                 NumberBase base) const {
     const auto raw = Text(key);
     if (!raw || raw->empty()) return std::nullopt;
-    const auto value = base == NumberBase::DecimalOrHex ? text::ParseIntegerOrHex(*raw) : text::ParseInteger(*raw);
+    const auto value =
+        base == NumberBase::DecimalOrHex ? text::ParseIntegerOrHex(*raw) : text::ParseInteger(*raw);
     if (!value || *value < min || *value > max) {
         Report(key, *raw, kNotANumber);
         return std::nullopt;
@@ -50,7 +54,8 @@ void SectionValues::Report(std::string_view key, std::string_view value, std::st
 }
 
 void ReportUtf8File(ErrorLog& log, std::string_view fileLabel) {
-    log.Notice(std::string(fileLabel) + " : файл в кодировке UTF-8, прочитан как UTF-8; программа записывает его в CP1251.");
+    log.Notice(std::string(fileLabel) +
+               " : файл в кодировке UTF-8, прочитан как UTF-8; программа записывает его в CP1251.");
 }
 
 }  // namespace thermodesk

@@ -18,11 +18,11 @@ namespace thermodesk {
 enum class NumberBase { Decimal, DecimalOrHex };
 
 class SectionValues final {
-public:
+  public:
     // The `entries` of `section` as the profile file lists them; `fileLabel` names the file in the
     // reports ("Devices.set").
-    SectionValues(std::vector<std::pair<std::string, std::string>> entries, std::string section, std::string fileLabel,
-                  ErrorLog& log);
+    SectionValues(std::vector<std::pair<std::string, std::string>> entries, std::string section,
+                  std::string fileLabel, ErrorLog& log);
 
     // The trimmed text, nothing when the key is missing.
     std::optional<std::string> Text(std::string_view key) const;
@@ -42,8 +42,7 @@ public:
     // "<file>, [<section>] <key>=<value> : <verdict>" in the error log and on the console.
     void Report(std::string_view key, std::string_view value, std::string_view verdict) const;
 
-private:
-
+  private:
     std::string section_;
     std::string fileLabel_;
     ErrorLog& log_;

@@ -23,7 +23,9 @@ std::optional<ProtocolKind> KnownProtocol(std::string_view value) {
     return std::nullopt;
 }
 
-ProtocolKind ProtocolFromText(std::string_view value) { return KnownProtocol(value).value_or(ProtocolKind::Dorvi); }
+ProtocolKind ProtocolFromText(std::string_view value) {
+    return KnownProtocol(value).value_or(ProtocolKind::Dorvi);
+}
 
 Settings LoadSettings(const ini::ProfileFile& file, ErrorLog& log) {
     const std::string label = file.Path().filename().string();

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "common/ini/ProfileFile.h"
-#include "thermodesk/polling/ProtocolKind.h"
 #include "thermodesk/log/ErrorLog.h"
+#include "thermodesk/polling/ProtocolKind.h"
 
 namespace thermodesk {
 

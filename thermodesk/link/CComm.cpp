@@ -16,7 +16,8 @@ std::string BusyText(const std::string& port, const std::vector<serial::PortHold
 
 }  // namespace
 
-CComm::CComm(std::unique_ptr<serial::SerialChannel> channel, ErrorLog& log, std::chrono::milliseconds pauseAfterPurge)
+CComm::CComm(std::unique_ptr<serial::SerialChannel> channel, ErrorLog& log,
+             std::chrono::milliseconds pauseAfterPurge)
     : channel_(std::move(channel)), log_(log), variant_{pauseAfterPurge, this} {}
 
 void CComm::SetDtr(bool on) {
@@ -73,8 +74,9 @@ void CComm::AfterCommand(std::uint8_t address, bool succeeded, std::uint32_t now
         sharedWatch_.AfterCommand(!succeeded, nowMs, [this] { return channel_->OtherHolders(); });
     if (!holders) return;
     const std::string port = "COM-порт " + channel_->DeviceName();
-    const std::string shared =
-        holders->empty() ? std::string() : port + " открыт и другими программами: " + serial::HoldersText(*holders);
+    const std::string shared = holders->empty()
+                                   ? std::string()
+                                   : port + " открыт и другими программами: " + serial::HoldersText(*holders);
     {
         std::lock_guard lock(diagnosisMutex_);
         sharedWith_ = shared;
@@ -146,7 +148,9 @@ void CComm::RecoverPort(const std::function<void()>& zeroAllCredits, std::stop_t
     if (!ReopenPort()) timekeeping::PauseUnlessStopped(std::chrono::milliseconds(2000), stop);
 }
 
-void CComm::BeforeTransfer() { linkAlive_.store(true); }
+void CComm::BeforeTransfer() {
+    linkAlive_.store(true);
+}
 
 void CComm::AfterWrite(const serial::IoResult& result) {
     if (result.Failed()) {

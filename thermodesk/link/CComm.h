@@ -35,7 +35,7 @@ inline constexpr char kWriteRestoredMessage[] = "Восстановление з
 inline constexpr char kLateRepliesText[] = "ответы опаздывают: увеличьте ByteTime";
 
 class CComm final : private frame::TransferObserver {
-public:
+  public:
     // `pauseAfterPurge` is the controllers' rest between purge and request; tools that drive the link
     // without a line (fuzzing) pass 0.
     CComm(std::unique_ptr<serial::SerialChannel> channel, ErrorLog& log,
@@ -84,7 +84,7 @@ public:
 
     const frame::FrameVariant& Variant() const { return variant_; }
 
-private:
+  private:
     void InputBeforeRequest(std::size_t waiting) override;
     void BeforeTransfer() override;
     void AfterWrite(const serial::IoResult& result) override;

@@ -30,11 +30,13 @@ CState DecodeDirectState(const std::uint8_t* p) {
     return state;
 }
 
-DirectPass::DirectPass(CComm& port, const timekeeping::MillisecondCounter& counter) : port_(port), counter_(counter) {}
+DirectPass::DirectPass(CComm& port, const timekeeping::MillisecondCounter& counter)
+    : port_(port), counter_(counter) {}
 
 bool DirectPass::Exchange(std::uint8_t address, std::size_t requestLength, std::size_t replyLength) {
     const std::uint8_t command = buffer_[0];
-    if (!SendFrame(port_, address, buffer_, requestLength) || !ReceiveFrame(port_, address, replyLength, buffer_)) {
+    if (!SendFrame(port_, address, buffer_, requestLength) ||
+        !ReceiveFrame(port_, address, replyLength, buffer_)) {
         return false;
     }
     // The controllers answer with the command byte first: a valid frame that starts otherwise is the

@@ -22,12 +22,12 @@ bool IsRecognisedDirectController(std::uint8_t type, std::uint8_t version);
 CState DecodeDirectState(const std::uint8_t* payload);
 
 class DirectPass final : public CommandCarrier {
-public:
+  public:
     DirectPass(CComm& port, const timekeeping::MillisecondCounter& counter);
 
     bool Carry(CDevice& device, const CCommand& command) override;
 
-private:
+  private:
     // Sends `requestLength` payload bytes from buffer_ and receives `replyLength` into it; a reply must
     // carry the request's command byte.
     bool Exchange(std::uint8_t address, std::size_t requestLength, std::size_t replyLength);

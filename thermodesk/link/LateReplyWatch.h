@@ -13,7 +13,7 @@
 namespace thermodesk {
 
 class LateReplyWatch final {
-public:
+  public:
     static constexpr std::size_t kReadsWatched = 32;
     static constexpr std::size_t kLateAtLeast = 4;
 
@@ -21,7 +21,7 @@ public:
     void InputBeforeRequest(std::size_t waiting);
     bool Late() const { return late_.count() >= kLateAtLeast; }
 
-private:
+  private:
     std::bitset<kReadsWatched> late_;  // one bit per read, the newest at bit 0
     bool lastReadTimedOut_ = false;
 };

@@ -7,7 +7,8 @@
 namespace thermodesk {
 namespace {
 
-constexpr std::array<std::uint32_t, 10> kRates = {1200, 2400, 4800, 9600, 14400, 19200, 38400, 56000, 57600, 115200};
+constexpr std::array<std::uint32_t, 10> kRates = {1200,  2400,  4800,  9600,  14400,
+                                                  19200, 38400, 56000, 57600, 115200};
 
 bool IsComName(std::string_view name) {
     return name.size() > 3 && name.substr(0, 3) == "COM" && text::ParseInteger(name.substr(3)).has_value();

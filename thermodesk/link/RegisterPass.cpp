@@ -48,21 +48,28 @@ RegisterPass::Pause RegisterPass::DefaultPause() {
     return [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); };
 }
 
-RegisterPass::RegisterPass(CComm& port, const timekeeping::MillisecondCounter& counter, LockedString& alertText,
-                           Pause pause)
+RegisterPass::RegisterPass(CComm& port, const timekeeping::MillisecondCounter& counter,
+                           LockedString& alertText, Pause pause)
     : port_(port), counter_(counter), alertText_(alertText), pause_(std::move(pause)) {}
 
 bool RegisterPass::Carry(CDevice& device, const CCommand& command) {
     const std::uint8_t address = device.LineAddress();
     switch (command.Code) {
-        case kIdentify: return Identify(device, address);
+        case kIdentify:
+            return Identify(device, address);
         case kReadState:
-        case kReadStateAfterStartStop: return ReadState(device, address);
-        case kReadStep: return ReadStep(device, address, command.Program, command.Step);
-        case kWriteStep: return WriteStep(device, address, command.Program, command.Step);
-        case kStart: return Start(address, command.Program, command.Step);
-        case kStop: return Stop(address);
-        default: return false;
+        case kReadStateAfterStartStop:
+            return ReadState(device, address);
+        case kReadStep:
+            return ReadStep(device, address, command.Program, command.Step);
+        case kWriteStep:
+            return WriteStep(device, address, command.Program, command.Step);
+        case kStart:
+            return Start(address, command.Program, command.Step);
+        case kStop:
+            return Stop(address);
+        default:
+            return false;
     }
 }
 
@@ -143,7 +150,9 @@ bool RegisterPass::Start(std::uint8_t address, std::uint8_t program, std::uint8_
            WriteU16(address, kStateCode, kStateCodeStart);
 }
 
-bool RegisterPass::Stop(std::uint8_t address) { return WriteU16(address, kStateCode, kStateCodeStop); }
+bool RegisterPass::Stop(std::uint8_t address) {
+    return WriteU16(address, kStateCode, kStateCodeStop);
+}
 
 bool RegisterPass::Read(std::uint8_t address, std::uint8_t reg, std::size_t valueBytes) {
     buffer_[0] = kAccessRead;
@@ -186,7 +195,9 @@ std::uint32_t RegisterPass::ValueU32() const {
            (static_cast<std::uint32_t>(buffer_[4]) << 16) | (static_cast<std::uint32_t>(buffer_[5]) << 24);
 }
 
-float RegisterPass::ValueFloat() const { return std::bit_cast<float>(ValueU32()); }
+float RegisterPass::ValueFloat() const {
+    return std::bit_cast<float>(ValueU32());
+}
 
 std::string RegisterPass::ValueText() const {
     return DecodeRegisterText(std::span<const std::uint8_t>(buffer_ + 2, kTextRegisterBytes));

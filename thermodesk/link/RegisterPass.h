@@ -20,8 +20,8 @@
 
 #include "common/time/Clock.h"
 #include "thermodesk/link/CComm.h"
-#include "thermodesk/polling/CommandCarrier.h"
 #include "thermodesk/model/LockedString.h"
+#include "thermodesk/polling/CommandCarrier.h"
 
 namespace thermodesk {
 
@@ -32,7 +32,7 @@ bool IsRecognisedRegisterController(std::uint8_t type, std::uint8_t version);
 inline constexpr std::chrono::milliseconds kStateReadPause{10};
 
 class RegisterPass final : public CommandCarrier {
-public:
+  public:
     using Pause = std::function<void(std::chrono::milliseconds)>;
 
     // `alertText` is the program-wide alert text (kept next to the kernel); `pause` waits before each
@@ -42,7 +42,7 @@ public:
 
     bool Carry(CDevice& device, const CCommand& command) override;
 
-private:
+  private:
     static Pause DefaultPause();
 
     bool Identify(CDevice& device, std::uint8_t address);

@@ -5,9 +5,9 @@
 
 #include "common/time/Clock.h"
 #include "thermodesk/link/CComm.h"
+#include "thermodesk/model/LockedString.h"
 #include "thermodesk/polling/CommandCarrier.h"
 #include "thermodesk/polling/ProtocolKind.h"
-#include "thermodesk/model/LockedString.h"
 
 namespace thermodesk {
 

@@ -16,7 +16,7 @@
 namespace thermodesk {
 
 class SerialPass final {
-public:
+  public:
     SerialPass(CComm& port, CommandCarrier& carrier, PassHost& host);
     SerialPass(const SerialPass&) = delete;
     SerialPass& operator=(const SerialPass&) = delete;
@@ -26,7 +26,7 @@ public:
     std::uint64_t Exchanges() const { return exchanges_.load(); }
     std::uint64_t FailedExchanges() const { return failures_.load(); }
 
-private:
+  private:
     void ZeroAllCredits();
     bool QueueRoutine();
 

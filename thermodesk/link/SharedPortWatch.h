@@ -16,15 +16,16 @@
 namespace thermodesk {
 
 class SharedPortWatch final {
-public:
+  public:
     static constexpr std::uint32_t kLookAgainMs = 5000;
     using LookUp = std::function<std::vector<serial::PortHolder>()>;
 
     // After each command on an open port. Returns the other holders when they differ from those last
     // reported (empty: nobody else any more).
-    std::optional<std::vector<serial::PortHolder>> AfterCommand(bool failed, std::uint32_t nowMs, const LookUp& lookUp);
+    std::optional<std::vector<serial::PortHolder>> AfterCommand(bool failed, std::uint32_t nowMs,
+                                                                const LookUp& lookUp);
 
-private:
+  private:
     std::optional<std::uint32_t> lastLookMs_;
     std::vector<serial::PortHolder> reported_;
 };

@@ -16,7 +16,8 @@ ErrorLog::ErrorLog(std::filesystem::path file, const timekeeping::WallClock& clo
 
 void ErrorLog::WriteLog(std::string_view message) {
     const auto t = clock_.Now();
-    std::string line = text::Format("%02d.%02d.%04d %02d:%02d:%02d : ", t.day, t.month, t.year, t.hour, t.minute, t.second);
+    std::string line =
+        text::Format("%02d.%02d.%04d %02d:%02d:%02d : ", t.day, t.month, t.year, t.hour, t.minute, t.second);
     line += text::Utf8ToCp1251(message);
     line += "\r\n";
     std::lock_guard lock(mutex_);

@@ -18,7 +18,7 @@
 namespace thermodesk {
 
 class ErrorLog {
-public:
+  public:
     explicit ErrorLog(std::filesystem::path file = "error.log",
                       const timekeeping::WallClock& clock = timekeeping::SystemWall());
     virtual ~ErrorLog() = default;
@@ -40,7 +40,7 @@ public:
     void KeepWarnings();
     std::vector<std::string> TakeWarnings();
 
-private:
+  private:
     std::function<void(std::string_view)> console_;
     std::filesystem::path file_;
     const timekeeping::WallClock& clock_;

@@ -14,14 +14,14 @@
 namespace thermodesk {
 
 class WriteFaultWatch final {
-public:
+  public:
     // "<failed>: <path>: <reason>" at the first failure, "<restored>: <path>" at the next success.
     WriteFaultWatch(ErrorLog& log, std::string failed, std::string restored);
 
     void Report(const std::filesystem::path& file, const files::WriteResult& result);
     bool Failing() const;
 
-private:
+  private:
     ErrorLog& log_;
     const std::string failed_;
     const std::string restored_;

@@ -30,7 +30,7 @@ struct CCommand {
 };
 
 class CCommandQueue final : public CSequence<CCommand> {
-public:
+  public:
     void Append(std::uint8_t code, std::uint8_t program, std::uint8_t step) {
         CSequence<CCommand>::Append(CCommand{code, program, step});
     }

@@ -5,14 +5,15 @@
 
 namespace thermodesk {
 
-std::shared_ptr<CDevice> CDevice::MakeWorkZone(const std::shared_ptr<CGroup>& group, const timekeeping::WallClock& clock) {
+std::shared_ptr<CDevice> CDevice::MakeWorkZone(const std::shared_ptr<CGroup>& group,
+                                               const timekeeping::WallClock& clock) {
     return std::make_shared<CDevice>(Key{}, DeviceKind::WorkZone, group, std::weak_ptr<CDevice>{},
                                      std::make_shared<ProgramCache>(), clock);
 }
 
 std::shared_ptr<CDevice> CDevice::MakeSection(const std::shared_ptr<CDevice>& zone) {
-    auto section =
-        std::make_shared<CDevice>(Key{}, DeviceKind::HeatingSection, zone->group_, zone, zone->cache_, zone->clock_);
+    auto section = std::make_shared<CDevice>(Key{}, DeviceKind::HeatingSection, zone->group_, zone,
+                                             zone->cache_, zone->clock_);
     section->SetAddress(zone->Address());
     section->SystemOPC.Set(zone->SystemOPC.Get());
     return section;

@@ -19,11 +19,11 @@
 #include "thermodesk/model/CCommand.h"
 #include "thermodesk/model/CGraph.h"
 #include "thermodesk/model/CSequence.h"
-#include "thermodesk/state/CState.h"
 #include "thermodesk/model/LockedString.h"
 #include "thermodesk/model/ProgramCache.h"
 #include "thermodesk/model/TreeNode.h"
 #include "thermodesk/protocol/CProtocol.h"
+#include "thermodesk/state/CState.h"
 
 namespace thermodesk {
 
@@ -41,10 +41,11 @@ inline constexpr int kDefaultAlarmDelay = 10;
 class CDevice final {
     struct Key {};  // construction goes through the two factories below
 
-public:
+  public:
     // A work zone of `group` with its own program cache; `clock` dates its protocol files.
-    static std::shared_ptr<CDevice> MakeWorkZone(const std::shared_ptr<CGroup>& group,
-                                                 const timekeeping::WallClock& clock = timekeeping::SystemWall());
+    static std::shared_ptr<CDevice> MakeWorkZone(
+        const std::shared_ptr<CGroup>& group,
+        const timekeeping::WallClock& clock = timekeeping::SystemWall());
     // A heating section of `zone`: the zone's group, cache and clock, a copy of its address and OPC system.
     static std::shared_ptr<CDevice> MakeSection(const std::shared_ptr<CDevice>& zone);
 
@@ -84,13 +85,19 @@ public:
     ProgramCache& Cache() { return *cache_; }
     const ProgramCache& Cache() const { return *cache_; }
     StepRecord StepRecordAt(int program, int step) const { return cache_->Step(program, step); }
-    void SetStepRecordAt(int program, int step, const StepRecord& record) { cache_->SetStep(program, step, record); }
+    void SetStepRecordAt(int program, int step, const StepRecord& record) {
+        cache_->SetStep(program, step, record);
+    }
     void StampStep(int program, int step, std::uint32_t nowMs) { cache_->StampStep(program, step, nowMs); }
-    std::uint32_t StepAge(int program, int step, std::uint32_t nowMs) const { return cache_->StepAge(program, step, nowMs); }
+    std::uint32_t StepAge(int program, int step, std::uint32_t nowMs) const {
+        return cache_->StepAge(program, step, nowMs);
+    }
 
     CCommandQueue& Queue() { return queue_; }
     const CCommandQueue& Queue() const { return queue_; }
-    void Append(std::uint8_t code, std::uint8_t program, std::uint8_t step) { queue_.Append(code, program, step); }
+    void Append(std::uint8_t code, std::uint8_t program, std::uint8_t step) {
+        queue_.Append(code, program, step);
+    }
 
     CGraph& Graph() { return graph_; }
     const CGraph& Graph() const { return graph_; }
@@ -114,15 +121,15 @@ public:
     LockedString Caption;
     LockedString Unit{kWorkZoneUnit};
     LockedString SystemOPC{kDefaultSystemOpc};
-    std::atomic<std::uint8_t> HoldUnit{2};   // 0 units, 1 seconds, 2 minutes, 3 hours
-    std::atomic<std::uint8_t> SpeedUnit{2};  // 0 °C/unit, 1 °C/s, 2 °C/min, 3 °C/h
+    std::atomic<std::uint8_t> HoldUnit{2};                 // 0 units, 1 seconds, 2 minutes, 3 hours
+    std::atomic<std::uint8_t> SpeedUnit{2};                // 0 °C/unit, 1 °C/s, 2 °C/min, 3 °C/h
     std::atomic<std::int32_t> Color{kDefaultDeviceColor};  // 0x00BBGGRR
     std::atomic<bool> Enabled{true};
     std::atomic<bool> LoggingEnabled{true};
     std::atomic<bool> ShowTempDigits{true};
     std::atomic<float> AlarmBand{0};  // °C either side of the set point in a soak; 0: no deviation alarm
     std::atomic<int> AlarmDelay{kDefaultAlarmDelay};  // seconds outside the band before the alarm
-    std::atomic<std::uint8_t> HeatSection{0};  // 1..8 for a section, 0 for a work zone
+    std::atomic<std::uint8_t> HeatSection{0};         // 1..8 for a section, 0 for a work zone
     std::atomic<std::uint8_t> WorkZone{0};
     std::atomic<bool> Expanded{false};
     std::atomic<TreeNodeHandle> TreeNode{kNoTreeNode};
@@ -135,7 +142,7 @@ public:
     std::atomic<std::uint8_t> StepCount{0};
     LockedString StateText;
 
-private:
+  private:
     const DeviceKind kind_;
     const std::weak_ptr<CGroup> group_;
     const std::weak_ptr<CDevice> parent_;

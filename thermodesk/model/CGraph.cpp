@@ -7,7 +7,8 @@ namespace thermodesk {
 
 std::int32_t NextSampleCount(std::int32_t count) {
     constexpr std::int32_t kRewind = 2'000'000'000;
-    static_assert(kRewind % 100 == 0 && std::numeric_limits<std::int32_t>::max() - kRewind > 2 * kHistoryCapacity);
+    static_assert(kRewind % 100 == 0 &&
+                  std::numeric_limits<std::int32_t>::max() - kRewind > 2 * kHistoryCapacity);
     return count < std::numeric_limits<std::int32_t>::max() ? count + 1 : count - (kRewind - 1);
 }
 

@@ -8,8 +8,8 @@
 #include <mutex>
 #include <vector>
 
-#include "thermodesk/state/CState.h"
 #include "thermodesk/model/StateHistory.h"
+#include "thermodesk/state/CState.h"
 
 namespace thermodesk {
 
@@ -27,7 +27,7 @@ struct HistoryView {
 };
 
 class CGraph final {
-public:
+  public:
     CGraph() = default;
     CGraph(const CGraph&) = delete;
     CGraph& operator=(const CGraph&) = delete;
@@ -54,7 +54,7 @@ public:
     HistoryView DeviceHistory(std::size_t maxSamples = kHistoryCapacity) const;
     HistoryView GroupHistory(std::size_t maxSamples = kHistoryCapacity) const;
 
-private:
+  private:
     static HistoryView View(const StateHistory& history, std::int32_t count, std::size_t maxSamples);
 
     mutable std::mutex mutex_;

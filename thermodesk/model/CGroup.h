@@ -19,7 +19,7 @@ namespace thermodesk {
 inline constexpr char kDefaultGroupCaption[] = "Группа устройств";
 
 class CGroup final {
-public:
+  public:
     CGroup() = default;
     CGroup(const CGroup&) = delete;
     CGroup& operator=(const CGroup&) = delete;
@@ -44,7 +44,7 @@ public:
     CSequence<std::shared_ptr<CDevice>>& Devices() { return devices_; }
     const CSequence<std::shared_ptr<CDevice>>& Devices() const { return devices_; }
 
-private:
+  private:
     CSequence<std::shared_ptr<CDevice>> devices_;
 };
 

@@ -16,7 +16,7 @@ namespace thermodesk {
 
 template <typename T>
 class CSequence {
-public:
+  public:
     CSequence() = default;
     CSequence(const CSequence&) = delete;
     CSequence& operator=(const CSequence&) = delete;
@@ -83,7 +83,7 @@ public:
         return std::vector<T>(items_.begin(), items_.end());
     }
 
-protected:
+  protected:
     // Runs `read` on the elements under the sequence's lock; `read` must not call back into the sequence.
     template <typename Read>
     auto ReadLocked(Read&& read) const {
@@ -91,7 +91,7 @@ protected:
         return read(items_);
     }
 
-private:
+  private:
     bool Holds(int i) const { return i >= 0 && static_cast<std::size_t>(i) < items_.size(); }
 
     mutable std::mutex mutex_;

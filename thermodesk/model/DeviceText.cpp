@@ -26,21 +26,31 @@ const char* MagnitudeFormat(float value) {
 
 std::string ShortPhaseName(unsigned phase) {
     switch (phase) {
-        case kPhaseWaiting: return "ОЖИД.";
-        case kPhaseHeating: return "НАГР.";
-        case kPhaseCooling: return "ОХЛ.";
-        case kPhaseHold: return "ВЫД.";
-        default: return kNoValueText;
+        case kPhaseWaiting:
+            return "ОЖИД.";
+        case kPhaseHeating:
+            return "НАГР.";
+        case kPhaseCooling:
+            return "ОХЛ.";
+        case kPhaseHold:
+            return "ВЫД.";
+        default:
+            return kNoValueText;
     }
 }
 
 std::string PhaseName(unsigned phase) {
     switch (phase) {
-        case kPhaseWaiting: return "ОЖИДАНИЕ";
-        case kPhaseHeating: return "НАГРЕВ";
-        case kPhaseCooling: return "ОХЛАЖД.";
-        case kPhaseHold: return "ВЫДЕРЖКА";
-        default: return {};
+        case kPhaseWaiting:
+            return "ОЖИДАНИЕ";
+        case kPhaseHeating:
+            return "НАГРЕВ";
+        case kPhaseCooling:
+            return "ОХЛАЖД.";
+        case kPhaseHold:
+            return "ВЫДЕРЖКА";
+        default:
+            return {};
     }
 }
 
@@ -60,15 +70,23 @@ std::string FormatCaption(CDevice& device) {
         const char tag = (caption[i] == '%' && i + 1 < caption.size()) ? caption[i + 1] : '\0';
         std::string replacement;
         switch (tag) {
-            case 'T': replacement = alive ? TemperatureText(state.Temperature, unit) : kNoValueText; break;
-            case 'P': replacement = alive ? text::Format("П%02iС%01i", state.Program, state.Step) : kNoValueText; break;
-            case 'S': replacement = alive ? ShortPhaseName(state.Phase) : kNoValueText; break;
+            case 'T':
+                replacement = alive ? TemperatureText(state.Temperature, unit) : kNoValueText;
+                break;
+            case 'P':
+                replacement = alive ? text::Format("П%02iС%01i", state.Program, state.Step) : kNoValueText;
+                break;
+            case 'S':
+                replacement = alive ? ShortPhaseName(state.Phase) : kNoValueText;
+                break;
             case 'E':
-                replacement = !alive ? std::string(kNoValueText)
+                replacement = !alive             ? std::string(kNoValueText)
                               : state.Error != 0 ? text::Format("ERR %02X", state.Error)
                                                  : std::string("НЕТ");
                 break;
-            default: out += caption[i]; continue;
+            default:
+                out += caption[i];
+                continue;
         }
         out += replacement;
         ++i;

@@ -8,7 +8,7 @@
 namespace thermodesk {
 
 class LockedString final {
-public:
+  public:
     explicit LockedString(std::string value = {}) : value_(std::move(value)) {}
     LockedString(const LockedString&) = delete;
     LockedString& operator=(const LockedString&) = delete;
@@ -22,7 +22,7 @@ public:
         value_ = std::move(value);
     }
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::string value_;
 };

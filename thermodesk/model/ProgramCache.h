@@ -18,7 +18,7 @@ inline constexpr int kCachePrograms = 100;
 inline constexpr int kCacheSteps = 99;
 
 class ProgramCache final {
-public:
+  public:
     ProgramCache() = default;
     ProgramCache(const ProgramCache&) = delete;
     ProgramCache& operator=(const ProgramCache&) = delete;
@@ -42,7 +42,7 @@ public:
     // can tell, so nothing is shown until each step is read again.
     void MarkAllStale(std::uint32_t nowMs);
 
-private:
+  private:
     static std::size_t Index(int program, int step) {
         return static_cast<std::size_t>(program - 1) * kCacheSteps + static_cast<std::size_t>(step - 1);
     }

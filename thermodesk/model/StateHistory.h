@@ -17,7 +17,7 @@ namespace thermodesk {
 inline constexpr std::size_t kHistoryCapacity = 2000;
 
 class StateHistory final {
-public:
+  public:
     StateHistory() = default;
     StateHistory(const StateHistory&) = delete;
     StateHistory& operator=(const StateHistory&) = delete;
@@ -28,7 +28,7 @@ public:
     void PushFront(const CState& state);
     void Clear() { size_ = 0; }
 
-private:
+  private:
     static constexpr std::size_t kPackedSize = 15;  // the controller's own layout of a state
     using Packed = std::array<std::uint8_t, kPackedSize>;
 

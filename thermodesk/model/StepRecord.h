@@ -8,7 +8,7 @@ namespace thermodesk {
 
 struct StepRecord {
     std::uint8_t Program = 0;
-    std::uint8_t Step = 0;  // 0: the record was never filled
+    std::uint8_t Step = 0;       // 0: the record was never filled
     std::uint16_t Setpoint = 0;  // °C
     std::uint16_t Hold = 0;      // in the device's hold unit
     std::uint16_t Rate = 0;      // tenths of the device's rate unit

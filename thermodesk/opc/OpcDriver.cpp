@@ -40,8 +40,8 @@ OpcDriver::~OpcDriver() {
 }
 
 std::function<PassOutcome(std::stop_token)> OpcDriver::ThreadPass() {
-    return [this, started = false, bound = false, statusAsked = std::chrono::steady_clock::time_point{}](
-               std::stop_token stop) mutable {
+    return [this, started = false, bound = false,
+            statusAsked = std::chrono::steady_clock::time_point{}](std::stop_token stop) mutable {
         if (!bound) {
             transport_->StopOn(stop);
             bound = true;

@@ -2,13 +2,12 @@
 // ThermoDesk in OPC mode, as the kernel holds it: the transport, the one OPC client of the program, the
 // OPC pass, OpcReady, this station's id and the link report. Each polling thread gets its own pass
 // function, which first waits for OpcReady, initialises the client and adds every enabled device's items,
-// then runs FormStatus (at most once a second while the link is up) and one OpcPass per turn. An Init that cannot reach the server is tried again a
-// second later by the same thread (the thread ends only when the tag file is missing). After a
-// reconnection the items are added again at once (the client of old left them out until a device was
-// switched off and on, so reads never recovered). Every wait ends on the thread's stop request, and long
-// steps give the heartbeat as they go.
-// Threads: construction, destruction and the setters on the kernel's thread; the pass functions on the
-// polling thread, one at a time.
+// then runs FormStatus (at most once a second while the link is up) and one OpcPass per turn. An Init that
+// cannot reach the server is tried again a second later by the same thread (the thread ends only when the tag
+// file is missing). After a reconnection the items are added again at once (the client of old left them out
+// until a device was switched off and on, so reads never recovered). Every wait ends on the thread's stop
+// request, and long steps give the heartbeat as they go. Threads: construction, destruction and the setters
+// on the kernel's thread; the pass functions on the polling thread, one at a time.
 
 #include <atomic>
 #include <chrono>
@@ -20,7 +19,6 @@
 #include <string>
 #include <string_view>
 
-#include "thermodesk/polling/PassHost.h"
 #include "thermodesk/model/LockedString.h"
 #include "thermodesk/opc/OpcLinkReport.h"
 #include "thermodesk/opc/OpcPass.h"
@@ -28,6 +26,7 @@
 #include "thermodesk/opc/OpcTagFileWriter.h"
 #include "thermodesk/opc/OpcTransport.h"
 #include "thermodesk/opc/TOPCClient.h"
+#include "thermodesk/polling/PassHost.h"
 
 namespace thermodesk::opc {
 
@@ -35,8 +34,8 @@ struct OpcSetup {
     std::unique_ptr<OpcTransport> transport;  // required for OPC mode
     // The program's name in the settings file's folder: the tag file is this with ".opc".
     std::filesystem::path programFile;
-    std::function<void()> onTagFileMissing;   // the program shows its message and ends
-    std::function<void()> heartbeat;          // the polling thread is still turning (inside long steps)
+    std::function<void()> onTagFileMissing;  // the program shows its message and ends
+    std::function<void()> heartbeat;         // the polling thread is still turning (inside long steps)
     // The pause before Init is tried again, and the clock of the status requests; tests pass their own.
     std::function<void(std::chrono::milliseconds, std::stop_token)> pause;
     std::function<std::chrono::steady_clock::time_point()> now;
@@ -48,7 +47,7 @@ inline constexpr std::chrono::milliseconds kInitRetryPause{1000};
 inline constexpr std::chrono::milliseconds kStatusPeriod{1000};
 
 class OpcDriver final {
-public:
+  public:
     // `log` writes the error log; `alertText` is the program-wide alert text; both outlive the driver.
     OpcDriver(OpcSetup setup, PassHost& host, std::int32_t stationId, LockedString& alertText,
               std::function<void(std::string_view)> log);
@@ -78,7 +77,7 @@ public:
     // The link in one line for the status header and the status bar; any thread.
     std::string LinkText() const { return report_.Text(); }
 
-private:
+  private:
     std::unique_ptr<OpcTransport> transport_;
     const std::filesystem::path programFile_;
     std::atomic<std::int32_t> stationId_;

@@ -25,7 +25,7 @@ enum class OpcServerFault {
 };
 
 class OpcLinkReport final {
-public:
+  public:
     explicit OpcLinkReport(std::function<void(std::string_view)> log = {});
 
     void ServerDown(const std::string& endpoint, OpcServerFault fault, const std::string& reason);
@@ -36,7 +36,7 @@ public:
     // The link in one line, e.g. "OPC opc.tcp://plc:4840: связь есть"; empty before the first attempt.
     std::string Text() const;
 
-private:
+  private:
     std::function<void(std::string_view)> log_;
     mutable std::mutex mutex_;
     std::string endpoint_;

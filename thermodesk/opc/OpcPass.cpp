@@ -121,8 +121,9 @@ bool OpcPass::QueueRoutine(std::stop_token stop) {
     const auto answering = std::count_if(snapshot.begin(), snapshot.end(), [](const auto& device) {
         return device->Enabled.load() && device->Answering();
     });
-    const auto rest = answering > 0 ? std::min<std::chrono::milliseconds>(kRoutineRest, kRoutinePassRest / answering)
-                                    : kRoutineRest;
+    const auto rest = answering > 0
+                          ? std::min<std::chrono::milliseconds>(kRoutineRest, kRoutinePassRest / answering)
+                          : kRoutineRest;
     bool queued = false;
     bool rested = false;
     for (int n = devices.Count() - 1; n >= 0 && !stop.stop_requested(); --n) {

@@ -41,11 +41,11 @@
 #include <string>
 #include <vector>
 
-#include "thermodesk/polling/CommandCarrier.h"
-#include "thermodesk/polling/PassHost.h"
 #include "thermodesk/model/LockedString.h"
 #include "thermodesk/opc/OpcLinkReport.h"
 #include "thermodesk/opc/TOPCClient.h"
+#include "thermodesk/polling/CommandCarrier.h"
+#include "thermodesk/polling/PassHost.h"
 
 namespace thermodesk::opc {
 
@@ -65,7 +65,7 @@ struct OpcPassHooks {
 };
 
 class OpcPass final : public CommandCarrier {
-public:
+  public:
     // `stationId` is this station's owner value; `alertText` the program-wide alert text. Both outlive
     // the pass.
     OpcPass(TOPCClient& client, PassHost& host, const std::atomic<std::int32_t>& stationId,
@@ -79,7 +79,7 @@ public:
     std::uint64_t Commands() const { return commands_.load(); }
     std::uint64_t FailedCommands() const { return failures_.load(); }
 
-private:
+  private:
     enum class Ownership { Ours, HeldElsewhere, ClaimRefused };
 
     struct DeviceEntry {
@@ -121,8 +121,8 @@ private:
     OpcPassHooks hooks_;
     std::map<const CDevice*, DeviceEntry> entries_;
     std::map<std::string, int> systemUsers_;  // enabled devices per system whose items are in the group
-    std::string refused_;  // the write the server refused in the command under way
-    bool claimed_ = false;  // the command under way held the controller
+    std::string refused_;                     // the write the server refused in the command under way
+    bool claimed_ = false;                    // the command under way held the controller
     std::map<std::string, std::uint8_t> shownProgram_;  // per system: what 0x52 was last set to by us
     std::atomic<std::uint64_t> commands_{0};
     std::atomic<std::uint64_t> failures_{0};

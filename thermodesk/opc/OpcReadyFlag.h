@@ -10,7 +10,7 @@
 namespace thermodesk::opc {
 
 class OpcReadyFlag final {
-public:
+  public:
     void Set() {
         {
             std::lock_guard lock(mutex_);
@@ -28,7 +28,7 @@ public:
         return changed_.wait(lock, stop, [this] { return set_; });
     }
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::condition_variable_any changed_;
     bool set_ = false;

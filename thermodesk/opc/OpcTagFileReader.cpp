@@ -52,7 +52,9 @@ OpcItemPath SplitOpcItemPath(std::string_view value) {
     return path;
 }
 
-bool IsTionDevice(std::string_view device) { return text::LowerUtf8(text::Trim(device)) == "tion"; }
+bool IsTionDevice(std::string_view device) {
+    return text::LowerUtf8(text::Trim(device)) == "tion";
+}
 
 std::optional<OpcTagFile> ReadOpcTagFile(const std::filesystem::path& path) {
     const ini::ProfileFile file(path);

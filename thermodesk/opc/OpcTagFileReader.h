@@ -40,7 +40,7 @@ bool IsTionDevice(std::string_view device);
 struct OpcTagLine {
     std::string shortName;  // the key: system name, "/", tag name
     OpcItemPath path;
-    OpcHostLogin login;     // defaults when the host is empty
+    OpcHostLogin login;  // defaults when the host is empty
 };
 
 struct OpcTagFile {

@@ -48,7 +48,7 @@ enum class OpcDataSource { Cache, Device };
 
 // A group of items on one server.
 class OpcGroup {
-public:
+  public:
     virtual ~OpcGroup() = default;  // removes the group from the server
     virtual std::uint32_t RevisedUpdateRate() const = 0;
     // One handle per item, in order; nullopt where the server refuses the item (an unknown item ID, for
@@ -63,7 +63,7 @@ public:
 };
 
 class OpcServer {
-public:
+  public:
     virtual ~OpcServer() = default;  // releases the server
     // True when the server answered its status request.
     virtual bool GetStatus() = 0;
@@ -95,7 +95,7 @@ struct OpcConnection {
 };
 
 class OpcTransport {
-public:
+  public:
     virtual ~OpcTransport() = default;
     virtual OpcConnection Connect(const OpcServerAddress& address) = 0;
     // Where `address` leads, as the log and the status name it (an endpoint URL).

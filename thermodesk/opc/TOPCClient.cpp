@@ -101,8 +101,8 @@ void TOPCClient::Reset() {
 }
 
 bool TOPCClient::Linked() const {
-    return !servers_.empty() &&
-           std::all_of(servers_.begin(), servers_.end(), [](const OPC_DEVICE& d) { return d.Server && d.Group; });
+    return !servers_.empty() && std::all_of(servers_.begin(), servers_.end(),
+                                            [](const OPC_DEVICE& d) { return d.Server && d.Group; });
 }
 
 int TOPCClient::AddServer(const std::string& host, const std::string& progId, const std::string& user,
@@ -156,7 +156,7 @@ bool TOPCClient::ConnectServer(int server, std::stop_token stop) {
     if (!connection.server) {
         ServerDown(device,
                    connection.failure == OpcConnectFailure::Unreachable ? OpcServerFault::Unreachable
-                                                                         : OpcServerFault::Refused,
+                                                                        : OpcServerFault::Refused,
                    connection.reason);
         return false;
     }
@@ -295,7 +295,8 @@ bool TOPCClient::SubscribeTags(std::string_view progId, std::span<const std::str
     return AddToGroup(*device, tags, active, stop) && allKnown;
 }
 
-bool TOPCClient::AddToGroup(OPC_DEVICE& device, std::span<OPC_TAG* const> tags, bool active, std::stop_token stop) {
+bool TOPCClient::AddToGroup(OPC_DEVICE& device, std::span<OPC_TAG* const> tags, bool active,
+                            std::stop_token stop) {
     if (!device.Group) return false;
     bool all = true;
     for (std::size_t from = 0; from < tags.size(); from += kItemBatch) {

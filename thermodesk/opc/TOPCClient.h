@@ -109,7 +109,7 @@ struct OpcClientSetup {
 };
 
 class TOPCClient final {
-public:
+  public:
     explicit TOPCClient(OpcClientSetup setup);
     ~TOPCClient();  // disconnects every server
     TOPCClient(const TOPCClient&) = delete;
@@ -179,7 +179,7 @@ public:
     }
     bool WriteAsString(std::string_view shortName, std::string_view text);
 
-private:
+  private:
     struct TagRef {
         int server = -1;
         int tag = -1;

@@ -22,7 +22,9 @@ std::filesystem::path ProtocolPathOf(std::string dir, const std::string& fileNam
 
 CProtocol::CProtocol(const timekeeping::WallClock& clock) : clock_(clock) {}
 
-CProtocol::~CProtocol() { Close(); }
+CProtocol::~CProtocol() {
+    Close();
+}
 
 void CProtocol::SetPrtclDir(std::string dir) {
     std::lock_guard lock(mutex_);

@@ -25,9 +25,9 @@
 #include "common/time/Clock.h"
 #include "thermodesk/log/ErrorLog.h"
 #include "thermodesk/log/WriteFaultWatch.h"
-#include "thermodesk/state/CState.h"
 #include "thermodesk/protocol/ProtocolFile.h"
 #include "thermodesk/protocol/ProtocolLines.h"
+#include "thermodesk/state/CState.h"
 
 namespace thermodesk {
 
@@ -52,7 +52,7 @@ struct ProtocolTickInput {
 };
 
 class CProtocol final {
-public:
+  public:
     // Called only when a file has just been created, with the writer's lock held: it must not call
     // back into this writer.
     using HeaderSource = std::function<ProtocolHeader()>;
@@ -98,7 +98,7 @@ public:
     // Whole data rows written to the open file.
     std::int32_t RowCount() const;
 
-private:
+  private:
     void OpenLocked(const ProtocolTickInput& device, const timekeeping::LocalDateTime& now,
                     const HeaderSource& header);
     // False when the bytes did not fit; the file then holds none of them.

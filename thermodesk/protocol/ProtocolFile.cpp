@@ -37,7 +37,8 @@ ProtocolFile::~ProtocolFile() {
 files::WriteResult ProtocolFile::Append(std::string_view bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t written = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, size_ + static_cast<off_t>(done));
+        const ssize_t written =
+            ::pwrite(fd_, bytes.data() + done, bytes.size() - done, size_ + static_cast<off_t>(done));
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) {
             const int error = written < 0 ? errno : ENOSPC;
@@ -62,7 +63,9 @@ bool ProtocolFile::IsAt(const std::filesystem::path& path) const {
     return named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
 
-bool ProtocolFile::Sync() { return ::fdatasync(fd_) == 0; }
+bool ProtocolFile::Sync() {
+    return ::fdatasync(fd_) == 0;
+}
 
 std::optional<ProtocolFile> ProtocolFile::Share() const {
     const int fd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);

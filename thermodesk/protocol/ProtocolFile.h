@@ -4,9 +4,9 @@
 // Sync makes it survive a power cut as well.
 // Not synchronised: its owner serialises the calls.
 
+#include <sys/types.h>
 #include <filesystem>
 #include <optional>
-#include <sys/types.h>
 #include <string_view>
 #include <vector>
 
@@ -15,7 +15,7 @@
 namespace thermodesk {
 
 class ProtocolFile final {
-public:
+  public:
     // nullopt when the file exists already or cannot be created; an existing file is never touched.
     static std::optional<ProtocolFile> CreateNew(const std::filesystem::path& path);
 
@@ -39,7 +39,7 @@ public:
     // about as much as one sync instead of one per file.
     static void SyncAll(std::vector<ProtocolFile>& files);
 
-private:
+  private:
     explicit ProtocolFile(int fd) : fd_(fd) {}
     int fd_ = -1;
     off_t size_ = 0;  // bytes of whole appends

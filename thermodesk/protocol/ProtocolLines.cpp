@@ -46,11 +46,16 @@ std::string FixedPointField(float temperature) {
 
 std::string_view PhaseWord(std::uint8_t phase) {
     switch (phase) {
-        case kPhaseWaiting: return "  ОЖИДАНИЕ";
-        case kPhaseHeating: return "   НАГРЕВ ";
-        case kPhaseCooling: return "   ОХЛАЖД.";
-        case kPhaseHold: return "  ВЫДЕРЖКА";
-        default: return "  --------";
+        case kPhaseWaiting:
+            return "  ОЖИДАНИЕ";
+        case kPhaseHeating:
+            return "   НАГРЕВ ";
+        case kPhaseCooling:
+            return "   ОХЛАЖД.";
+        case kPhaseHold:
+            return "  ВЫДЕРЖКА";
+        default:
+            return "  --------";
     }
 }
 
@@ -63,8 +68,9 @@ std::string TimeOnPhase(std::uint32_t phaseTime) {
 
 std::string FormatProtocolFileName(std::uint8_t address, std::uint8_t workZone, std::uint8_t heatSection,
                                    const timekeeping::LocalDateTime& t) {
-    return text::Format("%02X%01X%01X-%04i-%02i-%02i-%02i-%02i-%02i.csv", unsigned{address}, unsigned{workZone},
-                        unsigned{heatSection}, t.year, t.month, t.day, t.hour, t.minute, t.second);
+    return text::Format("%02X%01X%01X-%04i-%02i-%02i-%02i-%02i-%02i.csv", unsigned{address},
+                        unsigned{workZone}, unsigned{heatSection}, t.year, t.month, t.day, t.hour, t.minute,
+                        t.second);
 }
 
 std::string FormatProtocolHeader(const ProtocolHeader& header, const timekeeping::LocalDateTime& t) {
@@ -75,8 +81,8 @@ std::string FormatProtocolHeader(const ProtocolHeader& header, const timekeeping
     lines += HeaderLine("Операция", header.operation);
     lines += HeaderLine("Исполнитель", header.person);
     lines += HeaderLine("Примечание", header.note);
-    lines += HeaderLine("Время начала процесса", text::Format("%02i.%02i.%04i / %02i:%02i:%02i", t.day, t.month,
-                                                                    t.year, t.hour, t.minute, t.second));
+    lines += HeaderLine("Время начала процесса", text::Format("%02i.%02i.%04i / %02i:%02i:%02i", t.day,
+                                                              t.month, t.year, t.hour, t.minute, t.second));
     lines += kLineEnd;
     lines += ";;;;\"----------------------------------------------------------------\"";
     lines += kLineEnd;
@@ -92,7 +98,8 @@ std::string FormatDataRow(const CState& state, const timekeeping::LocalDateTime&
     std::string row = DateAndTime(at);
     row += FixedPointField(state.Temperature);
     row += FixedPointField(state.Temperature2);
-    row += running ? text::Format(";;\" %02u  %02u", unsigned{state.Program}, unsigned{state.Step}) : ";;\" --  --";
+    row += running ? text::Format(";;\" %02u  %02u", unsigned{state.Program}, unsigned{state.Step})
+                   : ";;\" --  --";
     row += PhaseWord(state.Phase);
     row += running ? TimeOnPhase(state.PhaseTime) : "  --------";
     row += state.Error != 0 ? text::Format("  ERR %02u\"", unsigned{state.Error}) : "  ------\"";

@@ -14,7 +14,7 @@
 namespace thermodesk {
 
 class RowSyncer final {
-public:
+  public:
     RowSyncer();
     ~RowSyncer();
     RowSyncer(const RowSyncer&) = delete;
@@ -24,7 +24,7 @@ public:
     // Returns once everything handed over before the call is synced.
     void Drain();
 
-private:
+  private:
     void Run(std::stop_token stop);
 
     std::mutex mutex_;

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "common/text/Cp1251.h"
-#include "thermodesk/state/CState.h"
 #include "thermodesk/registers/RegisterMap.h"
+#include "thermodesk/state/CState.h"
 
 namespace thermodesk::registers {
 namespace {
@@ -20,7 +20,9 @@ std::uint32_t TruncatedBits(double value, unsigned bits) {
     return static_cast<std::uint32_t>(static_cast<std::uint64_t>(whole) & ((std::uint64_t{1} << bits) - 1));
 }
 
-std::uint16_t TruncatedWord(double value) { return static_cast<std::uint16_t>(TruncatedBits(value, 16)); }
+std::uint16_t TruncatedWord(double value) {
+    return static_cast<std::uint16_t>(TruncatedBits(value, 16));
+}
 
 }  // namespace
 
@@ -31,19 +33,30 @@ float DecodeTemperature(std::uint32_t word) {
 
 std::uint8_t PhaseFromStateCode(std::uint16_t stateCode) {
     switch (stateCode) {
-        case 0: return kPhaseWaiting;
-        case 1: return kPhaseHeating;
-        case 2: return kPhaseCooling;
-        case 3: return kPhaseHold;
-        default: return 0xFF;
+        case 0:
+            return kPhaseWaiting;
+        case 1:
+            return kPhaseHeating;
+        case 2:
+            return kPhaseCooling;
+        case 3:
+            return kPhaseHold;
+        default:
+            return 0xFF;
     }
 }
 
-std::uint32_t PhaseTimeFromMinutes(float minutes) { return TruncatedBits(double{minutes} * 16.0 * 60.0, 24); }
+std::uint32_t PhaseTimeFromMinutes(float minutes) {
+    return TruncatedBits(double{minutes} * 16.0 * 60.0, 24);
+}
 
-std::uint8_t RunningNumberFromRegister(std::uint16_t value) { return LowByte(value == 0 ? 1 : value); }
+std::uint8_t RunningNumberFromRegister(std::uint16_t value) {
+    return LowByte(value == 0 ? 1 : value);
+}
 
-std::uint8_t LowByte(std::uint16_t value) { return static_cast<std::uint8_t>(value & 0xFFu); }
+std::uint8_t LowByte(std::uint16_t value) {
+    return static_cast<std::uint8_t>(value & 0xFFu);
+}
 
 std::optional<StepValues> StepFromRegisters(float setup, float holdTime, float speed) {
     constexpr std::uint16_t kUnusedStep = 0xFFFF;
@@ -52,11 +65,17 @@ std::optional<StepValues> StepFromRegisters(float setup, float holdTime, float s
     return StepValues{setpoint, TruncatedWord(holdTime), TruncatedWord(double{speed} * 10.0 + 0.5)};
 }
 
-float SetupRegisterValue(std::uint16_t setpoint) { return static_cast<float>(setpoint); }
+float SetupRegisterValue(std::uint16_t setpoint) {
+    return static_cast<float>(setpoint);
+}
 
-float HoldRegisterValue(std::uint16_t hold) { return static_cast<float>(hold); }
+float HoldRegisterValue(std::uint16_t hold) {
+    return static_cast<float>(hold);
+}
 
-float SpeedRegisterValue(std::uint16_t rateTenths) { return static_cast<float>(rateTenths * 0.1); }
+float SpeedRegisterValue(std::uint16_t rateTenths) {
+    return static_cast<float>(rateTenths * 0.1);
+}
 
 std::string DecodeRegisterText(std::span<const std::uint8_t> bytes) {
     const std::size_t limit = bytes.size() < kTextRegisterBytes ? bytes.size() : kTextRegisterBytes;

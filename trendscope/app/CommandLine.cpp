@@ -93,10 +93,12 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     const QCommandLineOption records(QStringLiteral("records"),
                                      QStringLiteral("Напечатать записи протокола <ФАЙЛ>."),
                                      QStringLiteral("ФАЙЛ"));
-    const QCommandLineOption aux(QStringLiteral("aux"), QStringLiteral("С --records: дополнительная температура."));
+    const QCommandLineOption aux(QStringLiteral("aux"),
+                                 QStringLiteral("С --records: дополнительная температура."));
     const QCommandLineOption relative(
         QStringLiteral("relative"),
-        QStringLiteral("С --records: время в сутках от первой записи; с --plot: протоколы совмещены по началу."));
+        QStringLiteral(
+            "С --records: время в сутках от первой записи; с --plot: протоколы совмещены по началу."));
     const QCommandLineOption plot(QStringLiteral("plot"),
                                   QStringLiteral("Нарисовать протокол <ФАЙЛ> и файлы, следующие за ним."),
                                   QStringLiteral("ФАЙЛ"));
@@ -116,10 +118,12 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         QStringLiteral("N"));
     const QCommandLineOption from(
         QStringLiteral("from"),
-        QStringLiteral("С --records: только записи не раньше <ВРЕМЯ> (дд.мм.гггг чч:мм[:сс], гггг-мм-ддTчч:мм[:сс]; "
-                       "с --relative - сутки от начала)."),
+        QStringLiteral(
+            "С --records: только записи не раньше <ВРЕМЯ> (дд.мм.гггг чч:мм[:сс], гггг-мм-ддTчч:мм[:сс]; "
+            "с --relative - сутки от начала)."),
         QStringLiteral("ВРЕМЯ"));
-    const QCommandLineOption to(QStringLiteral("to"), QStringLiteral("С --records: только записи не позже <ВРЕМЯ>."),
+    const QCommandLineOption to(QStringLiteral("to"),
+                                QStringLiteral("С --records: только записи не позже <ВРЕМЯ>."),
                                 QStringLiteral("ВРЕМЯ"));
     const QCommandLineOption verify(QStringLiteral("verify"),
                                     QStringLiteral("Сверить протоколы в папке <ПАПКА> с журналом печатей."),
@@ -137,8 +141,10 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         QStringLiteral("N"));
     const QCommandLineOption json(QStringLiteral("json"),
                                   QStringLiteral("С --report: напечатать данные отчёта в JSON."));
-    parser.addOptions({help, version, ini, list, noSubfolders, detail, operation, filterOr, records, aux, relative,
-                       plot, png, pdf, size, column, from, to, verify, reportOption, band, furnaceClass, json});
+    parser.addOptions({help,      version,      ini,     list,         noSubfolders, detail,
+                       operation, filterOr,     records, aux,          relative,     plot,
+                       png,       pdf,          size,    column,       from,         to,
+                       verify,    reportOption, band,    furnaceClass, json});
 
     CommandLine line;
     if (!parser.parse(arguments)) return Usage(line, desktop::InRussian(parser.errorText()));
@@ -200,10 +206,12 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         line.records.File = LocalPath(parser.value(records));
         line.records.Auxiliary = parser.isSet(aux);
         line.records.Relative = parser.isSet(relative);
-        for (const auto& [option, bound] : {std::pair{&from, &line.records.From}, std::pair{&to, &line.records.To}}) {
+        for (const auto& [option, bound] :
+             {std::pair{&from, &line.records.From}, std::pair{&to, &line.records.To}}) {
             if (!parser.isSet(*option)) continue;
             *bound = ParseRecordsBound(parser.value(*option).toStdString(), line.records.Relative);
-            if (!*bound) return Usage(line, QStringLiteral("--%1: неверное время").arg(option->names().first()));
+            if (!*bound)
+                return Usage(line, QStringLiteral("--%1: неверное время").arg(option->names().first()));
         }
     } else if (plotMode) {
         line.mode = CommandLine::Mode::Plot;

@@ -22,7 +22,7 @@ struct CommandLine {
     std::optional<std::string> settingsFile;  // --ini
     ListOptions list;
     RecordsOptions records;
-    ui::PlotOptions plot;  // files, output, size and column; the rest comes from the settings
+    ui::PlotOptions plot;      // files, output, size and column; the rest comes from the settings
     std::string verifyFolder;  // --verify
     report::ReportOptions report;
 };

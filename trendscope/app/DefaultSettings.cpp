@@ -2,7 +2,8 @@
 
 namespace trendscope {
 
-const char kDefaultSettingsText[] = R"(; Настройки TrendScope. Файл создан при первом запуске; его можно править в любом
+const char kDefaultSettingsText[] =
+    R"(; Настройки TrendScope. Файл создан при первом запуске; его можно править в любом
 ; текстовом редакторе, пока программа не запущена. Строки с «;» в начале - пояснения.
 ; При выходе программа записывает сюда всё, кроме SearchDeep и MaxTitleLines.
 

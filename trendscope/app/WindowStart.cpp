@@ -27,7 +27,8 @@ void FatalMessage(const QString& text, const QString& caption) {
 }
 
 void MissingSettingsMessage() {
-    FatalMessage(QString::fromUtf8(files::kSettingsMissingText), QString::fromUtf8(files::kSettingsMissingCaption));
+    FatalMessage(QString::fromUtf8(files::kSettingsMissingText),
+                 QString::fromUtf8(files::kSettingsMissingCaption));
 }
 
 }  // namespace
@@ -66,7 +67,8 @@ int RunWindow(QApplication& app, const std::filesystem::path& settingsFile) {
     });
     // The end does not rest on the last window staying hidden: a wake that came in just before the close
     // could otherwise show it again and cancel the quit.
-    QObject::connect(&window, &ui::MainWindow::Closed, &app, [&exitCode] { QCoreApplication::exit(exitCode); });
+    QObject::connect(&window, &ui::MainWindow::Closed, &app,
+                     [&exitCode] { QCoreApplication::exit(exitCode); });
     if (settings->WindowMax) {
         window.showMaximized();
     } else {

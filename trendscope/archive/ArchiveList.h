@@ -18,7 +18,7 @@
 namespace trendscope {
 
 class ArchiveList final {
-public:
+  public:
     ArchiveList() = default;
     ArchiveList(const ArchiveList&) = delete;
     ArchiveList& operator=(const ArchiveList&) = delete;
@@ -34,13 +34,13 @@ public:
 
     // Held for the time a protocol's file is read.
     class Hold final {
-    public:
+      public:
         explicit Hold(ArchiveList& list) : list_(list) { ++list_.holds_; }
         ~Hold() { --list_.holds_; }
         Hold(const Hold&) = delete;
         Hold& operator=(const Hold&) = delete;
 
-    private:
+      private:
         ArchiveList& list_;
     };
     bool IsHeld() const { return holds_ > 0; }
@@ -65,7 +65,7 @@ public:
     // The row's swatch image: its protocol's place in found order.
     std::size_t ImageIndex(std::size_t row) const { return rows_[row]; }
 
-private:
+  private:
     void StableSort(int column);
     // Whether the protocol found at `a` comes before the one found at `b` in the current direction.
     bool Before(std::uint32_t a, std::uint32_t b, int column) const;

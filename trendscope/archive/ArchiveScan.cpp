@@ -43,13 +43,13 @@ std::string WithSeparator(std::string folder) {
 
 // Resets the running flag however the scan ends.
 class RunningFlag {
-public:
+  public:
     explicit RunningFlag(bool& flag) : flag_(flag) { flag_ = true; }
     ~RunningFlag() { flag_ = false; }
     RunningFlag(const RunningFlag&) = delete;
     RunningFlag& operator=(const RunningFlag&) = delete;
 
-private:
+  private:
     bool& flag_;
 };
 

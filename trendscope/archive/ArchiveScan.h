@@ -1,8 +1,8 @@
 #pragma once
 // The archive scan: walks a folder tree depth first, reads the header of every candidate file (".csv",
-// ".txt" or ".xls" in the lower-cased path, never "alarms-" nor a ".prog" sidecar), and adds the accepted protocols that pass
-// the filter to the archive list, which stays ordered newest first while rows arrive. The flags let the
-// user interface stop a scan from inside the reader's yield and defer a folder change until the
+// ".txt" or ".xls" in the lower-cased path, never "alarms-" nor a ".prog" sidecar), and adds the accepted
+// protocols that pass the filter to the archive list, which stays ordered newest first while rows arrive. The
+// flags let the user interface stop a scan from inside the reader's yield and defer a folder change until the
 // running scan has returned. Used on the user-interface thread only.
 
 #include <cstddef>
@@ -34,7 +34,7 @@ std::string FoundProtocolsText(std::size_t rows);
 bool IsCandidatePath(std::string_view path);
 
 class ArchiveScanner final {
-public:
+  public:
     using RowAdded = std::function<void(std::size_t rows)>;
 
     ArchiveScanner() = default;
@@ -62,7 +62,7 @@ public:
     bool StopRequested() const { return stopScan_; }
     bool FolderChangePending() const { return folderChangePending_; }
 
-private:
+  private:
     bool stopScan_ = false;
     bool scanRunning_ = false;
     bool folderChangePending_ = false;

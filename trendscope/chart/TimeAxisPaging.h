@@ -17,7 +17,7 @@ struct TimeWindow {
 };
 
 class TimeAxisPaging final {
-public:
+  public:
     int AxisPoints() const { return axisPoints_; }
     int PageSize() const { return pageSize_; }
     int Page() const { return page_; }
@@ -46,7 +46,7 @@ public:
     // empty (a range without width gets a minute).
     TimeWindow Window(double minTime, double maxTime) const;
 
-private:
+  private:
     bool Zoom(float factor, bool out);
 
     int axisPoints_ = 0;

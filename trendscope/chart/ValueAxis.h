@@ -9,7 +9,7 @@
 namespace trendscope {
 
 class ValueAxis final {
-public:
+  public:
     double Minimum() const { return minimum_; }
     double Maximum() const { return maximum_; }
     bool SetMinimum(double value);
@@ -17,7 +17,7 @@ public:
     // Both ends at once, wherever the axis was: refused unless min < max.
     bool SetRange(double min, double max);
 
-private:
+  private:
     double minimum_ = 0;
     double maximum_ = 1;
 };

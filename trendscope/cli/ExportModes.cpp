@@ -37,7 +37,7 @@ void WriteNumber(std::ostream& out, Number value) {
 
 // "dd.mm.yyyy hh:mm:ss"; the date part is formatted once per day.
 class TimeText {
-public:
+  public:
     void Write(std::ostream& out, double dateTime) {
         const double seconds = std::round(dateTime * 86400.0);
         if (!std::isfinite(seconds) || std::fabs(seconds) > 1e12) {
@@ -59,7 +59,7 @@ public:
         out.write(clock, sizeof clock);
     }
 
-private:
+  private:
     long long day_ = 0;
     std::string date_;
 };
@@ -73,7 +73,8 @@ int RunListMode(const ListOptions& options, std::ostream& out, std::ostream& err
         return kExitBadInput;
     }
     if (std::filesystem::directory_iterator(options.Folder, error); error) {
-        err << kProgram << "не удалось прочитать папку " << options.Folder << ": " << files::SystemErrorText(error.value()) << '\n';
+        err << kProgram << "не удалось прочитать папку " << options.Folder << ": "
+            << files::SystemErrorText(error.value()) << '\n';
         return kExitBadInput;
     }
     ArchiveList list;
@@ -117,7 +118,8 @@ int RunRecordsMode(const RecordsOptions& options, std::ostream& out, std::ostrea
     }
     TimeText clock;
     for (const CRecord& record : file.Records) {
-        if ((options.From && record.Time < *options.From) || (options.To && record.Time > *options.To)) continue;
+        if ((options.From && record.Time < *options.From) || (options.To && record.Time > *options.To))
+            continue;
         if (options.Relative) {
             WriteNumber(out, record.Time);
         } else {
@@ -141,7 +143,8 @@ std::optional<double> ParseRecordsBound(std::string_view text, bool relative) {
         int clock = 0;
         if (!rest.empty()) {
             if (rest[0] != 'T' && rest[0] != ' ') return std::nullopt;
-            const int fields = std::sscanf(rest.c_str() + 1, "%2d:%2d%n:%2d%n", &hour, &minute, &clock, &second, &clock);
+            const int fields =
+                std::sscanf(rest.c_str() + 1, "%2d:%2d%n:%2d%n", &hour, &minute, &clock, &second, &clock);
             if (fields < 2 || static_cast<std::size_t>(clock) + 1 != rest.size()) return std::nullopt;
         }
         return EncodeDateTime(year, month, day, hour, minute, second);

@@ -28,8 +28,8 @@ struct ListOptions {
 
 struct RecordsOptions {
     std::string File;
-    bool Auxiliary = false;  // the auxiliary temperature column
-    bool Relative = false;   // days since the first record instead of dd.mm.yyyy hh:mm:ss
+    bool Auxiliary = false;      // the auxiliary temperature column
+    bool Relative = false;       // days since the first record instead of dd.mm.yyyy hh:mm:ss
     std::optional<double> From;  // only records at or after this time (in the output's time)
     std::optional<double> To;    // only records at or before this time
 };

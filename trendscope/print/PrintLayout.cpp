@@ -24,11 +24,13 @@ PaperSheet PaperSheetOf(const PrinterGeometry& printer, const PrintMarginsMm& ma
     PaperSheet paper;
     paper.dotsPerInchX = printer.PixelsPerMmX / 0.04;
     paper.dotsPerInchY = printer.PixelsPerMmY / 0.04;
-    if (paper.dotsPerInchX > 0) paper.widthInches = (printer.PageWidth + 2.0 * printer.OffsetX) / paper.dotsPerInchX;
-    if (paper.dotsPerInchY > 0) paper.heightInches = (printer.PageHeight + 2.0 * printer.OffsetY) / paper.dotsPerInchY;
+    if (paper.dotsPerInchX > 0)
+        paper.widthInches = (printer.PageWidth + 2.0 * printer.OffsetX) / paper.dotsPerInchX;
+    if (paper.dotsPerInchY > 0)
+        paper.heightInches = (printer.PageHeight + 2.0 * printer.OffsetY) / paper.dotsPerInchY;
     const PrintRect inside = PrintRectangle(printer, margins);
-    paper.chart = {inside.left + printer.OffsetX, inside.top + printer.OffsetY, inside.right + printer.OffsetX,
-                   inside.bottom + printer.OffsetY};
+    paper.chart = {inside.left + printer.OffsetX, inside.top + printer.OffsetY,
+                   inside.right + printer.OffsetX, inside.bottom + printer.OffsetY};
     return paper;
 }
 

@@ -8,7 +8,7 @@ namespace {
 
 // Turns records into curve points and keeps the chart's largest value up to date.
 class PointsSink final : public RecordSink {
-public:
+  public:
     explicit PointsSink(CChart& chart) : chart_(chart) {}
     void Take(std::span<const CRecord> records) override {
         std::array<SeriesPoint, 1024> points;
@@ -30,7 +30,7 @@ public:
     }
     bool Discarded() const { return discarded_; }
 
-private:
+  private:
     CChart& chart_;
     bool discarded_ = false;
 };

@@ -14,7 +14,7 @@ namespace trendscope {
 enum class CurveChange { None, Grew, Replaced };
 
 class CChart final {
-public:
+  public:
     // Reads every record of the file into `points` (see ProtocolRecordReader; workbook errors propagate).
     CChart(const std::string& path, RecordReading& reading, std::unique_ptr<CurvePoints> points);
     CChart(const CChart&) = delete;
@@ -34,7 +34,7 @@ public:
     double MaxValue = 0;                  // the largest value among them (0 without points)
     double MinValue = 0;                  // the smallest value among them, or 0 when none is below 0
 
-private:
+  private:
     ProtocolRecordReader source_;
 };
 

@@ -14,7 +14,7 @@ namespace trendscope {
 inline constexpr std::uint32_t kWhite = 0xFFFFFF;
 
 class CProtocol final {
-public:
+  public:
     CProtocol() = default;
     CProtocol(const CProtocol&) = delete;
     CProtocol& operator=(const CProtocol&) = delete;

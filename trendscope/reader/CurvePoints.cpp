@@ -15,7 +15,8 @@ void VectorCurvePoints::Append(std::span<const SeriesPoint> points) {
     const auto old = static_cast<std::ptrdiff_t>(points_.size());
     points_.insert(points_.end(), points.begin(), points.end());
     const auto added = points_.begin() + old;
-    if (!std::is_sorted(added, points_.end(), EarlierThan)) std::stable_sort(added, points_.end(), EarlierThan);
+    if (!std::is_sorted(added, points_.end(), EarlierThan))
+        std::stable_sort(added, points_.end(), EarlierThan);
     if (old > 0 && added != points_.end() && EarlierThan(*added, *(added - 1)))
         std::inplace_merge(points_.begin(), added, points_.end(), EarlierThan);
 }

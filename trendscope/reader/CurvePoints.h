@@ -15,7 +15,7 @@
 namespace trendscope {
 
 class CurvePoints {
-public:
+  public:
     CurvePoints() = default;
     virtual ~CurvePoints() = default;
     CurvePoints(const CurvePoints&) = delete;
@@ -36,7 +36,7 @@ public:
 };
 
 class VectorCurvePoints final : public CurvePoints {
-public:
+  public:
     VectorCurvePoints() = default;
     explicit VectorCurvePoints(std::span<const SeriesPoint> points) { Append(points); }
 
@@ -47,7 +47,7 @@ public:
     void Compact() override { points_.shrink_to_fit(); }
     void Clear() override { points_.clear(); }
 
-private:
+  private:
     std::vector<SeriesPoint> points_;
 };
 

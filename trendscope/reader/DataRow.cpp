@@ -26,7 +26,7 @@ bool IsScanBlank(char c) {
 
 // Reading position in a row, with the scanf primitives the layouts need.
 class ScanCursor {
-public:
+  public:
     explicit ScanCursor(std::string_view text) : text_(text) {}
 
     void Blanks() {
@@ -61,7 +61,7 @@ public:
         return true;
     }
 
-private:
+  private:
     std::string_view text_;
     std::size_t at_ = 0;
 };

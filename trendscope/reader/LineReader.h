@@ -24,7 +24,7 @@ struct FileIdentity {
 };
 
 class BoundedLineReader final {
-public:
+  public:
     BoundedLineReader(const std::filesystem::path& path, std::size_t maxLength);
     ~BoundedLineReader();
     BoundedLineReader(const BoundedLineReader&) = delete;
@@ -43,7 +43,7 @@ public:
     FileIdentity Identity() const { return identity_; }
     std::uint64_t Size() const { return size_; }
 
-private:
+  private:
     bool Refill();
     std::string_view Finish(std::string_view line, bool fullyHeld, bool endedByLf) const;
 

@@ -18,7 +18,7 @@ namespace {
 
 // Collects records and hands them on in batches, so the sink is called rarely.
 class Batch {
-public:
+  public:
     Batch(RecordSink& sink, RecordReading& reading) : sink_(sink), reading_(reading) {}
     ~Batch() { Flush(); }
     Batch(const Batch&) = delete;
@@ -35,7 +35,7 @@ public:
     }
     std::size_t Taken() const { return taken_; }
 
-private:
+  private:
     void Flush() {
         if (size_ > 0) sink_.Take(std::span<const CRecord>(records_.data(), size_));
         size_ = 0;
@@ -49,14 +49,14 @@ private:
 };
 
 class CollectingSink final : public RecordSink {
-public:
+  public:
     explicit CollectingSink(std::vector<CRecord>& records) : records_(records) {}
     void Take(std::span<const CRecord> records) override {
         records_.insert(records_.end(), records.begin(), records.end());
     }
     void Discard() override { records_.clear(); }
 
-private:
+  private:
     std::vector<CRecord>& records_;
 };
 

@@ -35,7 +35,7 @@ struct RecordReading {
 
 // Takes the records in batches, in file order.
 class RecordSink {
-public:
+  public:
     virtual ~RecordSink() = default;
     virtual void Take(std::span<const CRecord> records) = 0;
     // The file has become another one: the records taken so far are no longer its records. The ones
@@ -44,7 +44,7 @@ public:
 };
 
 class ProtocolRecordReader final {
-public:
+  public:
     // The value column, the time mode and the unfinished-line rule are those of `settings`.
     ProtocolRecordReader(std::string path, const RecordReading& settings);
     ProtocolRecordReader(const ProtocolRecordReader&) = delete;
@@ -63,7 +63,7 @@ public:
     // A text protocol whose end has not been seen: rows may still be added.
     bool MayGrow() const { return mayGrow_; }
 
-private:
+  private:
     std::size_t ReadText(RecordSink& sink, RecordReading& reading);
     // Forgets what was read of the file, for a file that has become another one.
     void StartOver(RecordSink& sink);

@@ -43,7 +43,8 @@ std::string Describe(int code) {
         case FREEXL_BIFF_OBFUSCATED:
             return "книга защищена паролем";
         default:
-            return "это не книга Excel 97-2003 или она повреждена (ошибка FreeXL " + std::to_string(code) + ")";
+            return "это не книга Excel 97-2003 или она повреждена (ошибка FreeXL " + std::to_string(code) +
+                   ")";
     }
 }
 
@@ -191,7 +192,7 @@ bool ReadReply(int fd, pid_t child, std::chrono::seconds budget, std::string& re
 }
 
 class ReplyReader {
-public:
+  public:
     explicit ReplyReader(std::string_view bytes) : bytes_(bytes) {}
     bool Number(std::uint32_t& value) {
         if (bytes_.size() < sizeof value) return false;
@@ -208,7 +209,7 @@ public:
     }
     bool AtEnd() const { return bytes_.empty(); }
 
-private:
+  private:
     std::string_view bytes_;
 };
 
@@ -244,7 +245,8 @@ std::vector<SheetRow> ParseReply(const std::filesystem::path& path, std::string_
 std::vector<SheetRow> ReadSheetColumns(const std::filesystem::path& path, std::string_view sheetName,
                                        std::span<const std::uint16_t> columns, std::uint32_t maxRows) {
     int pipeEnds[2];
-    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) Fail(path, std::string("нет канала к процессу чтения: ") + files::SystemErrorText(errno));
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
+        Fail(path, std::string("нет канала к процессу чтения: ") + files::SystemErrorText(errno));
     const pid_t child = ::fork();
     if (child < 0) {
         ::close(pipeEnds[0]);

@@ -18,7 +18,7 @@
 namespace trendscope {
 
 class WorkbookError final : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

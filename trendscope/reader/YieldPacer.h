@@ -9,7 +9,7 @@
 namespace trendscope {
 
 class YieldPacer final {
-public:
+  public:
     using Callback = std::function<void()>;
 
     explicit YieldPacer(Callback yield = {}, unsigned ticksPerClockCheck = 64,
@@ -23,7 +23,7 @@ public:
         CheckClock();
     }
 
-private:
+  private:
     void CheckClock();
 
     Callback yield_;

@@ -53,7 +53,8 @@ void ArchiveModel::RowInserted(int row) {
 }
 
 void ArchiveModel::SwatchesChanged() {
-    if (rows_ > 0) emit dataChanged(index(0, kColumnDevice), index(rows_ - 1, kColumnDevice), {Qt::DecorationRole});
+    if (rows_ > 0)
+        emit dataChanged(index(0, kColumnDevice), index(rows_ - 1, kColumnDevice), {Qt::DecorationRole});
 }
 
 QIcon ArchiveModel::Swatch(std::uint32_t color) const {

@@ -12,7 +12,7 @@ namespace trendscope::ui {
 
 class ArchiveModel final : public QAbstractTableModel {
     Q_OBJECT
-public:
+  public:
     explicit ArchiveModel(const ArchiveList& list, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -25,7 +25,7 @@ public:
     void RowInserted(int row);
     void SwatchesChanged();
 
-private:
+  private:
     QIcon Swatch(std::uint32_t color) const;
 
     const ArchiveList& list_;

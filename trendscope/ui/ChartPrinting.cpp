@@ -23,8 +23,9 @@ QRectF ToRect(const PrintRect& rect) {
 
 // Puts the chart back on the page it showed, however printing ends.
 class PageKeeper {
-public:
-    PageKeeper(ChartPlot& plot, ChartBoard& board) : plot_(plot), board_(board), page_(board.Paging().Page()) {}
+  public:
+    PageKeeper(ChartPlot& plot, ChartBoard& board)
+        : plot_(plot), board_(board), page_(board.Paging().Page()) {}
     ~PageKeeper() {
         board_.ShowPage(page_);
         plot_.ShowView();
@@ -32,7 +33,7 @@ public:
     PageKeeper(const PageKeeper&) = delete;
     PageKeeper& operator=(const PageKeeper&) = delete;
 
-private:
+  private:
     ChartPlot& plot_;
     ChartBoard& board_;
     int page_;
@@ -54,13 +55,14 @@ struct FooterFacts {
 FooterFacts FactsOf(const ChartBoard& board) {
     FooterFacts facts{QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm")), {}};
     for (const ChartView::Curve& curve : board.View().curves)
-        facts.files.push_back(QFileInfo(QString::fromStdString(curve.protocol->FilePath)).fileName().toStdString());
+        facts.files.push_back(
+            QFileInfo(QString::fromStdString(curve.protocol->FilePath)).fileName().toStdString());
     return facts;
 }
 
 // The chart above, the footer lines in a band at the bottom of `target`.
-void RenderPage(QCPPainter& painter, ChartPlot& plot, const QRectF& target, double dotsPerInch, int page, int pages,
-                const FooterFacts& facts) {
+void RenderPage(QCPPainter& painter, ChartPlot& plot, const QRectF& target, double dotsPerInch, int page,
+                int pages, const FooterFacts& facts) {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(kFooterPoints * dotsPerInch / 72))));
     const QFontMetricsF metrics(font, painter.device());
@@ -75,7 +77,8 @@ void RenderPage(QCPPainter& painter, ChartPlot& plot, const QRectF& target, doub
     double y = target.bottom() - band + lineHeight * 0.5;
     for (const std::string& line : lines) {
         const QString text = metrics.elidedText(QString::fromStdString(line), Qt::ElideRight, target.width());
-        painter.drawText(QRectF(target.left(), y, target.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter, text);
+        painter.drawText(QRectF(target.left(), y, target.width(), lineHeight),
+                         Qt::AlignLeft | Qt::AlignVCenter, text);
         y += lineHeight;
     }
     painter.restore();
@@ -139,8 +142,8 @@ bool SavePdf(const QString& path, ChartPlot& plot, ChartBoard& board, const Prin
     pdf.setTitle(QString::fromLatin1(kPrintJobTitle));
     pdf.setResolution(static_cast<int>(std::lround(paper.dotsPerInchX)));
     // The paper given upright and turned, so no standard size of the other orientation is taken for it.
-    pdf.setPageLayout(QPageLayout(QPageSize(QSizeF(paper.heightInches, paper.widthInches), QPageSize::Inch, QString(),
-                                            QPageSize::ExactMatch),
+    pdf.setPageLayout(QPageLayout(QPageSize(QSizeF(paper.heightInches, paper.widthInches), QPageSize::Inch,
+                                            QString(), QPageSize::ExactMatch),
                                   QPageLayout::Landscape, QMarginsF()));
     QCPPainter painter;
     if (!painter.begin(&pdf)) {

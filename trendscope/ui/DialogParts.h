@@ -38,15 +38,16 @@ inline OkCancel OkCancelButtons(QDialog* dialog, const char* okName, const char*
 
 // Enter in a field moves the focus to the one after it.
 class EnterMovesFocus final : public QObject {
-public:
-    EnterMovesFocus(QObject* parent, std::initializer_list<std::pair<QWidget*, QWidget*>> steps) : QObject(parent) {
+  public:
+    EnterMovesFocus(QObject* parent, std::initializer_list<std::pair<QWidget*, QWidget*>> steps)
+        : QObject(parent) {
         for (const auto& [field, next] : steps) {
             next_.insert(field, next);
             field->installEventFilter(this);
         }
     }
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::KeyPress) return false;
         const int key = static_cast<QKeyEvent*>(event)->key();
@@ -55,7 +56,7 @@ protected:
         return true;
     }
 
-private:
+  private:
     QHash<QObject*, QWidget*> next_;
 };
 

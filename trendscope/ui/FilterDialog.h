@@ -14,14 +14,14 @@ namespace trendscope::ui {
 
 class FilterDialog final : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit FilterDialog(QWidget* parent = nullptr);
 
     void Show(const ArchiveFilter& filter);
     // The fields as a filter: masks trimmed.
     ArchiveFilter Filter() const;
 
-private:
+  private:
     QLineEdit* detail_;
     QLineEdit* operation_;
     QRadioButton* and_;

@@ -58,13 +58,14 @@ QString Text(const std::string& text) {
 
 // A label beneath a radio button that acts like the button.
 class ClickLabel final : public QLabel {
-public:
-    ClickLabel(const QString& text, QRadioButton* button, QWidget* parent) : QLabel(text, parent), button_(button) {}
+  public:
+    ClickLabel(const QString& text, QRadioButton* button, QWidget* parent)
+        : QLabel(text, parent), button_(button) {}
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent*) override { button_->click(); }
 
-private:
+  private:
     QRadioButton* button_;
 };
 
@@ -118,7 +119,8 @@ MainWindow::MainWindow(MainWindowSetup setup, ViewerDialogs& dialogs, YieldPacin
         sheet_->SetPage(printerGeometry_, session_->Settings().PrintMargins);
         plot_->SetFontSize(session_->Settings().FontSize);
     });
-    connect(filterDialog_, &QDialog::accepted, this, [this] { session_->ApplyFilter(filterDialog_->Filter()); });
+    connect(filterDialog_, &QDialog::accepted, this,
+            [this] { session_->ApplyFilter(filterDialog_->Filter()); });
     connect(scaleDialog_, &QDialog::accepted, this, [this] {
         if (const auto range = scaleDialog_->Range()) session_->SetUserScale(range->first, range->second);
     });
@@ -227,10 +229,11 @@ QWidget* MainWindow::BuildButtonColumn() {
         Button("BitBtn5", QStringLiteral("←"), "Сдвиг влево|Сдвинуть выбранный график влево по оси времени"));
     QPushButton* reset = narrow(Button("BitBtn7", QStringLiteral("⇤"),
                                        "Сброс сдвига|Вернуть график в исходное положение по оси времени"));
-    QPushButton* right = narrow(
-        Button("BitBtn6", QStringLiteral("→"), "Сдвиг вправо|Сдвинуть выбранный график вправо по оси времени"));
+    QPushButton* right = narrow(Button("BitBtn6", QStringLiteral("→"),
+                                       "Сдвиг вправо|Сдвинуть выбранный график вправо по оси времени"));
     QPushButton* filter = Button("BitBtnFilter", QStringLiteral("Фильтр"), "Фильтр протоколов");
-    QPushButton* clearFilter = narrow(Button("BitBtnFilterDel", QStringLiteral("✕"), "Очистить фильтр протоколов"));
+    QPushButton* clearFilter =
+        narrow(Button("BitBtnFilterDel", QStringLiteral("✕"), "Очистить фильтр протоколов"));
     connect(zoomIn, &QPushButton::clicked, this, [this] { session_->ZoomIn(); });
     connect(zoomOut, &QPushButton::clicked, this, [this] { session_->ZoomOut(); });
     connect(sheet, &QPushButton::clicked, this, [this] { session_->OnOneSheet(); });
@@ -308,8 +311,9 @@ QWidget* MainWindow::BuildButtonColumn() {
     QHBoxLayout* exportRow = row();
     exportRow->addWidget(pdf, 1);
     exportRow->addWidget(csv, 1);
-    QPushButton* report = Button("ReportButton", QStringLiteral("Отчёт…"),
-                                 "Отчёт|Отчёт о качестве процесса: нарисованные протоколы или выбранный, по листу A4");
+    QPushButton* report =
+        Button("ReportButton", QStringLiteral("Отчёт…"),
+               "Отчёт|Отчёт о качестве процесса: нарисованные протоколы или выбранный, по листу A4");
     connect(report, &QPushButton::clicked, this, &MainWindow::MakeReport);
     rows->addWidget(report);
     rows->addStretch();
@@ -347,10 +351,11 @@ void MainWindow::ConnectList() {
         session_->ClickColumn(column);
         list_->header()->setSortIndicatorShown(false);
     });
-    connect(list_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& row) {
-        session_->PickRow(row.isValid() ? std::optional<std::size_t>(row.row()) : std::nullopt);
-        ShowDetails();
-    });
+    connect(list_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& row) {
+                session_->PickRow(row.isValid() ? std::optional<std::size_t>(row.row()) : std::nullopt);
+                ShowDetails();
+            });
     connect(list_, &QTreeView::doubleClicked, this, [this] { session_->ToggleChart(SelectedRow()); });
     connect(list_, &QTreeView::customContextMenuRequested, this, &MainWindow::ShowPopup);
     list_->installEventFilter(this);
@@ -407,7 +412,8 @@ std::optional<std::size_t> MainWindow::SelectedRow() const {
 void MainWindow::ShowDetails() {
     QStringList lines;
     for (const std::string& line : session_->Details()) lines.append(Text(line));
-    if (const CProtocol* current = session_->Current()) lines.append(Text(report::SealDetailLine(current->FilePath)));
+    if (const CProtocol* current = session_->Current())
+        lines.append(Text(report::SealDetailLine(current->FilePath)));
     details_->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
@@ -418,12 +424,14 @@ void MainWindow::MakeReport() {
         return;
     }
     ini::ProfileFile settings(setup_.settingsFile);
-    const report::Band band = report::ParseBandSetting(settings.Read("System", report::kReportBandKey).value_or(""));
+    const report::Band band =
+        report::ParseBandSetting(settings.Read("System", report::kReportBandKey).value_or(""));
     const auto chosen =
         reportui::MakeWindowReport(this, files, band, setup_.settings.ProtocolDir,
                                    [this](const std::string& path) { return dialogs_.ChoosePdfFile(path); });
     // Kept at once, as the dialog's setting; a settings file that has gone is left to the shutdown's rule.
-    if (chosen && settings.Exists()) settings.Write("System", report::kReportBandKey, report::BandSettingText(*chosen));
+    if (chosen && settings.Exists())
+        settings.Write("System", report::kReportBandKey, report::BandSettingText(*chosen));
 }
 
 void MainWindow::OpenSettings() {
@@ -465,12 +473,13 @@ void MainWindow::Print() {
 
 void MainWindow::SavePdf() {
     const std::vector<ChartView::Curve> curves = session_->Board().View().curves;
-    const std::optional<std::string> path = dialogs_.ChoosePdfFile(
-        WithTrailingSeparator(setup_.appDir) + DefaultPdfName(curves.empty() ? nullptr : curves.front().protocol));
+    const std::optional<std::string> path =
+        dialogs_.ChoosePdfFile(WithTrailingSeparator(setup_.appDir) +
+                               DefaultPdfName(curves.empty() ? nullptr : curves.front().protocol));
     if (!path) return;
     QString error;
-    if (!ui::SavePdf(Text(*path), *plot_, session_->Board(), printerGeometry_, session_->Settings().PrintMargins,
-                     error))
+    if (!ui::SavePdf(Text(*path), *plot_, session_->Board(), printerGeometry_,
+                     session_->Settings().PrintMargins, error))
         dialogs_.ShowError(error.toStdString());
 }
 

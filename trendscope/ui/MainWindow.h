@@ -33,16 +33,17 @@ class ScaleDialog;
 class SettingsDialog;
 
 struct MainWindowSetup {
-    ViewerSettings settings;            // ProtocolDir already resolved by the folder rule
-    std::string appDir;                 // the working directory at start
-    std::filesystem::path settingsFile;  // written at shutdown
+    ViewerSettings settings;                 // ProtocolDir already resolved by the folder rule
+    std::string appDir;                      // the working directory at start
+    std::filesystem::path settingsFile;      // written at shutdown
     std::optional<PrinterGeometry> printer;  // the default printer; nothing: printing is off
 };
 
 class MainWindow final : public QMainWindow, private ViewerObserver {
     Q_OBJECT
-public:
-    MainWindow(MainWindowSetup setup, ViewerDialogs& dialogs, YieldPacing pacing = {}, QWidget* parent = nullptr);
+  public:
+    MainWindow(MainWindowSetup setup, ViewerDialogs& dialogs, YieldPacing pacing = {},
+               QWidget* parent = nullptr);
     ~MainWindow() override;
 
     ViewerSession& Session() { return *session_; }
@@ -50,19 +51,19 @@ public:
     // A later start of the program asked this one to come forward; once a close has begun it stays shut.
     void BringForward();
 
-signals:
+  signals:
     // The settings file had gone at shutdown: the program must end after the message.
     void SettingsFileMissing();
     // The window has closed and saved its settings: the program ends now, whatever comes after.
     void Closed();
 
-protected:
+  protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     // ViewerObserver
     void RowsReset() override;
     void RowInserted(std::size_t row) override;

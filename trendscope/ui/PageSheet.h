@@ -13,17 +13,17 @@ namespace trendscope::ui {
 
 class PageSheet final : public QWidget {
     Q_OBJECT
-public:
+  public:
     // `chart` becomes a child of the sheet area.
     PageSheet(QWidget* chart, QWidget* parent = nullptr);
 
     void SetPage(const PrinterGeometry& printer, const PrintMarginsMm& margins);
     const SheetLayout& Layout() const { return layout_; }
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     void LayoutSheet();
 
     QWidget* chart_;

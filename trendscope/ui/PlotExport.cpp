@@ -69,7 +69,8 @@ int RunPlotMode(const PlotOptions& options, std::ostream& err) {
     plot.resize(options.Width, options.Height);
     if (!options.Png.empty()) return WritePng(plot, options, err) ? 0 : 1;
     QString error;
-    if (SavePdf(QString::fromStdString(options.Pdf), plot, board, options.Printer, options.Margins, error)) return 0;
+    if (SavePdf(QString::fromStdString(options.Pdf), plot, board, options.Printer, options.Margins, error))
+        return 0;
     err << kProgram << error.toStdString() << '\n';
     return 1;
 }

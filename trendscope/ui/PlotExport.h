@@ -17,7 +17,7 @@ struct PlotOptions {
     std::string Pdf;
     int Width = 1100;  // of the picture
     int Height = 772;
-    int ValueColumn = 0;  // 0 working, 1 auxiliary temperature
+    int ValueColumn = 0;    // 0 working, 1 auxiliary temperature
     bool Relative = false;  // runs aligned at their start
     float FontSize = 12;
     unsigned MaxTitleLines = 100;

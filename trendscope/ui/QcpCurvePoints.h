@@ -11,7 +11,7 @@
 namespace trendscope::ui {
 
 class QcpCurvePoints final : public CurvePoints {
-public:
+  public:
     QcpCurvePoints() : data_(QSharedPointer<QCPGraphDataContainer>::create()) {}
 
     std::size_t Size() const override { return static_cast<std::size_t>(data_->size()); }
@@ -23,7 +23,7 @@ public:
 
     const QSharedPointer<QCPGraphDataContainer>& Container() const { return data_; }
 
-private:
+  private:
     QSharedPointer<QCPGraphDataContainer> data_;
 };
 

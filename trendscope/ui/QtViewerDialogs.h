@@ -10,7 +10,7 @@
 namespace trendscope::ui {
 
 class QtViewerDialogs final : public ViewerDialogs {
-public:
+  public:
     // `owner` owns the folder chooser and the colour dialog; it may be set later.
     void SetOwner(QWidget* owner) { owner_ = owner; }
 
@@ -22,7 +22,7 @@ public:
     std::optional<std::string> ChoosePdfFile(const std::string& start) override;
     std::optional<std::string> ChooseCsvFile(const std::string& start) override;
 
-private:
+  private:
     QPointer<QWidget> owner_;
 };
 

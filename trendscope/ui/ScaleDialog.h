@@ -16,7 +16,7 @@ namespace trendscope::ui {
 
 class ScaleDialog final : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit ScaleDialog(QWidget* parent = nullptr);
 
     // Fills the fields from the board; false (nothing shown) while the chart has no axis points.
@@ -24,7 +24,7 @@ public:
     // Both fields as numbers; nothing when either is not a number.
     std::optional<std::pair<double, double>> Range() const;
 
-private:
+  private:
     void ShowFields();
 
     ScalePresenter presenter_;

@@ -89,7 +89,11 @@ SettingsDialog::SettingsDialog(ViewerDialogs& dialogs, std::string appDir, QWidg
             [this] { folder_->setText(Text(FolderFieldLeft(folder_->text().toStdString()))); });
     // The margins go round top, left, bottom, right; the font size leads to the folder, the folder to "ОК"
     // (leaving the folder adds its separator).
-    new EnterMovesFocus(this, {{top_, left_}, {left_, bottom_}, {bottom_, right_}, {right_, top_}, {fontSize_, folder_},
+    new EnterMovesFocus(this, {{top_, left_},
+                               {left_, bottom_},
+                               {bottom_, right_},
+                               {right_, top_},
+                               {fontSize_, folder_},
                                {folder_, ok_}});
 }
 

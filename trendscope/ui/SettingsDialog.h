@@ -18,13 +18,13 @@ namespace trendscope::ui {
 
 class SettingsDialog final : public QDialog {
     Q_OBJECT
-public:
+  public:
     SettingsDialog(ViewerDialogs& dialogs, std::string appDir, QWidget* parent = nullptr);
 
     void Show(const SettingsForm& form);
     SettingsForm Form() const;
 
-private:
+  private:
     void ChooseFolder();
 
     ViewerDialogs& dialogs_;

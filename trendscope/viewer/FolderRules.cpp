@@ -51,16 +51,18 @@ std::optional<std::string> DefaultProtocolDir(std::string_view appDir) {
     return folder;
 }
 
-std::string ProtocolDirAtStart(std::string_view appDir, std::string_view configured, std::string_view fallback) {
-    if (!configured.empty() && ExistsOrCreated(ResolveFolder(appDir, configured))) return std::string(configured);
+std::string ProtocolDirAtStart(std::string_view appDir, std::string_view configured,
+                               std::string_view fallback) {
+    if (!configured.empty() && ExistsOrCreated(ResolveFolder(appDir, configured)))
+        return std::string(configured);
     return std::string(fallback);
 }
 
 std::string RelativeToAppDir(std::string_view appDir, std::string_view chosen) {
     const std::string path = Slashes(chosen);
     if (path.empty() || path.front() != '/') return WithTrailingSeparator(path);
-    const std::string relative = ToUtf8(FromUtf8(path).lexically_normal().lexically_relative(
-        FromUtf8(appDir).lexically_normal()));
+    const std::string relative =
+        ToUtf8(FromUtf8(path).lexically_normal().lexically_relative(FromUtf8(appDir).lexically_normal()));
     if (relative.empty() || relative == ".") return WithTrailingSeparator(appDir);
     return WithTrailingSeparator(relative);
 }

@@ -22,7 +22,8 @@ std::string ResolveFolder(std::string_view appDir, std::string_view folder);
 std::optional<std::string> DefaultProtocolDir(std::string_view appDir);
 
 // The configured folder when it exists or can be created (it is created then); otherwise the default.
-std::string ProtocolDirAtStart(std::string_view appDir, std::string_view configured, std::string_view fallback);
+std::string ProtocolDirAtStart(std::string_view appDir, std::string_view configured,
+                               std::string_view fallback);
 
 // A chosen folder as the settings keep it: relative to appDir ("../x/" climbs one level), with a
 // trailing separator; appDir itself becomes appDir + "/".

@@ -15,7 +15,8 @@ namespace {
 
 bool IsFolder(const std::string& path) {
     std::error_code error;
-    return std::filesystem::is_directory(std::filesystem::path(std::u8string(path.begin(), path.end())), error);
+    return std::filesystem::is_directory(std::filesystem::path(std::u8string(path.begin(), path.end())),
+                                         error);
 }
 
 void DeleteFile(const std::string& path) {
@@ -26,8 +27,8 @@ void DeleteFile(const std::string& path) {
 }  // namespace
 
 ViewerSession::ViewerSession(ViewerSettings settings, std::string appDir, ViewerObserver& observer,
-                             ViewerDialogs& dialogs, std::function<void()> yield, CurvePointsFactory makePoints,
-                             YieldPacing pacing)
+                             ViewerDialogs& dialogs, std::function<void()> yield,
+                             CurvePointsFactory makePoints, YieldPacing pacing)
     : settings_(std::move(settings)),
       appDir_(std::move(appDir)),
       observer_(observer),
@@ -111,7 +112,8 @@ void ViewerSession::ChooseFolderClicked() {
 
 void ViewerSession::ChooseArchiveFolder() {
     scanner_.BeginFolderChoice();
-    const std::optional<std::string> chosen = dialogs_.ChooseFolder(ResolveFolder(appDir_, settings_.ProtocolDir));
+    const std::optional<std::string> chosen =
+        dialogs_.ChooseFolder(ResolveFolder(appDir_, settings_.ProtocolDir));
     scanner_.EndFolderChoice();
     if (!chosen || chosen->empty()) return;
     const std::string folder = WithTrailingSeparator(*chosen);
@@ -234,7 +236,8 @@ void ViewerSession::NextPage() {
 
 void ViewerSession::Shift(int direction) {
     if (current_ == nullptr) return;
-    const bool moved = direction == 0 ? board_.ResetShift(*current_) : board_.ShiftSeries(*current_, direction);
+    const bool moved =
+        direction == 0 ? board_.ResetShift(*current_) : board_.ShiftSeries(*current_, direction);
     if (moved) ChartChanged();
 }
 
@@ -290,7 +293,8 @@ void ViewerSession::ChartChanged() {
 void ViewerSession::SaveCsv() {
     const ChartView view = board_.View();
     if (view.curves.empty()) return;
-    const std::optional<std::string> path = dialogs_.ChooseCsvFile(WithTrailingSeparator(appDir_) + "графики.csv");
+    const std::optional<std::string> path =
+        dialogs_.ChooseCsvFile(WithTrailingSeparator(appDir_) + "графики.csv");
     if (!path) return;
     std::vector<ExportedCurve> curves;
     for (const ChartView::Curve& curve : view.curves) curves.push_back({curve.title, curve.points});
@@ -324,7 +328,8 @@ void ViewerSession::ApplySettingsForm(const SettingsForm& form, const PrinterGeo
     }
     const int offsetX = OffsetMm(printer.OffsetX, printer.PixelsPerMmX);
     const int offsetY = OffsetMm(printer.OffsetY, printer.PixelsPerMmY);
-    settings_.PrintMargins = {form.left - offsetX, form.top - offsetY, form.right - offsetX, form.bottom - offsetY};
+    settings_.PrintMargins = {form.left - offsetX, form.top - offsetY, form.right - offsetX,
+                              form.bottom - offsetY};
     settings_.FontSize = static_cast<float>(form.fontSize);
     settings_.BrowseSubFolders = form.browseSubFolders;
 }

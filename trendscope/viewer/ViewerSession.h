@@ -30,19 +30,19 @@ inline constexpr const char* kDeleteQuestion = "Файл протокола бу
 inline constexpr const char* kDeleteCaption = "Внимание";
 
 class ViewerObserver {
-public:
+  public:
     virtual ~ViewerObserver() = default;
-    virtual void RowsReset() = 0;                    // any row may have changed: rebuilt or sorted anew
-    virtual void RowInserted(std::size_t row) = 0;   // one row came in at `row`
-    virtual void SwatchesChanged() = 0;              // the colours of the rows
-    virtual void ChartChanged() = 0;                 // curves, axes, title or page
-    virtual void CurvesGrew() = 0;                   // drawn curves got new points; nothing else changed
+    virtual void RowsReset() = 0;                   // any row may have changed: rebuilt or sorted anew
+    virtual void RowInserted(std::size_t row) = 0;  // one row came in at `row`
+    virtual void SwatchesChanged() = 0;             // the colours of the rows
+    virtual void ChartChanged() = 0;                // curves, axes, title or page
+    virtual void CurvesGrew() = 0;                  // drawn curves got new points; nothing else changed
     virtual void FoundTextChanged(const std::string& text) = 0;
-    virtual void CloseNow() = 0;                     // a close that waited for a read or scan may go on
+    virtual void CloseNow() = 0;  // a close that waited for a read or scan may go on
 };
 
 class ViewerDialogs {
-public:
+  public:
     virtual ~ViewerDialogs() = default;
     // The folder chooser (folders only), starting at `start`; nothing when cancelled.
     virtual std::optional<std::string> ChooseFolder(const std::string& start) = 0;
@@ -81,10 +81,11 @@ struct SettingsForm {
 };
 
 class ViewerSession final {
-public:
+  public:
     // `settings.ProtocolDir` is the folder to scan (see ProtocolDirAtStart).
-    ViewerSession(ViewerSettings settings, std::string appDir, ViewerObserver& observer, ViewerDialogs& dialogs,
-                  std::function<void()> yield = {}, CurvePointsFactory makePoints = {}, YieldPacing pacing = {});
+    ViewerSession(ViewerSettings settings, std::string appDir, ViewerObserver& observer,
+                  ViewerDialogs& dialogs, std::function<void()> yield = {},
+                  CurvePointsFactory makePoints = {}, YieldPacing pacing = {});
     ViewerSession(const ViewerSession&) = delete;
     ViewerSession& operator=(const ViewerSession&) = delete;
 
@@ -147,7 +148,7 @@ public:
     SettingsForm SettingsFormFor(const PrinterGeometry& printer) const;
     void ApplySettingsForm(const SettingsForm& form, const PrinterGeometry& printer);
 
-private:
+  private:
     // Clears the list and scans `folder` (the current one when nothing), or waits while busy.
     void Rebuild(std::optional<std::string> folder);
     void Scan();

@@ -9,14 +9,16 @@ namespace {
 TEST(InRussian, TheParsersOwnPartsOfTheHelp) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Options: are described below."));
-    parser.addOption(QCommandLineOption(QStringLiteral("port"), QStringLiteral("Порт."), QStringLiteral("ПУТЬ")));
+    parser.addOption(
+        QCommandLineOption(QStringLiteral("port"), QStringLiteral("Порт."), QStringLiteral("ПУТЬ")));
     parser.addPositionalArgument(QStringLiteral("файл"), QStringLiteral("Файл."));
     const QString help = desktop::InRussian(parser.helpText());
     EXPECT_TRUE(help.startsWith(QStringLiteral("Использование: "))) << help.toStdString();
     EXPECT_TRUE(help.contains(QStringLiteral(" [параметры] файл\n"))) << help.toStdString();
     EXPECT_TRUE(help.contains(QStringLiteral("\nПараметры:\n  --port <ПУТЬ>"))) << help.toStdString();
     EXPECT_TRUE(help.contains(QStringLiteral("\nАргументы:\n  файл"))) << help.toStdString();
-    EXPECT_TRUE(help.contains(QStringLiteral("Options: are described below."))) << "the program's own text stays";
+    EXPECT_TRUE(help.contains(QStringLiteral("Options: are described below.")))
+        << "the program's own text stays";
 }
 
 TEST(HelpInRussian, TheUsageLineNamesTheProgramNotThePathItWasCalledBy) {
@@ -30,7 +32,8 @@ TEST(HelpInRussian, TheUsageLineNamesTheProgramNotThePathItWasCalledBy) {
 
 TEST(InRussian, TheParsersErrors) {
     QCommandLineParser parser;
-    parser.addOption(QCommandLineOption(QStringLiteral("port"), QStringLiteral("Порт."), QStringLiteral("ПУТЬ")));
+    parser.addOption(
+        QCommandLineOption(QStringLiteral("port"), QStringLiteral("Порт."), QStringLiteral("ПУТЬ")));
     parser.addOption(QCommandLineOption(QStringLiteral("rts"), QStringLiteral("RTS.")));
     const struct {
         QStringList arguments;
@@ -43,7 +46,8 @@ TEST(InRussian, TheParsersErrors) {
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(parser.parse(c.arguments));
-        EXPECT_EQ(desktop::InRussian(parser.errorText()), QString::fromUtf8(c.error)) << parser.errorText().toStdString();
+        EXPECT_EQ(desktop::InRussian(parser.errorText()), QString::fromUtf8(c.error))
+            << parser.errorText().toStdString();
     }
 }
 

@@ -12,7 +12,7 @@
 namespace {
 
 class SingleInstanceTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         // A private runtime folder keeps the test's sockets away from a user's running programs.
         qputenv("XDG_RUNTIME_DIR", runtime_.path().toUtf8());
@@ -21,9 +21,12 @@ protected:
 };
 
 TEST_F(SingleInstanceTest, NameIsTheLowerCasedPathWithForwardSlashes) {
-    EXPECT_EQ(desktop::InstanceName(QStringLiteral("C:\\Печь\\ThermoDesk.EXE")), QStringLiteral("c:/печь/thermodesk.exe"));
-    EXPECT_EQ(desktop::InstanceSocketPath(QStringLiteral("/opt/A/prog")), desktop::InstanceSocketPath(QStringLiteral("/opt/a/PROG")));
-    EXPECT_NE(desktop::InstanceSocketPath(QStringLiteral("/opt/a/prog")), desktop::InstanceSocketPath(QStringLiteral("/opt/b/prog")));
+    EXPECT_EQ(desktop::InstanceName(QStringLiteral("C:\\Печь\\ThermoDesk.EXE")),
+              QStringLiteral("c:/печь/thermodesk.exe"));
+    EXPECT_EQ(desktop::InstanceSocketPath(QStringLiteral("/opt/A/prog")),
+              desktop::InstanceSocketPath(QStringLiteral("/opt/a/PROG")));
+    EXPECT_NE(desktop::InstanceSocketPath(QStringLiteral("/opt/a/prog")),
+              desktop::InstanceSocketPath(QStringLiteral("/opt/b/prog")));
 }
 
 TEST_F(SingleInstanceTest, SecondStartOfTheSamePathWakesTheFirst) {
@@ -57,7 +60,8 @@ TEST_F(SingleInstanceTest, StaleSocketOfADeadInstanceIsTakenOver) {
 }
 
 TEST(CaptionTest, TitleThenVersion) {
-    EXPECT_TRUE(desktop::VersionCaption(QStringLiteral("ТАВИР Менеджер")).startsWith(QStringLiteral("ТАВИР Менеджер - версия ")));
+    EXPECT_TRUE(desktop::VersionCaption(QStringLiteral("ТАВИР Менеджер"))
+                    .startsWith(QStringLiteral("ТАВИР Менеджер - версия ")));
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <sys/stat.h>
+#include <cerrno>
 
 #include "tests/support/SyncSpy.h"
 #include "tests/support/TestSupport.h"
@@ -19,7 +19,7 @@ using testing_support::TempDir;
 using testing_support::WriteFileBytes;
 
 class ReplaceFileTest : public ::testing::Test {
-protected:
+  protected:
     TempDir dir;
     fs::path file = dir / "thermodesk.ini";
     SyncSpy spy;
@@ -28,7 +28,8 @@ protected:
 
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir.Path())) names.push_back(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(dir.Path()))
+            names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -76,9 +77,8 @@ TEST_F(ReplaceFileTest, AnyFailingStepLeavesTheOldFileAndNoTemporaryFile) {
 }
 
 TEST_F(ReplaceFileTest, AFullDiskLeavesTheOldFileAndNoTemporaryFile) {
-    const int error = testing_support::RunWithFileSizeLimit(10, [&] {
-        return files::ReplaceFile(file, std::string(100, 'x')).error;
-    });
+    const int error = testing_support::RunWithFileSizeLimit(
+        10, [&] { return files::ReplaceFile(file, std::string(100, 'x')).error; });
     EXPECT_EQ(error, EFBIG);
     EXPECT_EQ(ReadFileBytes(file), "old");
     EXPECT_EQ(Names(), std::vector<std::string>{"thermodesk.ini"});

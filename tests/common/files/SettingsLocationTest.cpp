@@ -15,7 +15,7 @@ using testing_support::TempDir;
 using testing_support::WriteFileBytes;
 
 class SettingsLocationTest : public ::testing::Test {
-protected:
+  protected:
     TempDir dir;
     files::SettingsLookup lookup;
 
@@ -39,14 +39,18 @@ struct Case {
 
 TEST_F(SettingsLocationTest, TheRuleInItsOrder) {
     const Case cases[] = {
-        {"command line above both", true, "elsewhere/td.ini", "xdg", true, SettingsOrigin::CommandLine, "elsewhere/td.ini"},
-        {"a missing command-line file still counts", false, "none.ini", "", true, SettingsOrigin::CommandLine, "none.ini"},
-        {"beside the executable above the user's", true, "", "xdg", true, SettingsOrigin::BesideExecutable, "bin/thermodesk.ini"},
-        {"XDG_CONFIG_HOME", false, "", "xdg", true, SettingsOrigin::UserConfig, "xdg/thermodesk/thermodesk.ini"},
+        {"command line above both", true, "elsewhere/td.ini", "xdg", true, SettingsOrigin::CommandLine,
+         "elsewhere/td.ini"},
+        {"a missing command-line file still counts", false, "none.ini", "", true, SettingsOrigin::CommandLine,
+         "none.ini"},
+        {"beside the executable above the user's", true, "", "xdg", true, SettingsOrigin::BesideExecutable,
+         "bin/thermodesk.ini"},
+        {"XDG_CONFIG_HOME", false, "", "xdg", true, SettingsOrigin::UserConfig,
+         "xdg/thermodesk/thermodesk.ini"},
         {"HOME/.config without XDG_CONFIG_HOME", false, "", "", true, SettingsOrigin::UserConfig,
          "home/.config/thermodesk/thermodesk.ini"},
-        {"a relative XDG_CONFIG_HOME is ignored", false, "", "!relative/cfg", true, SettingsOrigin::UserConfig,
-         "home/.config/thermodesk/thermodesk.ini"},
+        {"a relative XDG_CONFIG_HOME is ignored", false, "", "!relative/cfg", true,
+         SettingsOrigin::UserConfig, "home/.config/thermodesk/thermodesk.ini"},
         {"no home: the place beside the executable", false, "", "", false, SettingsOrigin::BesideExecutable,
          "bin/thermodesk.ini"},
     };
@@ -55,7 +59,8 @@ TEST_F(SettingsLocationTest, TheRuleInItsOrder) {
         std::filesystem::remove(dir / "bin" / "thermodesk.ini");
         if (c.besideExists) WriteFileBytes(dir / "bin" / "thermodesk.ini", "[System]\r\n");
         lookup.commandLineFile = *c.commandLine ? dir / c.commandLine : std::filesystem::path();
-        lookup.xdgConfigHome = *c.xdg == '!' ? std::string(c.xdg + 1) : (*c.xdg ? (dir / c.xdg).string() : "");
+        lookup.xdgConfigHome =
+            *c.xdg == '!' ? std::string(c.xdg + 1) : (*c.xdg ? (dir / c.xdg).string() : "");
         lookup.home = c.home ? (dir / "home").string() : "";
         const auto location = files::LocateSettings(lookup);
         EXPECT_EQ(location.origin, c.origin);
@@ -70,7 +75,8 @@ TEST_F(SettingsLocationTest, FilesThatFollowTheSettingsGoToItsFolder) {
 
 TEST_F(SettingsLocationTest, FirstStartMakesThePrivateDefaultInCp1251WithCrLf) {
     const auto location = files::LocateSettings(lookup);
-    ASSERT_EQ(files::EnsureSettingsFile(location, "; Порт\n[System]\nCommPort=1\n"), DefaultSettings::Created);
+    ASSERT_EQ(files::EnsureSettingsFile(location, "; Порт\n[System]\nCommPort=1\n"),
+              DefaultSettings::Created);
     EXPECT_EQ(ReadFileBytes(location.file), "; \xCF\xEE\xF0\xF2\r\n[System]\r\nCommPort=1\r\n");
     struct stat info {};
     ASSERT_EQ(::stat(location.file.c_str(), &info), 0);
@@ -87,22 +93,26 @@ TEST_F(SettingsLocationTest, AnExistingFileIsNeverReplaced) {
 
 TEST_F(SettingsLocationTest, OnlyTheUsersFileIsMade) {
     lookup.commandLineFile = dir / "named.ini";
-    EXPECT_EQ(files::EnsureSettingsFile(files::LocateSettings(lookup), "[System]\n"), DefaultSettings::Failed);
+    EXPECT_EQ(files::EnsureSettingsFile(files::LocateSettings(lookup), "[System]\n"),
+              DefaultSettings::Failed);
     EXPECT_FALSE(std::filesystem::exists(dir / "named.ini"));
     lookup.commandLineFile.clear();
     lookup.home.clear();
-    EXPECT_EQ(files::EnsureSettingsFile(files::LocateSettings(lookup), "[System]\n"), DefaultSettings::Failed);
+    EXPECT_EQ(files::EnsureSettingsFile(files::LocateSettings(lookup), "[System]\n"),
+              DefaultSettings::Failed);
     EXPECT_FALSE(std::filesystem::exists(dir / "bin" / "thermodesk.ini"));
 }
 
 TEST_F(SettingsLocationTest, AFolderThatCannotBeMadeFails) {
     WriteFileBytes(dir / "home", "a file where the home folder should be");
-    EXPECT_EQ(files::EnsureSettingsFile(files::LocateSettings(lookup), "[System]\n"), DefaultSettings::Failed);
+    EXPECT_EQ(files::EnsureSettingsFile(files::LocateSettings(lookup), "[System]\n"),
+              DefaultSettings::Failed);
 }
 
 TEST(SettingsMissingText, NamesThePlaceLookedAt) {
     EXPECT_EQ(files::SettingsMissingText("/home/op/.config/thermodesk/thermodesk.ini"),
-              "Не найден файл конфигурации.\n/home/op/.config/thermodesk/thermodesk.ini\nПрограмма будет завершена.");
+              "Не найден файл конфигурации.\n/home/op/.config/thermodesk/thermodesk.ini\nПрограмма будет "
+              "завершена.");
 }
 
 TEST(LookupForThisProcess, TakesTheExecutableAndTheEnvironment) {

@@ -13,7 +13,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 // A channel whose next read result is scripted; it records what was written and purged.
 class ScriptedChannel final : public serial::SerialChannel {
-public:
+  public:
     Bytes written;
     std::vector<std::string> calls;  // "purge in", "purge out", "write" in their order
     std::deque<serial::IoResult> writeResults;
@@ -52,7 +52,7 @@ public:
 };
 
 class CountingObserver final : public frame::TransferObserver {
-public:
+  public:
     int before = 0, writes = 0, reads = 0;
     std::vector<std::size_t> waiting;
     void InputBeforeRequest(std::size_t count) override { waiting.push_back(count); }

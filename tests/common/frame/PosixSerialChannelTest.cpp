@@ -2,16 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <chrono>
-#include <csignal>
 #include <fcntl.h>
-#include <stdexcept>
 #include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <stdexcept>
+#include <thread>
 
 #include "common/frame/FrameExchange.h"
 #include "common/frame/LinkFrame.h"
@@ -27,7 +27,7 @@ using namespace std::chrono_literals;
 const Bytes kReply = {0x90, 0x03, 0x00, 0x01, 0x22, 0x0B, 0xFF};
 
 class PtyChannelTest : public ::testing::Test {
-protected:
+  protected:
     testing_support::PtyPair pty;
     serial::PosixSerialChannel channel;
 
@@ -74,9 +74,10 @@ TEST(PosixSerialChannel, AMissingDeviceOrOneWithoutPermissionIsExplainedWithItsH
     channel.SetDeviceName("/dev/ttyUSB-none");
     const auto missing = channel.Open();
     EXPECT_EQ(missing.systemError, ENOENT);
-    EXPECT_EQ(serial::PortProblemText(missing),
-              "COM-порт /dev/ttyUSB-none: нет такого файла или устройства (ENOENT) (нет такого устройства: см. "
-              "/dev/serial/by-id)");
+    EXPECT_EQ(
+        serial::PortProblemText(missing),
+        "COM-порт /dev/ttyUSB-none: нет такого файла или устройства (ENOENT) (нет такого устройства: см. "
+        "/dev/serial/by-id)");
 
     testing_support::TempDir dir;
     testing_support::WriteFileBytes(dir / "ttyLOCKED", "");
@@ -85,7 +86,10 @@ TEST(PosixSerialChannel, AMissingDeviceOrOneWithoutPermissionIsExplainedWithItsH
     const int refused = testing_support::RunWithoutPrivilege([&channel] {
         const auto result = channel.Open();
         const std::string text = serial::PortProblemText(result);
-        return result.systemError == EACCES && text.ends_with(" (нет доступа: добавьте пользователя в группу dialout)") ? 0 : 1;
+        return result.systemError == EACCES &&
+                       text.ends_with(" (нет доступа: добавьте пользователя в группу dialout)")
+                   ? 0
+                   : 1;
     });
     EXPECT_EQ(refused, 0);
 }
@@ -123,7 +127,9 @@ TEST_F(PtyChannelTest, APortIsOneOwnersAtATime) {
     EXPECT_TRUE(second.Open().Ok()) << "a closed port is free again";
 }
 
-bool TakeFlock(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }
+bool TakeFlock(int fd) {
+    return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+}
 
 bool TakeRecordLock(int fd) {
     struct flock whole {};
@@ -154,7 +160,7 @@ TEST_F(PtyChannelTest, APortLockedEitherWayByAnotherProgramIsBusyAndAnOpenOneRef
 // A process of the test's own, under the command name `name`, that holds `path` open (and, when
 // `inherit`, everything this process has open) until the object goes.
 class HoldingProcess {
-public:
+  public:
     HoldingProcess(const char* name, const std::string& path, bool inherit) {
         int ready[2];
         if (::pipe(ready) != 0) throw std::runtime_error("pipe");
@@ -182,7 +188,7 @@ public:
     HoldingProcess& operator=(const HoldingProcess&) = delete;
     int Pid() const { return pid_; }
 
-private:
+  private:
     pid_t pid_ = -1;
 };
 

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <functional>
 
 #include "common/text/Cp1251.h"
 #include "tests/support/TestSupport.h"
@@ -17,7 +17,7 @@ using testing_support::TempDir;
 using testing_support::WriteFileBytes;
 
 class ProfileFileTest : public ::testing::Test {
-protected:
+  protected:
     TempDir dir;
     std::filesystem::path file = dir / "thermodesk.ini";
     ini::ProfileFile profile{file};
@@ -55,7 +55,9 @@ TEST_F(ProfileFileTest, WriteReplacesInPlaceAppendsToSectionOrCreatesSectionAtEn
 TEST_F(ProfileFileTest, CyrillicKeySurvivesWriteAndReadBackAsCp1251OnDisk) {
     ASSERT_TRUE(profile.Write("Person", "Иванов И.И.", ""));
     ASSERT_TRUE(profile.Write("Group0", "Caption", "Печь №1"));
-    EXPECT_EQ(ReadFileBytes(file), "[Person]\r\n\xC8\xE2\xE0\xED\xEE\xE2 \xC8.\xC8.=\r\n[Group0]\r\nCaption=\xCF\xE5\xF7\xFC \xB9\x31\r\n");
+    EXPECT_EQ(ReadFileBytes(file),
+              "[Person]\r\n\xC8\xE2\xE0\xED\xEE\xE2 \xC8.\xC8.=\r\n[Group0]\r\nCaption=\xCF\xE5\xF7\xFC "
+              "\xB9\x31\r\n");
     EXPECT_EQ(profile.Keys("PERSON"), std::vector<std::string>{"Иванов И.И."});
     EXPECT_EQ(profile.Read("group0", "caption"), "Печь №1");
 }

@@ -10,10 +10,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-PipedChild::Clock::time_point In(std::chrono::milliseconds wait) { return PipedChild::Clock::now() + wait; }
+PipedChild::Clock::time_point In(std::chrono::milliseconds wait) {
+    return PipedChild::Clock::now() + wait;
+}
 
 TEST(PipedChild, LinesInAndOut) {
-    auto child = PipedChild::Start({{"sh", "-c", "echo ready; while read line; do echo \"got $line\"; done"}, {}, {}});
+    auto child =
+        PipedChild::Start({{"sh", "-c", "echo ready; while read line; do echo \"got $line\"; done"}, {}, {}});
     ASSERT_TRUE(child);
     EXPECT_EQ(child->ReadLine(In(10s)), "ready");
     ASSERT_TRUE(child->WriteLine("one", In(5s)));
@@ -26,8 +29,9 @@ TEST(PipedChild, LinesInAndOut) {
 
 TEST(PipedChild, EnvironmentIsSetAndCleared) {
     setenv("PIPED_CHILD_GONE", "x", 1);
-    auto child = PipedChild::Start(
-        {{"sh", "-c", "echo \"${PIPED_CHILD_SET}-${PIPED_CHILD_GONE:-none}\""}, {{"PIPED_CHILD_SET", "yes"}}, {"PIPED_CHILD_GONE"}});
+    auto child = PipedChild::Start({{"sh", "-c", "echo \"${PIPED_CHILD_SET}-${PIPED_CHILD_GONE:-none}\""},
+                                    {{"PIPED_CHILD_SET", "yes"}},
+                                    {"PIPED_CHILD_GONE"}});
     ASSERT_TRUE(child);
     EXPECT_EQ(child->ReadLine(In(10s)), "yes-none");
     unsetenv("PIPED_CHILD_GONE");
@@ -51,7 +55,8 @@ TEST(PipedChild, EndAndWritesToAChildThatHasGone) {
 }
 
 TEST(PipedChild, OverlongLinesAreCut) {
-    auto child = PipedChild::Start({{"sh", "-c", "head -c 1200000 /dev/zero | tr '\\0' x; echo; echo after"}, {}, {}});
+    auto child =
+        PipedChild::Start({{"sh", "-c", "head -c 1200000 /dev/zero | tr '\\0' x; echo; echo after"}, {}, {}});
     ASSERT_TRUE(child);
     const auto first = child->ReadLine(In(20s));
     ASSERT_TRUE(first.has_value());
@@ -67,7 +72,9 @@ TEST(PipedChild, KillEndsAChildThatIgnoresItsInput) {
     EXPECT_FALSE(child->ReadLine(In(10s)).has_value());
 }
 
-TEST(PipedChild, UnknownProgram) { EXPECT_FALSE(PipedChild::Start({{"no-such-program-here"}, {}, {}})); }
+TEST(PipedChild, UnknownProgram) {
+    EXPECT_FALSE(PipedChild::Start({{"no-such-program-here"}, {}, {}}));
+}
 
 }  // namespace
 }  // namespace process

@@ -16,7 +16,7 @@ TEST(Cp1251, KnownCharacters) {
         const char* utf8;
     };
     const Case cases[] = {
-        {0xC0, "А"}, {0xFF, "я"}, {0xA8, "Ё"}, {0xB8, "ё"}, {0xB0, "°"}, {0xB9, "№"},
+        {0xC0, "А"}, {0xFF, "я"}, {0xA8, "Ё"}, {0xB8, "ё"},        {0xB0, "°"}, {0xB9, "№"},
         {0x88, "€"}, {0x96, "–"}, {0xA5, "Ґ"}, {0x98, "\xC2\x98"}, {'A', "A"},
     };
     for (const Case& c : cases) {
@@ -27,9 +27,9 @@ TEST(Cp1251, KnownCharacters) {
 
 TEST(Cp1251, UnmappableAndMalformedBecomeQuestionMarks) {
     EXPECT_EQ(text::Utf8ToCp1251("a中b"), "a?b");
-    EXPECT_EQ(text::Utf8ToCp1251("x\xC3"), "x?");           // truncated sequence
-    EXPECT_EQ(text::Utf8ToCp1251("\xC0\x80"), "?");          // overlong NUL
-    EXPECT_EQ(text::Utf8ToCp1251("\xED\xA0\x80"), "?");      // surrogate
+    EXPECT_EQ(text::Utf8ToCp1251("x\xC3"), "x?");        // truncated sequence
+    EXPECT_EQ(text::Utf8ToCp1251("\xC0\x80"), "?");      // overlong NUL
+    EXPECT_EQ(text::Utf8ToCp1251("\xED\xA0\x80"), "?");  // surrogate
     EXPECT_EQ(text::Utf8ToCp1251("😀"), "?");
 }
 
@@ -44,9 +44,9 @@ TEST(Cp1251, AFileSavedAsUtf8IsReadAsUtf8) {
         {"\xEF\xBB\xBF[Group0]\r\nCaption=Печь", "[Group0]\r\nCaption=Печь", true},  // the mark goes
         {"\xEF\xBB\xBF[System]", "[System]", true},
         {"Caption=\xCF\xE5\xF7\xFC 1", "Caption=Печь 1", false},  // CP1251
-        {"Unit=\xB0\xD1", "Unit=°С", false},                        // CP1251, starts with a continuation byte
-        {"Caption=\xC0", "Caption=А", false},                        // a lead byte at the end
-        {"CommPort=1", "CommPort=1", false},                          // plain ASCII is both
+        {"Unit=\xB0\xD1", "Unit=°С", false},                      // CP1251, starts with a continuation byte
+        {"Caption=\xC0", "Caption=А", false},                     // a lead byte at the end
+        {"CommPort=1", "CommPort=1", false},                      // plain ASCII is both
     };
     for (const Case& c : cases) {
         const text::FileText decoded = text::DecodeFileText(c.bytes);

@@ -1,7 +1,7 @@
 #include "common/text/Numbers.h"
 
-#include <clocale>
 #include <gtest/gtest.h>
+#include <clocale>
 
 namespace {
 
@@ -39,9 +39,15 @@ TEST(Numbers, ParseInteger) {
         const char* in;
         std::optional<long long> out;
     };
-    const Case cases[] = {{"12", 12},      {" -7 ", -7},  {"+3", 3},     {"", std::nullopt},
-                          {"  ", std::nullopt}, {"1.5", std::nullopt}, {"12a", std::nullopt},
-                          {"99999999999999999999", std::nullopt}, {"0x10", std::nullopt}};
+    const Case cases[] = {{"12", 12},
+                          {" -7 ", -7},
+                          {"+3", 3},
+                          {"", std::nullopt},
+                          {"  ", std::nullopt},
+                          {"1.5", std::nullopt},
+                          {"12a", std::nullopt},
+                          {"99999999999999999999", std::nullopt},
+                          {"0x10", std::nullopt}};
     for (const Case& c : cases) EXPECT_EQ(text::ParseInteger(c.in), c.out) << c.in;
 }
 
@@ -50,10 +56,17 @@ TEST(Numbers, ParseIntegerOrHex) {
         const char* in;
         std::optional<long long> out;
     };
-    const Case cases[] = {{"0x10", 16},          {" 0X7f ", 127},           {"16", 16},
-                          {"-7", -7},             {"0x", std::nullopt},      {"0x-5", std::nullopt},
-                          {"0x+5", std::nullopt}, {"0x1g", std::nullopt},    {"x10", std::nullopt},
-                          {"0x00BBGGRR", std::nullopt}, {"0x7FFFFFFFFFFFFFFFF", std::nullopt}};
+    const Case cases[] = {{"0x10", 16},
+                          {" 0X7f ", 127},
+                          {"16", 16},
+                          {"-7", -7},
+                          {"0x", std::nullopt},
+                          {"0x-5", std::nullopt},
+                          {"0x+5", std::nullopt},
+                          {"0x1g", std::nullopt},
+                          {"x10", std::nullopt},
+                          {"0x00BBGGRR", std::nullopt},
+                          {"0x7FFFFFFFFFFFFFFFF", std::nullopt}};
     for (const Case& c : cases) EXPECT_EQ(text::ParseIntegerOrHex(c.in), c.out) << c.in;
 }
 
@@ -62,9 +75,9 @@ TEST(Numbers, ParseDecimal) {
         const char* in;
         std::optional<double> out;
     };
-    const Case cases[] = {{"0.5", 0.5},        {" 1200 ", 1200.0},    {"-3.25", -3.25},
-                          {"1e3", 1000.0},     {"1,5", std::nullopt}, {"nan", std::nullopt},
-                          {"inf", std::nullopt}, {"", std::nullopt},  {"5.", 5.0}};
+    const Case cases[] = {{"0.5", 0.5},          {" 1200 ", 1200.0},    {"-3.25", -3.25},
+                          {"1e3", 1000.0},       {"1,5", std::nullopt}, {"nan", std::nullopt},
+                          {"inf", std::nullopt}, {"", std::nullopt},    {"5.", 5.0}};
     for (const Case& c : cases) EXPECT_EQ(text::ParseDecimal(c.in), c.out) << c.in;
 }
 

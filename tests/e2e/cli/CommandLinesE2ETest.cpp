@@ -31,7 +31,7 @@ bool HasCyrillic(const std::string& text) {
 }
 
 class CommandLines : public ::testing::TestWithParam<Program> {
-protected:
+  protected:
     e2e::ProgramRun Run(const std::vector<std::string>& arguments) {
         std::vector<std::string> argv{e2e::BinDir() + "/" + GetParam().name};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
@@ -94,8 +94,8 @@ class WithoutDisplay : public ::testing::TestWithParam<WindowProgram> {};
 
 TEST_P(WithoutDisplay, AWindowProgramSaysHowToRunInTheConsoleInsteadOfAborting) {
     testing_support::TempDir dir;
-    const auto run = e2e::RunToEnd({"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
-                                    e2e::BinDir() + "/" + GetParam().name},
+    const auto run = e2e::RunToEnd({"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u",
+                                    "QT_QPA_PLATFORM", e2e::BinDir() + "/" + GetParam().name},
                                    dir.Path());
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.err.rfind("Нет дисплея для окна", 0), 0u) << run.err;

@@ -2,7 +2,8 @@
 // server: a controller identified and read, a start command that claims and releases the controller's
 // owner tag, another station's claim (set from the plantsim console) blocking start and stop until it has
 // been held 20 s, a server that stops and comes back: reads and commands resume by themselves and no
-// write is sent twice, and a server too slow for a write: the bridge closes that session first. One plant and one bridge serve the whole story, as each costs seconds to start.
+// write is sent twice, and a server too slow for a write: the bridge closes that session first. One plant and
+// one bridge serve the whole story, as each costs seconds to start.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -27,12 +28,14 @@ using ::testing::IsEmpty;
 constexpr std::int32_t kStation = 42;
 
 class SettableCounter final : public timekeeping::MillisecondCounter {
-public:
+  public:
     std::atomic<std::uint32_t> now{1000};
     std::uint32_t NowMs() const override { return now.load(); }
 };
 
-std::string Write(const std::string& tag, int value) { return "write Furnace1/" + tag + " " + std::to_string(value); }
+std::string Write(const std::string& tag, int value) {
+    return "write Furnace1/" + tag + " " + std::to_string(value);
+}
 
 // The writes since `mark` other than claims and releases of the owner tag (every command makes them).
 std::vector<std::string> Effects(const opc_e2e::OpcPlant& plant, std::size_t mark) {
@@ -46,17 +49,20 @@ std::vector<std::string> Effects(const opc_e2e::OpcPlant& plant, std::size_t mar
 // The device's queue holds a start or stop (the routine state reads come and go).
 bool HoldsStartOrStop(const CDevice& zone) {
     const auto queue = zone.Queue().Snapshot();
-    return std::any_of(queue.begin(), queue.end(), [](const CCommand& c) { return c.Code == kStart || c.Code == kStop; });
+    return std::any_of(queue.begin(), queue.end(),
+                       [](const CCommand& c) { return c.Code == kStart || c.Code == kStop; });
 }
 
 // The writes from `first` to `last` (since `mark`) come right after this station's claim and right
 // before its release.
-bool Claimed(const opc_e2e::OpcPlant& plant, std::size_t mark, const std::string& first, const std::string& last) {
+bool Claimed(const opc_e2e::OpcPlant& plant, std::size_t mark, const std::string& first,
+             const std::string& last) {
     const auto writes = plant.WritesSince(mark);
     const auto from = std::find(writes.begin(), writes.end(), first);
     const auto to = std::find(from, writes.end(), last);
     return from != writes.begin() && to != writes.end() && std::next(to) != writes.end() &&
-           *std::prev(from) == Write("00_DEV_SystemTag", kStation) && *std::next(to) == Write("00_DEV_SystemTag", 0);
+           *std::prev(from) == Write("00_DEV_SystemTag", kStation) &&
+           *std::next(to) == Write("00_DEV_SystemTag", 0);
 }
 
 TEST(OpcKernelE2E, CommandsOwnershipAndARestartedServer) {
@@ -77,7 +83,8 @@ TEST(OpcKernelE2E, CommandsOwnershipAndARestartedServer) {
     setup.log = &log;
     setup.counter = &counter;
     opc::bridge::BridgeSettings bridge;
-    bridge.script = opc::bridge::BridgeScriptOf(std::filesystem::read_symlink("/proc/self/exe")).lexically_normal();
+    bridge.script =
+        opc::bridge::BridgeScriptOf(std::filesystem::read_symlink("/proc/self/exe")).lexically_normal();
     bridge.pkiFolder = opc::bridge::BridgePkiFolder();
     setup.opc.transport = std::make_unique<opc::bridge::BridgeTransport>(bridge);
     setup.opc.programFile = dir / "thermodesk";
@@ -135,8 +142,10 @@ TEST(OpcKernelE2E, CommandsOwnershipAndARestartedServer) {
     zone->Append(kStart, 1, 1);
     ASSERT_TRUE(plant.WaitForLine(Write("1C_WRK_StateCode", 1), 60s));
     ASSERT_TRUE(plant.WaitForLine(Write("00_DEV_SystemTag", 0), 30s));
-    const auto resumed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - back);
-    std::printf("reads and a command resumed %lld ms after the server came back\n", static_cast<long long>(resumed.count()));
+    const auto resumed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - back);
+    std::printf("reads and a command resumed %lld ms after the server came back\n",
+                static_cast<long long>(resumed.count()));
     EXPECT_THAT(Effects(plant, mark), ElementsAre(Write("22_WRK_ProgNum", 1), Write("23_WRK_StepNum", 1),
                                                   Write("1C_WRK_StateCode", 1)));
     // Nothing was sent twice: two starts and one stop in all.

@@ -29,8 +29,9 @@ int FreeLoopbackPort() {
 
 OpcPlant::OpcPlant(const testing_support::TempDir& dir, const std::vector<std::string>& controllerArguments)
     : endpoint_("opc.tcp://127.0.0.1:" + std::to_string(FreeLoopbackPort())) {
-    std::vector<std::string> argv{e2e::BinDir() + "/plantsim", "--protocol", "opcua", "--endpoint", endpoint_,
-                                  "--status-interval", "0", "--trace-writes"};
+    std::vector<std::string> argv{
+        e2e::BinDir() + "/plantsim", "--protocol", "opcua",         "--endpoint", endpoint_,
+        "--status-interval",         "0",          "--trace-writes"};
     argv.insert(argv.end(), controllerArguments.begin(), controllerArguments.end());
     process_ = std::make_unique<e2e::ChildProcess>(argv, dir.Path(), dir / "plantsim.err");
     // The first start on a machine makes the server's certificate; a loaded machine is slow too.
@@ -46,7 +47,8 @@ bool OpcPlant::Command(const std::string& line) {
 bool OpcPlant::WaitFor(const std::function<bool(const std::string&)>& match, std::chrono::seconds limit) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
         auto line = process_->ReadLine(std::max(left, std::chrono::milliseconds(1)));
         if (!line) return false;
         lines_.push_back(*line);

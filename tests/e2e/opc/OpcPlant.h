@@ -17,7 +17,7 @@ namespace opc_e2e {
 int FreeLoopbackPort();
 
 class OpcPlant final {
-public:
+  public:
     // `controllerArguments`: --system/--controller/--program options. Waits for its "ready" line.
     OpcPlant(const testing_support::TempDir& dir, const std::vector<std::string>& controllerArguments);
 
@@ -38,7 +38,7 @@ public:
     // Lines from index `from` on that start with "write ".
     std::vector<std::string> WritesSince(std::size_t from) const;
 
-private:
+  private:
     std::string endpoint_;
     std::unique_ptr<e2e::ChildProcess> process_;
     std::vector<std::string> lines_;

@@ -23,7 +23,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 // The client side of the line, as LineProbe uses it (no pause, faults handed back).
 class LineClient {
-public:
+  public:
     explicit LineClient(const std::filesystem::path& link, std::chrono::milliseconds readTimeout = 300ms,
                         std::uint32_t rate = 19200) {
         channel_.SetDeviceName(link.string());
@@ -34,7 +34,8 @@ public:
     bool Open() { return channel_.Open().Ok(); }
 
     // Sends `payload` to `address` and waits for a reply of n payload bytes.
-    frame::ExchangeResult Exchange(std::uint8_t address, const Bytes& payload, std::size_t n, Bytes* reply = nullptr) {
+    frame::ExchangeResult Exchange(std::uint8_t address, const Bytes& payload, std::size_t n,
+                                   Bytes* reply = nullptr) {
         Bytes buffer = payload;
         buffer.resize(std::max(payload.size(), n) + frame::kOverhead);
         auto result = frame::SendFrame(channel_, address, buffer, payload.size(), {});
@@ -59,12 +60,12 @@ public:
         return got;
     }
 
-private:
+  private:
     serial::PosixSerialChannel channel_;
 };
 
 class PlantsimLineTest : public ::testing::Test {
-protected:
+  protected:
     std::unique_ptr<PlantsimProcess> Start(std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), {"--link", link.string(), "--status-interval", "0"});
         auto process = std::make_unique<PlantsimProcess>(arguments);
@@ -84,7 +85,8 @@ TEST_F(PlantsimLineTest, DirectControllerAnswersEveryCommand) {
     ASSERT_TRUE(client.Exchange(0x10, {0x00}, 3, &reply));
     EXPECT_EQ(reply, (Bytes{0x00, 0x01, 0x23}));
     ASSERT_TRUE(client.Exchange(0x10, {0x40, 0x03, 0x02}, 9, &reply));
-    EXPECT_EQ(reply, (Bytes{0x40, 0x03, 0x02, 0x58, 0x02, 0x05, 0x00, 0x58, 0x02}));  // 600 °C, 5 min, 60.0 °C/min
+    EXPECT_EQ(reply,
+              (Bytes{0x40, 0x03, 0x02, 0x58, 0x02, 0x05, 0x00, 0x58, 0x02}));  // 600 °C, 5 min, 60.0 °C/min
     ASSERT_TRUE(client.Exchange(0x10, {0x50, 0x01, 0x01, 0x20, 0x03, 0x0A, 0x00, 0x7B, 0x00}, 3, &reply));
     EXPECT_EQ(reply, (Bytes{0x50, 0x01, 0x01}));
     ASSERT_TRUE(client.Exchange(0x10, {0x40, 0x01, 0x01}, 9, &reply));
@@ -101,8 +103,8 @@ TEST_F(PlantsimLineTest, DirectControllerAnswersEveryCommand) {
 }
 
 TEST_F(PlantsimLineTest, RegisterControllerAnswersRegisterAccess) {
-    auto plantsim = Start({"--protocol", "register", "--controller", "0x21:zones=2,sections=1,temp=-9", "--program",
-                           "0x21.2:5:850/30/12.5"});
+    auto plantsim = Start({"--protocol", "register", "--controller", "0x21:zones=2,sections=1,temp=-9",
+                           "--program", "0x21.2:5:850/30/12.5"});
     LineClient client(link);
     ASSERT_TRUE(client.Open());
     Bytes reply;
@@ -110,7 +112,8 @@ TEST_F(PlantsimLineTest, RegisterControllerAnswersRegisterAccess) {
     EXPECT_EQ(reply, (Bytes{0x00, 0x10, 0x20}));
     ASSERT_TRUE(client.Exchange(0x21, {0x10, 0x81}, 6, &reply));
     EXPECT_EQ(reply, (Bytes{0x10, 0x81, 0x70, 0xFF, 0x00, 0x00}));  // -9.0 °C as a raw word
-    for (const Bytes& write : {Bytes{0x20, 0x11, 0x02, 0x00}, Bytes{0x20, 0x52, 0x05, 0x00}, Bytes{0x20, 0x53, 0x01, 0x00}}) {
+    for (const Bytes& write :
+         {Bytes{0x20, 0x11, 0x02, 0x00}, Bytes{0x20, 0x52, 0x05, 0x00}, Bytes{0x20, 0x53, 0x01, 0x00}}) {
         ASSERT_TRUE(client.Exchange(0x21, write, 2, &reply));
         EXPECT_EQ(reply, Bytes(write.begin(), write.begin() + 2));
     }
@@ -118,7 +121,8 @@ TEST_F(PlantsimLineTest, RegisterControllerAnswersRegisterAccess) {
     EXPECT_EQ(reply, (Bytes{0x10, 0x56, 0x00, 0x80, 0x54, 0x44}));  // 850.0f
     ASSERT_TRUE(client.Exchange(0x21, {0x10, 0x1E}, 34, &reply));
     EXPECT_EQ(reply[2], 0xCE);  // "О" of "Ожидание" in CP1251
-    for (const Bytes& write : {Bytes{0x20, 0x22, 0x05, 0x00}, Bytes{0x20, 0x23, 0x01, 0x00}, Bytes{0x20, 0x1C, 0x01, 0x00}}) {
+    for (const Bytes& write :
+         {Bytes{0x20, 0x22, 0x05, 0x00}, Bytes{0x20, 0x23, 0x01, 0x00}, Bytes{0x20, 0x1C, 0x01, 0x00}}) {
         ASSERT_TRUE(client.Exchange(0x21, write, 2, &reply));
     }
     ASSERT_TRUE(client.Exchange(0x21, {0x10, 0x1C}, 4, &reply));
@@ -171,7 +175,9 @@ struct FaultCase {
     frame::FrameCheck check;  // what the client's checks make of the identify reply
 };
 
-std::ostream& operator<<(std::ostream& out, const FaultCase& c) { return out << c.fault; }
+std::ostream& operator<<(std::ostream& out, const FaultCase& c) {
+    return out << c.fault;
+}
 
 class PlantsimFaultTest : public PlantsimLineTest, public ::testing::WithParamInterface<FaultCase> {};
 
@@ -214,8 +220,8 @@ TEST_F(PlantsimLineTest, LateReplyArrivesAfterTheReadTimeOut) {
 }
 
 TEST_F(PlantsimLineTest, EveryNthAndWrongIdentityFaults) {
-    auto plantsim = Start({"--controller", "0x10:fault=every:2", "--controller", "0x11:fault=wrongtype", "--controller",
-                           "0x12:fault=wrongversion"});
+    auto plantsim = Start({"--controller", "0x10:fault=every:2", "--controller", "0x11:fault=wrongtype",
+                           "--controller", "0x12:fault=wrongversion"});
     LineClient client(link);
     ASSERT_TRUE(client.Open());
     std::string pattern;
@@ -267,7 +273,8 @@ TEST_F(PlantsimLineTest, StatusCommandAndPeriodicStatusLines) {
 
 TEST_F(PlantsimLineTest, AcceleratedProgramFinishesInWallTimeDividedBySpeed) {
     // 20 -> 30 °C at 10 °C/min and no hold: one furnace minute, a tenth of a second at 600x.
-    auto plantsim = Start({"--controller", "0x10:start=1/1", "--program", "0x10:1:30/0/10", "--speed", "600"});
+    auto plantsim =
+        Start({"--controller", "0x10:start=1/1", "--program", "0x10:1:30/0/10", "--speed", "600"});
     LineClient client(link);
     ASSERT_TRUE(client.Open());
     // Polled until the zone waits again: how long that takes is the machine's business, where it
@@ -317,7 +324,9 @@ struct Ending {
     int signal;  // 0: the quit command
 };
 
-std::ostream& operator<<(std::ostream& out, const Ending& e) { return out << e.name; }
+std::ostream& operator<<(std::ostream& out, const Ending& e) {
+    return out << e.name;
+}
 
 class PlantsimEndingTest : public PlantsimLineTest, public ::testing::WithParamInterface<Ending> {};
 
@@ -334,7 +343,8 @@ TEST_P(PlantsimEndingTest, EndsCleanlyAndRemovesTheLink) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, PlantsimEndingTest,
-                         ::testing::Values(Ending{"sigterm", SIGTERM}, Ending{"sigint", SIGINT}, Ending{"quit", 0}),
+                         ::testing::Values(Ending{"sigterm", SIGTERM}, Ending{"sigint", SIGINT},
+                                           Ending{"quit", 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlantsimLineTest, AnExistingSymlinkIsReplaced) {

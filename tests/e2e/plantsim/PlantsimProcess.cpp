@@ -1,15 +1,15 @@
 #include "tests/e2e/plantsim/PlantsimProcess.h"
 
-#include <cerrno>
-#include <csignal>
-#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
-#include <stdexcept>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <stdexcept>
+#include <thread>
 
 extern char** environ;
 
@@ -88,7 +88,8 @@ std::optional<std::string> PlantsimProcess::ReadLine(Clock::time_point deadline)
     }
 }
 
-std::optional<std::string> PlantsimProcess::WaitForLine(const std::string& prefix, std::chrono::milliseconds timeout) {
+std::optional<std::string> PlantsimProcess::WaitForLine(const std::string& prefix,
+                                                        std::chrono::milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;
     while (auto line = ReadLine(deadline)) {
         if (line->compare(0, prefix.size(), prefix) == 0) return line;
@@ -98,7 +99,8 @@ std::optional<std::string> PlantsimProcess::WaitForLine(const std::string& prefi
 
 std::string PlantsimProcess::Command(const std::string& line, std::chrono::milliseconds timeout) {
     const std::string bytes = line + "\n";
-    if (::write(stdin_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) return "write failed";
+    if (::write(stdin_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+        return "write failed";
     const auto deadline = Clock::now() + timeout;
     while (auto answer = ReadLine(deadline)) {
         if (*answer == "ok" || answer->compare(0, 6, "error:") == 0) return *answer;

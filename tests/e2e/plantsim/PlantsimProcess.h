@@ -4,11 +4,11 @@
 // SIGKILL) when the object goes. Read its stdout (WaitForLine) or start it with "--status-interval 0", as a
 // full pipe would stall it. One test thread uses it.
 
+#include <sys/types.h>
 #include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace plantsim::e2e {
@@ -16,7 +16,7 @@ namespace plantsim::e2e {
 std::filesystem::path PlantsimExecutable();
 
 class PlantsimProcess final {
-public:
+  public:
     explicit PlantsimProcess(const std::vector<std::string>& arguments);
     ~PlantsimProcess();
     PlantsimProcess(const PlantsimProcess&) = delete;
@@ -32,7 +32,7 @@ public:
     std::optional<int> WaitExit(std::chrono::milliseconds timeout);
     std::string Stderr();
 
-private:
+  private:
     std::optional<std::string> ReadLine(std::chrono::steady_clock::time_point deadline);
 
     pid_t pid_ = -1;

@@ -124,7 +124,8 @@ ProgramRun RunToEnd(const std::vector<std::string>& argv, const std::filesystem:
     {
         ChildProcess child(argv, workDir, errFile);
         const auto end = Clock::now() + timeout;
-        while (auto line = child.ReadLine(std::chrono::milliseconds(RemainingMs(end)))) run.out += *line + "\n";
+        while (auto line = child.ReadLine(std::chrono::milliseconds(RemainingMs(end))))
+            run.out += *line + "\n";
         run.exitCode = child.WaitExit(std::chrono::milliseconds(RemainingMs(end))).value_or(-1);
     }
     run.err = testing_support::ReadFileBytes(errFile);

@@ -14,7 +14,7 @@
 namespace e2e {
 
 class ChildProcess {
-public:
+  public:
     ChildProcess(const std::vector<std::string>& argv, const std::filesystem::path& workDir,
                  const std::filesystem::path& stderrFile);
     ~ChildProcess();
@@ -32,7 +32,7 @@ public:
     // Exit code, or 128 + signal number; nothing if it has not ended within `timeout`.
     std::optional<int> WaitExit(std::chrono::milliseconds timeout);
 
-private:
+  private:
     pid_t pid_ = -1;
     int stdin_ = -1;
     int stdout_ = -1;

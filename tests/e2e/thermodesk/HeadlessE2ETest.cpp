@@ -42,40 +42,46 @@ struct DeviceStatus {
 using StatusBlock = std::map<std::string, DeviceStatus>;
 
 class HeadlessRun : public ::testing::Test {
-protected:
+  protected:
     TempDir dir;
     std::filesystem::path link = dir / "link";
     std::unique_ptr<ChildProcess> plantsim;
     std::unique_ptr<ChildProcess> thermodesk;
 
-    void StartPlant(const std::vector<std::string>& controllers, const std::vector<std::string>& options = {}) {
+    void StartPlant(const std::vector<std::string>& controllers,
+                    const std::vector<std::string>& options = {}) {
         std::vector<std::string> argv{BinDir() + "/plantsim", "--link", link.string(), "--protocol", "dorvi",
-                                      "--status-interval", "0"};
+                                      "--status-interval",    "0"};
         argv.insert(argv.end(), options.begin(), options.end());
         for (const auto& c : controllers) {
             argv.push_back("--controller");
             argv.push_back(c);
         }
         plantsim = std::make_unique<ChildProcess>(argv, dir.Path(), dir / "plantsim.err");
-        ASSERT_TRUE(plantsim->WaitForLine([](const std::string& l) { return l.rfind("ready ", 0) == 0; }, 10s));
+        ASSERT_TRUE(
+            plantsim->WaitForLine([](const std::string& l) { return l.rfind("ready ", 0) == 0; }, 10s));
     }
 
     void WriteSettings() {
-        WriteCp1251(dir / "td.ini", "[System]\nCommPort=" + link.string() +
-                                        "\nBaudRate=115200\nByteTime=100\nAttempts=3\nValidity=10\nProtocol=dorvi\n");
+        WriteCp1251(dir / "td.ini",
+                    "[System]\nCommPort=" + link.string() +
+                        "\nBaudRate=115200\nByteTime=100\nAttempts=3\nValidity=10\nProtocol=dorvi\n");
     }
 
     void StartThermoDesk() {
         thermodesk = std::make_unique<ChildProcess>(
-            std::vector<std::string>{BinDir() + "/thermodesk", "--headless", "--ini", (dir / "td.ini").string(),
-                                     "--status-interval", "1"},
+            std::vector<std::string>{BinDir() + "/thermodesk", "--headless", "--ini",
+                                     (dir / "td.ini").string(), "--status-interval", "1"},
             dir.Path(), dir / "thermodesk.err");
     }
 
-    std::optional<StatusBlock> NextStatus(std::chrono::milliseconds timeout = 10s) { return NextStatusOf(*thermodesk, timeout); }
+    std::optional<StatusBlock> NextStatus(std::chrono::milliseconds timeout = 10s) {
+        return NextStatusOf(*thermodesk, timeout);
+    }
 
     std::optional<StatusBlock> NextStatusOf(ChildProcess& program, std::chrono::milliseconds timeout = 10s) {
-        if (!program.WaitForLine([](const std::string& l) { return l.rfind("[", 0) == 0; }, timeout)) return std::nullopt;
+        if (!program.WaitForLine([](const std::string& l) { return l.rfind("[", 0) == 0; }, timeout))
+            return std::nullopt;
         static const std::regex device(R"(^(0x[0-9A-F]{2} \S+)\s+(?:отключено )?кредит=(\d+) (T=)?)");
         StatusBlock block;
         while (auto line = program.ReadLine(2s)) {
@@ -136,7 +142,8 @@ TEST_F(HeadlessRun, PollsEveryControllerKeepsFlakyCreditAndEndsInOrder) {
     });
     ASSERT_TRUE(ready) << "controllers not identified in time";
     EXPECT_TRUE(ready->at("0x01 зона").hasTemperature);
-    EXPECT_NE(ready->at("0x01 зона").line.find("T=450.0 °С"), std::string::npos) << ready->at("0x01 зона").line;
+    EXPECT_NE(ready->at("0x01 зона").line.find("T=450.0 °С"), std::string::npos)
+        << ready->at("0x01 зона").line;
 
     const auto silentBefore = PlantRequests("0x03");
     for (int i = 0; i < 5; ++i) {
@@ -170,8 +177,7 @@ TEST_F(HeadlessRun, PollsEveryControllerKeepsFlakyCreditAndEndsInOrder) {
 TEST_F(HeadlessRun, PulledCableLogsEachFaultOnceAndPollingResumesUnknownTypeNeverAnswers) {
     StartPlant({"0x01", "0x02:type=7"});
     WriteSettings();
-    WriteCp1251(dir / "Devices.set",
-                "[Group0]\n[Group0_Device0]\nAddress=1\n[Group0_Device1]\nAddress=2\n");
+    WriteCp1251(dir / "Devices.set", "[Group0]\n[Group0_Device0]\nAddress=1\n[Group0_Device1]\nAddress=2\n");
     expectedDevices = 2;
     StartThermoDesk();
     ASSERT_TRUE(StatusWhere([](StatusBlock& b) { return b["0x01 зона"].credit == 3; }));
@@ -193,7 +199,8 @@ TEST_F(HeadlessRun, PulledCableLogsEachFaultOnceAndPollingResumesUnknownTypeNeve
     for (const auto& [fault, restore] : directions) {
         const auto f = std::find(log.begin(), log.end(), fault);
         EXPECT_LE(std::count(log.begin(), log.end(), fault), 1) << fault;
-        EXPECT_EQ(std::count(log.begin(), log.end(), fault), std::count(log.begin(), log.end(), restore)) << fault;
+        EXPECT_EQ(std::count(log.begin(), log.end(), fault), std::count(log.begin(), log.end(), restore))
+            << fault;
         if (f == log.end()) continue;
         ++faults;
         EXPECT_NE(std::find(f, log.end(), restore), log.end()) << restore;
@@ -228,10 +235,12 @@ TEST_F(HeadlessRun, RepliesThatKeepComingLateAreSaidOnceOnStderrAndShownInTheHea
         << header;
     ASSERT_TRUE(thermodesk->WaitForLine([](const std::string& l) { return l.rfind("[", 0) == 0; }, 10s));
     EXPECT_EQ(EndThermoDesk(), 0);
-    EXPECT_EQ(testing_support::ReadFileBytes(dir / "thermodesk.err"),
-              "Файл настроек: " + (dir / "td.ini").string() + "\nCOM-порт " + link.string() + ": " + late + "\n");
+    EXPECT_EQ(
+        testing_support::ReadFileBytes(dir / "thermodesk.err"),
+        "Файл настроек: " + (dir / "td.ini").string() + "\nCOM-порт " + link.string() + ": " + late + "\n");
     for (const auto& message : LogMessages(dir / "error.log")) {
-        EXPECT_EQ(message.find("ByteTime"), std::string::npos) << "error.log keeps its own lines: " << message;
+        EXPECT_EQ(message.find("ByteTime"), std::string::npos)
+            << "error.log keeps its own lines: " << message;
     }
 }
 
@@ -246,8 +255,8 @@ TEST_F(HeadlessRun, APortHeldByAnotherProgramAtTheStartIsRetriedNamingItUntilItL
     StartThermoDesk();
     ASSERT_TRUE(StatusWhere([](StatusBlock& b) { return b["0x01 зона"].credit == 3; }));
 
-    ChildProcess second({BinDir() + "/thermodesk", "--headless", "--ini", (dir / "td.ini").string(), "--status-interval",
-                         "1"},
+    ChildProcess second({BinDir() + "/thermodesk", "--headless", "--ini", (dir / "td.ini").string(),
+                         "--status-interval", "1"},
                         dir.Path(), dir / "second.err");
     const std::string busy = "COM-порт " + link.string() + " занят другой программой: PID " +
                              std::to_string(thermodesk->Pid()) + " (thermodesk)";
@@ -258,9 +267,11 @@ TEST_F(HeadlessRun, APortHeldByAnotherProgramAtTheStartIsRetriedNamingItUntilItL
             return l.rfind("[", 0) == 0 && l.ends_with("; " + busy);
         },
         15s))
-        << header << "\n" << testing_support::ReadFileBytes(dir / "second.err");
+        << header << "\n"
+        << testing_support::ReadFileBytes(dir / "second.err");
     EXPECT_FALSE(second.WaitExit(0ms)) << "a busy port ended the program";
-    EXPECT_TRUE(StatusWhere([](StatusBlock& b) { return b["0x01 зона"].credit == 3; })) << "the first lost its line";
+    EXPECT_TRUE(StatusWhere([](StatusBlock& b) { return b["0x01 зона"].credit == 3; }))
+        << "the first lost its line";
 
     EXPECT_EQ(EndThermoDesk(), 0);
     std::optional<StatusBlock> taken;
@@ -303,8 +314,8 @@ TEST_F(HeadlessRun, AProgramOpenBesideItOnThePortIsNamedWhileExchangesFailAndIts
         dir / "sleep.err");
     ASSERT_TRUE(e2e::WaitUntil([&] { return e2e::HoldsOpen(reader->Pid(), link); }, 10s));
     StartThermoDesk();
-    const std::string shared =
-        "COM-порт " + link.string() + " открыт и другими программами: PID " + std::to_string(reader->Pid()) + " (sleep)";
+    const std::string shared = "COM-порт " + link.string() + " открыт и другими программами: PID " +
+                               std::to_string(reader->Pid()) + " (sleep)";
     std::string header;
     ASSERT_TRUE(thermodesk->WaitForLine(
         [&](const std::string& l) {
@@ -317,7 +328,10 @@ TEST_F(HeadlessRun, AProgramOpenBesideItOnThePortIsNamedWhileExchangesFailAndIts
     reader.reset();
     const std::string gone = "COM-порт " + link.string() + " больше не открыт другими программами.";
     EXPECT_TRUE(e2e::WaitUntil(
-        [&] { return testing_support::ReadFileBytes(dir / "thermodesk.err").find(gone) != std::string::npos; }, 30s));
+        [&] {
+            return testing_support::ReadFileBytes(dir / "thermodesk.err").find(gone) != std::string::npos;
+        },
+        30s));
     EXPECT_TRUE(StatusWhere([](StatusBlock& b) { return b["0x01 зона"].credit == 3; }));
     EXPECT_EQ(EndThermoDesk(), 0);
 
@@ -333,14 +347,16 @@ TEST_F(HeadlessRun, AProgramOpenBesideItOnThePortIsNamedWhileExchangesFailAndIts
 }
 
 TEST_F(HeadlessRun, MissingSettingsFileEndsWithTheMessage) {
-    thermodesk = std::make_unique<ChildProcess>(
-        std::vector<std::string>{BinDir() + "/thermodesk", "--headless", "--ini", (dir / "none.ini").string()}, dir.Path(),
-        dir / "thermodesk.err");
+    thermodesk =
+        std::make_unique<ChildProcess>(std::vector<std::string>{BinDir() + "/thermodesk", "--headless",
+                                                                "--ini", (dir / "none.ini").string()},
+                                       dir.Path(), dir / "thermodesk.err");
     const auto code = thermodesk->WaitExit(10s);
     ASSERT_TRUE(code);
     EXPECT_NE(*code, 0);
-    EXPECT_EQ(testing_support::ReadFileBytes(dir / "thermodesk.err"),
-              "Не найден файл конфигурации.\n" + (dir / "none.ini").string() + "\nПрограмма будет завершена.\n");
+    EXPECT_EQ(
+        testing_support::ReadFileBytes(dir / "thermodesk.err"),
+        "Не найден файл конфигурации.\n" + (dir / "none.ini").string() + "\nПрограмма будет завершена.\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "Devices.set"));
 }
 

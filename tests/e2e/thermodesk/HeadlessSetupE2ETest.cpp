@@ -23,7 +23,7 @@ using testing_support::TempDir;
 
 // Sets an environment variable for the programs a test starts; the old value comes back afterwards.
 class EnvironmentGuard {
-public:
+  public:
     EnvironmentGuard(const char* name, const std::string& value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
         ::setenv(name, value.c_str(), 1);
@@ -38,13 +38,13 @@ public:
     EnvironmentGuard(const EnvironmentGuard&) = delete;
     EnvironmentGuard& operator=(const EnvironmentGuard&) = delete;
 
-private:
+  private:
     const char* name_;
     std::optional<std::string> old_;
 };
 
 class HeadlessSetup : public ::testing::Test {
-protected:
+  protected:
     TempDir dir;
     std::filesystem::path work = dir / "work";
     EnvironmentGuard home{"HOME", (dir / "home").string()};
@@ -60,7 +60,8 @@ protected:
     }
 
     bool Running() {
-        return thermodesk->WaitForLine([](const std::string& l) { return l.rfind("[", 0) == 0; }, 15s).has_value();
+        return thermodesk->WaitForLine([](const std::string& l) { return l.rfind("[", 0) == 0; }, 15s)
+            .has_value();
     }
 
     std::string Stderr() { return ReadFileBytes(dir / "thermodesk.err"); }
@@ -72,7 +73,8 @@ protected:
 
     // A settings file for a port that is not there: the run polls nothing and needs no plant.
     void WriteSettings(const std::filesystem::path& file) {
-        WriteCp1251(file, "[System]\nCommPort=" + (dir / "no-such-port").string() + "\nBaudRate=19200\nByteTime=50\n");
+        WriteCp1251(file, "[System]\nCommPort=" + (dir / "no-such-port").string() +
+                              "\nBaudRate=19200\nByteTime=50\n");
     }
     // One zone, so that every status print shows the counters.
     void WritePlant() {
@@ -98,7 +100,8 @@ TEST_F(HeadlessSetup, FirstStartMakesTheUsersSettingsFileAndSaysWhere) {
     const std::string settings = text::Cp1251ToUtf8(ReadFileBytes(made));
     EXPECT_NE(settings.find("\r\n[System]\r\n"), std::string::npos) << settings;
     EXPECT_NE(settings.find("\r\nCommPort=/dev/ttyUSB0\r\n"), std::string::npos) << settings;
-    EXPECT_TRUE(std::filesystem::exists(work / "error.log")) << "headless mode keeps its files in the current folder";
+    EXPECT_TRUE(std::filesystem::exists(work / "error.log"))
+        << "headless mode keeps its files in the current folder";
     EXPECT_FALSE(std::filesystem::exists(made.parent_path() / "error.log"));
 
     Start(BinDir() + "/thermodesk");  // the second start uses the file made by the first
@@ -134,14 +137,18 @@ TEST_F(HeadlessSetup, TheWindowKeepsItsPlantAndLogBesideTheUsersSettingsFile) {
     const std::filesystem::path program = dir / "bin" / "thermodesk";
     std::filesystem::copy_file(std::filesystem::path(BinDir()) / "thermodesk", program);
     const std::filesystem::path folder = dir / "config" / "thermodesk";
-    thermodesk = std::make_unique<ChildProcess>(std::vector<std::string>{program.string()}, work, dir / "thermodesk.err");
-    ASSERT_TRUE(e2e::WaitUntil([&] { return std::filesystem::exists(folder / "error.log"); }, 20s)) << Stderr();
+    thermodesk = std::make_unique<ChildProcess>(std::vector<std::string>{program.string()}, work,
+                                                dir / "thermodesk.err");
+    ASSERT_TRUE(e2e::WaitUntil([&] { return std::filesystem::exists(folder / "error.log"); }, 20s))
+        << Stderr();
     thermodesk->Signal(SIGTERM);
     EXPECT_EQ(thermodesk->WaitExit(20s), 0);
 
-    EXPECT_NE(Stderr().find("Создан файл настроек " + (folder / "thermodesk.ini").string() + ":"), std::string::npos)
+    EXPECT_NE(Stderr().find("Создан файл настроек " + (folder / "thermodesk.ini").string() + ":"),
+              std::string::npos)
         << Stderr();
-    EXPECT_TRUE(std::filesystem::exists(folder / "Devices.set")) << "the close saves the plant beside the settings";
+    EXPECT_TRUE(std::filesystem::exists(folder / "Devices.set"))
+        << "the close saves the plant beside the settings";
     EXPECT_TRUE(e2e::FileNames(work).empty()) << "nothing in the current folder";
 }
 

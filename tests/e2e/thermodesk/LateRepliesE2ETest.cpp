@@ -37,26 +37,32 @@ struct LateCase {
     const char* controller;        // plantsim --controller
     const char* address;           // the controller in plantsim commands and in the status lines
     int baud;
-    int byteTime;                  // ms
-    const char* fault;             // switched on once the device is read; none: ByteTime=0 alone
-    const char* device;            // the device section of Devices.set
-    double secondTemperature;      // what the controller sends as the second temperature while it heats
+    int byteTime;              // ms
+    const char* fault;         // switched on once the device is read; none: ByteTime=0 alone
+    const char* device;        // the device section of Devices.set
+    double secondTemperature;  // what the controller sends as the second temperature while it heats
 };
 
-std::ostream& operator<<(std::ostream& out, const LateCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const LateCase& c) {
+    return out << c.name;
+}
 
 constexpr char kDirectDevice[] = "[Group0_Device0]\nCaption=Зона %T %P %S %E\nAddress=16\n";
 constexpr char kRegisterDevice[] = "[Group0_Device0]\nCaption=Зона %T %P %S %E\nAddress=32\nWorkZone=1\n";
 
 const LateCase kCases[] = {
-    {"direct_19200_behind", "dorvi", "dorvi", "0x10:temp=650,start=1/1", "0x10", 19200, 100, "behind:2", kDirectDevice, 0},
-    {"direct_115200_behind", "dorvi", "dorvi", "0x10:temp=650,start=1/1", "0x10", 115200, 100, "behind:2", kDirectDevice, 0},
-    {"direct_115200_late", "dorvi", "dorvi", "0x10:temp=650,start=1/1", "0x10", 115200, 100, "late:2", kDirectDevice, 0},
-    {"direct_19200_bytetime0", "dorvi", "dorvi", "0x10:temp=650,start=1/1", "0x10", 19200, 0, nullptr, kDirectDevice, 0},
-    {"register_19200_behind", "register", "taviropc", "0x20:temp=650,start=1/1", "0x20", 19200, 100, "behind:9",
-     kRegisterDevice, 900},
-    {"register_115200_behind", "register", "taviropc", "0x20:temp=650,start=1/1", "0x20", 115200, 100, "behind:9",
-     kRegisterDevice, 900},
+    {"direct_19200_behind", "dorvi", "dorvi", "0x10:temp=650,start=1/1", "0x10", 19200, 100, "behind:2",
+     kDirectDevice, 0},
+    {"direct_115200_behind", "dorvi", "dorvi", "0x10:temp=650,start=1/1", "0x10", 115200, 100, "behind:2",
+     kDirectDevice, 0},
+    {"direct_115200_late", "dorvi", "dorvi", "0x10:temp=650,start=1/1", "0x10", 115200, 100, "late:2",
+     kDirectDevice, 0},
+    {"direct_19200_bytetime0", "dorvi", "dorvi", "0x10:temp=650,start=1/1", "0x10", 19200, 0, nullptr,
+     kDirectDevice, 0},
+    {"register_19200_behind", "register", "taviropc", "0x20:temp=650,start=1/1", "0x20", 19200, 100,
+     "behind:9", kRegisterDevice, 900},
+    {"register_115200_behind", "register", "taviropc", "0x20:temp=650,start=1/1", "0x20", 115200, 100,
+     "behind:9", kRegisterDevice, 900},
     {"register_115200_late", "register", "taviropc", "0x20:temp=650,start=1/1", "0x20", 115200, 100, "late:2",
      kRegisterDevice, 900},
     {"register_19200_bytetime0", "register", "taviropc", "0x20:temp=650,start=1/1", "0x20", 19200, 0, nullptr,
@@ -78,7 +84,8 @@ bool GenuineCaption(const std::string& caption) {
 
 // A device's status line: no answer, identified without its state yet, or what the controller sends.
 bool GenuineStatusLine(const std::string& line, bool& showsValues) {
-    static const std::regex status(R"(^0x[0-9A-F]{2} зона    кредит=(\d) (.*) «(.*)»(?: протокол=\S+ строк=\d+)?$)");
+    static const std::regex status(
+        R"(^0x[0-9A-F]{2} зона    кредит=(\d) (.*) «(.*)»(?: протокол=\S+ строк=\d+)?$)");
     static const std::regex values(R"(^T=(\d+\.\d) °С программа=1 шаг=1 фаза=НАГРЕВ ошибка=00$)");
     std::smatch m;
     if (!std::regex_match(line, m, status) || !GenuineCaption(m[3])) return false;
@@ -112,7 +119,7 @@ bool IsNoAnswerRow(const std::string& line) {
 }
 
 class LateReplies : public ::testing::TestWithParam<LateCase> {
-protected:
+  protected:
     testing_support::TempDir dir;
     std::filesystem::path link = dir / "link";
     std::filesystem::path folder = dir / "протоколы";
@@ -124,21 +131,23 @@ protected:
     void SetUp() override {
         const LateCase& c = GetParam();
         plantsim = std::make_unique<ChildProcess>(
-            std::vector<std::string>{BinDir() + "/plantsim", "--link", link.string(), "--protocol", c.lineProtocol,
-                                     "--status-interval", "0", "--controller", c.controller, "--program",
-                                     std::string(c.address) + ":1:900/60/1", "--baud", std::to_string(c.baud),
+            std::vector<std::string>{BinDir() + "/plantsim", "--link", link.string(), "--protocol",
+                                     c.lineProtocol, "--status-interval", "0", "--controller", c.controller,
+                                     "--program", std::string(c.address) + ":1:900/60/1", "--baud",
+                                     std::to_string(c.baud),
                                      // "late": just after the read time-out
                                      "--late-ms", std::to_string(c.byteTime)},
             dir.Path(), dir / "plantsim.err");
-        ASSERT_TRUE(plantsim->WaitForLine([](const std::string& l) { return l.rfind("ready ", 0) == 0; }, 10s));
-        WriteCp1251(dir / "td.ini", "[System]\nCommPort=" + link.string() + "\nBaudRate=" + std::to_string(c.baud) +
-                                        "\nByteTime=" + std::to_string(c.byteTime) +
+        ASSERT_TRUE(
+            plantsim->WaitForLine([](const std::string& l) { return l.rfind("ready ", 0) == 0; }, 10s));
+        WriteCp1251(dir / "td.ini", "[System]\nCommPort=" + link.string() + "\nBaudRate=" +
+                                        std::to_string(c.baud) + "\nByteTime=" + std::to_string(c.byteTime) +
                                         "\nAttempts=3\nValidity=10\nProtocol=" + c.settingsProtocol + "\n");
         WriteCp1251(dir / "Devices.set",
                     std::string("[Group0]\nCaption=Печь 1\nPrtclDir=./протоколы/\nPrtclPer=1\n") + c.device);
         thermodesk = std::make_unique<ChildProcess>(
-            std::vector<std::string>{BinDir() + "/thermodesk", "--headless", "--ini", (dir / "td.ini").string(),
-                                     "--status-interval", "1"},
+            std::vector<std::string>{BinDir() + "/thermodesk", "--headless", "--ini",
+                                     (dir / "td.ini").string(), "--status-interval", "1"},
             dir.Path(), dir / "thermodesk.err");
     }
 
@@ -149,7 +158,8 @@ protected:
 
     // Reads one status print and checks its device line; true when that line showed the controller's values.
     bool NextPrint() {
-        const auto header = thermodesk->WaitForLine([](const std::string& l) { return l.rfind("[", 0) == 0; }, 10s);
+        const auto header =
+            thermodesk->WaitForLine([](const std::string& l) { return l.rfind("[", 0) == 0; }, 10s);
         if (!header) {
             ADD_FAILURE() << "no status print";
             return false;
@@ -181,13 +191,15 @@ protected:
             const auto lines = ReadCp1251Lines(folder / name).lines;
             ASSERT_GT(lines.size(), static_cast<std::size_t>(kHeaderLines)) << name;
             const std::string device = lines[2];
-            EXPECT_TRUE(device.rfind(";;;;\"Устройство: ", 0) == 0 && device.back() == '"' &&
-                        GenuineCaption(device.substr(std::string(";;;;\"Устройство: ").size(),
-                                                     device.size() - std::string(";;;;\"Устройство: ").size() - 1)))
+            EXPECT_TRUE(
+                device.rfind(";;;;\"Устройство: ", 0) == 0 && device.back() == '"' &&
+                GenuineCaption(device.substr(std::string(";;;;\"Устройство: ").size(),
+                                             device.size() - std::string(";;;;\"Устройство: ").size() - 1)))
                 << name << ": " << device;
             for (std::size_t i = kHeaderLines; i < lines.size(); ++i) {
                 const bool last = i + 1 == lines.size();
-                EXPECT_TRUE(GenuineRow(lines[i], GetParam().secondTemperature) || (last && IsNoAnswerRow(lines[i])))
+                EXPECT_TRUE(GenuineRow(lines[i], GetParam().secondTemperature) ||
+                            (last && IsNoAnswerRow(lines[i])))
                     << name << ": " << lines[i];
             }
             const bool open = std::find(openAtTheEnd.begin(), openAtTheEnd.end(), name) != openAtTheEnd.end();
@@ -209,7 +221,8 @@ TEST_P(LateReplies, NothingShownOrRecordedIsAValueTheControllerDidNotSend) {
     const LateCase& c = GetParam();
     if (c.fault) {
         ASSERT_TRUE(PrintWithValues(20)) << "the controller was not read on a sound line";
-        ASSERT_TRUE(e2e::WaitUntil([&] { return !OpenProtocols().empty(); }, 10s)) << "no protocol of the run";
+        ASSERT_TRUE(e2e::WaitUntil([&] { return !OpenProtocols().empty(); }, 10s))
+            << "no protocol of the run";
         Command(std::string("fault ") + c.address + " " + c.fault);
         for (int i = 0; i < kPrintsWhileLate; ++i) NextPrint();
         Command(std::string("fault ") + c.address + " none");
@@ -224,7 +237,8 @@ TEST_P(LateReplies, NothingShownOrRecordedIsAValueTheControllerDidNotSend) {
     EXPECT_EQ(thermodesk->WaitExit(15s).value_or(-1), 0);
     CheckProtocols(open);
     if (c.byteTime == 0) {
-        EXPECT_NE(testing_support::ReadFileBytes(dir / "thermodesk.err").find("ответы опаздывают: увеличьте ByteTime"),
+        EXPECT_NE(testing_support::ReadFileBytes(dir / "thermodesk.err")
+                      .find("ответы опаздывают: увеличьте ByteTime"),
                   std::string::npos)
             << "the hint stays";
     }

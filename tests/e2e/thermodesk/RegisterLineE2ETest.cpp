@@ -28,7 +28,7 @@ struct ZoneStatus {
 };
 
 class RegisterLine : public ::testing::Test {
-protected:
+  protected:
     testing_support::TempDir dir;
     std::filesystem::path link = dir / "link";
     std::unique_ptr<ChildProcess> plantsim;
@@ -37,17 +37,19 @@ protected:
 
     void SetUp() override {
         plantsim = std::make_unique<ChildProcess>(
-            std::vector<std::string>{BinDir() + "/plantsim", "--link", link.string(), "--protocol", "register",
-                                     "--status-interval", "0", "--controller",
+            std::vector<std::string>{BinDir() + "/plantsim", "--link", link.string(), "--protocol",
+                                     "register", "--status-interval", "0", "--controller",
                                      "0x20:zones=2,sections=4,programs=20,steps=12", "--program",
                                      "0x20.2:3:600/20/8+650/10/5"},
             dir.Path(), dir / "plantsim.err");
-        ASSERT_TRUE(plantsim->WaitForLine([](const std::string& l) { return l.rfind("ready ", 0) == 0; }, 10s));
+        ASSERT_TRUE(
+            plantsim->WaitForLine([](const std::string& l) { return l.rfind("ready ", 0) == 0; }, 10s));
         Command("temp 0x20.1 100");
         Command("temp 0x20.2 300");
 
-        WriteCp1251(dir / "td.ini", "[System]\nCommPort=" + link.string() +
-                                        "\nBaudRate=115200\nByteTime=100\nAttempts=3\nValidity=10\nProtocol=taviropc\n");
+        WriteCp1251(dir / "td.ini",
+                    "[System]\nCommPort=" + link.string() +
+                        "\nBaudRate=115200\nByteTime=100\nAttempts=3\nValidity=10\nProtocol=taviropc\n");
         // Work zone 2 of the controller with its four heating sections.
         WriteCp1251(dir / "Devices.set",
                     "[Group0]\n[Group0_Device0]\nAddress=32\nWorkZone=2\n"
@@ -120,7 +122,8 @@ TEST_F(RegisterLine, ZoneAndSectionsAreReadAndTheConsolesCommandsReachTheControl
     zone->SetStepRecordAt(3, 3, StepRecord{3, 3, 1, 1, 1});
     zone->Append(kReadStep, 3, 1);
     zone->Append(kReadStep, 3, 3);
-    ASSERT_TRUE(WaitUntil([&] { return zone->Cache().ReadTime(3, 1) != 0 && zone->Cache().ReadTime(3, 3) != 0; }, 10s));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return zone->Cache().ReadTime(3, 1) != 0 && zone->Cache().ReadTime(3, 3) != 0; }, 10s));
     EXPECT_EQ(zone->StepRecordAt(3, 1), (StepRecord{3, 1, 600, 20, 80}));
     EXPECT_EQ(zone->StepRecordAt(3, 3).Pack(), 0u) << "an unused step is cached as eight zero bytes";
 

@@ -21,7 +21,8 @@ using testing_support::TempDir;
 bool LogHas(const std::filesystem::path& log, const std::string& message) {
     if (!std::filesystem::exists(log)) return false;
     for (const auto& line : e2e::ReadCp1251Lines(log).lines) {
-        if (line.size() >= message.size() && line.compare(line.size() - message.size(), message.size(), message) == 0) {
+        if (line.size() >= message.size() &&
+            line.compare(line.size() - message.size(), message.size(), message) == 0) {
             return true;
         }
     }
@@ -29,7 +30,7 @@ bool LogHas(const std::filesystem::path& log, const std::string& message) {
 }
 
 class WindowProgram : public ::testing::Test {
-protected:
+  protected:
     TempDir dir;
     std::vector<std::unique_ptr<ChildProcess>> plants;
 
@@ -37,10 +38,11 @@ protected:
     std::filesystem::path StartPlant(const std::string& name) {
         const auto link = dir / name;
         plants.push_back(std::make_unique<ChildProcess>(
-            std::vector<std::string>{BinDir() + "/plantsim", "--link", link.string(), "--status-interval", "0",
-                                     "--controller", "0x01:temp=300"},
+            std::vector<std::string>{BinDir() + "/plantsim", "--link", link.string(), "--status-interval",
+                                     "0", "--controller", "0x01:temp=300"},
             dir.Path(), dir / (name + ".err")));
-        EXPECT_TRUE(plants.back()->WaitForLine([](const std::string& l) { return l.rfind("ready ", 0) == 0; }, 10s));
+        EXPECT_TRUE(
+            plants.back()->WaitForLine([](const std::string& l) { return l.rfind("ready ", 0) == 0; }, 10s));
         return link;
     }
 
@@ -51,13 +53,15 @@ protected:
         const auto program = folder / "thermodesk";
         std::filesystem::copy_file(std::filesystem::path(BinDir()) / "thermodesk", program);
         e2e::WriteCp1251(folder / "thermodesk.ini", "[System]\nCommPort=" + link.string() +
-                                                       "\nBaudRate=115200\nByteTime=100\nReadOnly=0\n");
-        e2e::WriteCp1251(folder / "Devices.set", "[Group0]\nCaption=Печь\n[Group0_Device0]\nCaption=Зона (%T)\nAddress=1\n");
+                                                        "\nBaudRate=115200\nByteTime=100\nReadOnly=0\n");
+        e2e::WriteCp1251(folder / "Devices.set",
+                         "[Group0]\nCaption=Печь\n[Group0_Device0]\nCaption=Зона (%T)\nAddress=1\n");
         return program.string();
     }
 
     std::unique_ptr<ChildProcess> Start(const std::string& program, const std::filesystem::path& folder) {
-        return std::make_unique<ChildProcess>(std::vector<std::string>{program}, folder, folder / "stderr.txt");
+        return std::make_unique<ChildProcess>(std::vector<std::string>{program}, folder,
+                                              folder / "stderr.txt");
     }
 };
 
@@ -103,7 +107,8 @@ TEST(WindowProgramCommandLine, VersionAndHelpPrintAndEnd) {
 
     ChildProcess help({BinDir() + "/thermodesk", "--help"}, dir.Path(), dir / "err.txt");
     bool mentionsIni = false;
-    while (const auto text = help.ReadLine(10s)) mentionsIni = mentionsIni || text->find("--ini") != std::string::npos;
+    while (const auto text = help.ReadLine(10s))
+        mentionsIni = mentionsIni || text->find("--ini") != std::string::npos;
     EXPECT_TRUE(mentionsIni);
     EXPECT_EQ(help.WaitExit(10s), 0);
 }

@@ -42,8 +42,9 @@ TEST(LiveProtocol, ACurveOfAProtocolBeingWrittenGrowsRowByRow) {
                            "0x01:temp=20,start=1/1", "--program", "0x01:1:400/5/50+800/5/50+200/2/100"},
                           dir.Path(), dir / "plantsim.err");
     ASSERT_TRUE(plantsim.WaitForLine([](const std::string& l) { return l.rfind("ready ", 0) == 0; }, 10s));
-    e2e::WriteCp1251(dir / "td.ini", "[System]\nCommPort=" + (dir / "link").string() +
-                                         "\nBaudRate=19200\nByteTime=100\nAttempts=3\nValidity=10\nProtocol=dorvi\n");
+    e2e::WriteCp1251(dir / "td.ini",
+                     "[System]\nCommPort=" + (dir / "link").string() +
+                         "\nBaudRate=19200\nByteTime=100\nAttempts=3\nValidity=10\nProtocol=dorvi\n");
     e2e::WriteCp1251(dir / "Devices.set",
                      "[Group0]\nCaption=Печь 1\nPrtclDir=./протоколы/\nPrtclPer=1\n"
                      "[Group0_Device0]\nCaption=Зона 1 (%T) %P %S\nAddress=1\n");
@@ -74,10 +75,12 @@ TEST(LiveProtocol, ACurveOfAProtocolBeingWrittenGrowsRowByRow) {
     EXPECT_LE(drawn, after) << "more points than complete rows";
 
     // The file grows; the curve follows it with every complete row, and only those.
-    ASSERT_TRUE(e2e::WaitUntil([&] { return CompleteRows(file) >= drawn + 3; }, 30s)) << "thermodesk wrote no rows";
+    ASSERT_TRUE(e2e::WaitUntil([&] { return CompleteRows(file) >= drawn + 3; }, 30s))
+        << "thermodesk wrote no rows";
     const int target = CompleteRows(file);
-    ASSERT_TRUE(trendscope_test::WaitUntil([&] { return driver.Window().Plot().graph(0)->dataCount() >= target; }))
-        << "the curve did not grow";
+    ASSERT_TRUE(trendscope_test::WaitUntil([&] {
+        return driver.Window().Plot().graph(0)->dataCount() >= target;
+    })) << "the curve did not grow";
     EXPECT_LE(driver.Window().Plot().graph(0)->dataCount(), CompleteRows(file));
     EXPECT_EQ(driver.Window().Plot().graph(0)->dataCount(), static_cast<int>(protocol.Chart->Points->Size()));
     const auto& points = *protocol.Chart->Points;

@@ -40,7 +40,7 @@ struct Result {
 };
 
 class TrendScopeCliTest : public ::testing::Test {
-protected:
+  protected:
     TempDir dir;
     std::filesystem::path program = ProgramDir() / "trendscope";
 
@@ -48,8 +48,9 @@ protected:
         const auto out = dir / "stdout.txt", err = dir / "stderr.txt";
         // Without any display: the modes must not need one.
         const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
-                                    Quote((executable.empty() ? program : executable).string()) + " " + arguments +
-                                    " >" + Quote(out.string()) + " 2>" + Quote(err.string()) + " </dev/null";
+                                    Quote((executable.empty() ? program : executable).string()) + " " +
+                                    arguments + " >" + Quote(out.string()) + " 2>" + Quote(err.string()) +
+                                    " </dev/null";
         const int status = std::system(command.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFileBytes(out), ReadFileBytes(err)};
     }
@@ -171,13 +172,13 @@ TEST_F(TrendScopeCliTest, SettingsFileBesideTheProgramIsUsedWhenPresent) {
 // The plot of a crafted protocol, looked at pixel by pixel: the axis lines found in the picture, the
 // curve where the chart rules put it (the whole time range across the axis, 0 to NiceMaximum upward).
 class TrendScopePlotTest : public TrendScopeCliTest {
-protected:
+  protected:
     // 100 rows a minute apart: 0, 10, ..., 490 in the first 50, then 500.
     std::string Ramp(int day = 5, const std::string& name = "ramp.csv") {
         std::string bytes = trendscope_test::ThermoDeskHeader({});
         for (int i = 0; i < 100; ++i)
-            bytes +=
-                trendscope_test::ThermoDeskRow(Stamp{day, 3, 2013, 10 + i / 60, i % 60, 0}, i < 50 ? 10 * i : 500, 20);
+            bytes += trendscope_test::ThermoDeskRow(Stamp{day, 3, 2013, 10 + i / 60, i % 60, 0},
+                                                    i < 50 ? 10 * i : 500, 20);
         WriteFileBytes(dir / name, bytes);
         return Quote((dir / name).string());
     }
@@ -248,8 +249,8 @@ TEST_F(TrendScopePlotTest, ThePngShowsTheCurveWhereTheChartRulesPutIt) {
 
 TEST_F(TrendScopePlotTest, APdfSheetWithoutADisplay) {
     const auto pdf = dir / "ramp.pdf";
-    const Result result =
-        Run("--plot " + Ramp() + " " + Data("old-layout.txt") + " --pdf " + Quote(pdf.string()) + " --column 1");
+    const Result result = Run("--plot " + Ramp() + " " + Data("old-layout.txt") + " --pdf " +
+                              Quote(pdf.string()) + " --column 1");
     ASSERT_EQ(result.code, 0) << result.err;
     const std::string command = "pdfinfo " + Quote(pdf.string()) + " > " + Quote((dir / "info.txt").string());
     ASSERT_EQ(std::system(command.c_str()), 0);
@@ -261,7 +262,8 @@ TEST_F(TrendScopePlotTest, APdfSheetWithoutADisplay) {
 TEST_F(TrendScopePlotTest, RelativeTimeOverlaysRunsOfDifferentDays) {
     const auto png = dir / "both.png";
     const std::string runs = Ramp(5, "a.csv") + " " + Ramp(7, "b.csv");
-    ASSERT_EQ(Run("--plot " + runs + " --png " + Quote(png.string()) + " --size 1000x700 --relative").code, 0);
+    ASSERT_EQ(Run("--plot " + runs + " --png " + Quote(png.string()) + " --size 1000x700 --relative").code,
+              0);
     QImage image(QString::fromStdString(png.string()));
     const Run1D valueAxis = LongestRun(image, true);
     const Run1D timeAxis = LongestRun(image, false);
@@ -273,8 +275,10 @@ TEST_F(TrendScopePlotTest, RelativeTimeOverlaysRunsOfDifferentDays) {
 }
 
 TEST_F(TrendScopePlotTest, NothingToDrawIsAnError) {
-    WriteFileBytes(dir / "one.csv", trendscope_test::ThermoDeskHeader({}) + trendscope_test::ThermoDeskRow({}, 5, 5));
-    const Result result = Run("--plot " + Quote((dir / "one.csv").string()) + " --png " + Quote((dir / "x.png").string()));
+    WriteFileBytes(dir / "one.csv",
+                   trendscope_test::ThermoDeskHeader({}) + trendscope_test::ThermoDeskRow({}, 5, 5));
+    const Result result =
+        Run("--plot " + Quote((dir / "one.csv").string()) + " --png " + Quote((dir / "x.png").string()));
     EXPECT_EQ(result.code, 1);
     EXPECT_NE(result.err.find("нечего рисовать"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir / "x.png"));

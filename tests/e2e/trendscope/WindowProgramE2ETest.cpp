@@ -17,7 +17,7 @@ using e2e::ChildProcess;
 using e2e::WaitUntil;
 
 class TrendScopeWindowProgram : public ::testing::Test {
-protected:
+  protected:
     testing_support::TempDir dir;
 
     // A copy of the program in `folder` with its settings file beside it; each test has its own copy,
@@ -30,7 +30,8 @@ protected:
         return program.string();
     }
     std::unique_ptr<ChildProcess> Start(const std::string& program, const std::filesystem::path& folder) {
-        return std::make_unique<ChildProcess>(std::vector<std::string>{program}, folder, folder / "stderr.txt");
+        return std::make_unique<ChildProcess>(std::vector<std::string>{program}, folder,
+                                              folder / "stderr.txt");
     }
     // The window has come up once it made its archive folder (after it began to listen for later starts).
     bool Running(const std::filesystem::path& folder) {

@@ -70,9 +70,10 @@ TEST(LineProbeCommandLine, HelpAndVersionAreNotErrors) {
 }
 
 TEST(LineProbeCommandLine, UsageErrorsSayWhatIsWrongAndWhereTheHelpIs) {
-    EXPECT_EQ(StopMessage({"--port", "/dev/ttyS0", "--rate", "115200"}, 2),
-              "Скорость 115200 не поддерживается; возможны: 1200, 2400, 4800, 9600, 14400, 19200, 38400, 56000, "
-              "57600 бит/с.\nСправка: lineprobe --help");
+    EXPECT_EQ(
+        StopMessage({"--port", "/dev/ttyS0", "--rate", "115200"}, 2),
+        "Скорость 115200 не поддерживается; возможны: 1200, 2400, 4800, 9600, 14400, 19200, 38400, 56000, "
+        "57600 бит/с.\nСправка: lineprobe --help");
     EXPECT_EQ(StopMessage({"--rate", "19200"}, 2),
               "Не указан порт: --port ПУТЬ, например --port /dev/ttyUSB0.\nСправка: lineprobe --help");
     EXPECT_EQ(StopMessage({"--port", "/dev/ttyS0", "--rate", "19200", "foo"}, 2),

@@ -38,9 +38,10 @@ TEST_F(ConsoleRun, OpeningAloneChecksThePortAndSaysWhatToAdd) {
     options.rts = true;
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(out.str(), "");
-    EXPECT_EQ(err.str(),
-              "Порт /tmp/sim/ttyLINE открыт на 57600 бит/с. Добавьте --search, чтобы найти регуляторы, или --test, "
-              "чтобы найти и проверить их.\n");
+    EXPECT_EQ(
+        err.str(),
+        "Порт /tmp/sim/ttyLINE открыт на 57600 бит/с. Добавьте --search, чтобы найти регуляторы, или --test, "
+        "чтобы найти и проверить их.\n");
     EXPECT_EQ(bus.opens, 1);
     EXPECT_EQ(bus.BaudRate(), 57600U);
     EXPECT_EQ(bus.ReadTimeout(), std::chrono::milliseconds(10));
@@ -71,7 +72,8 @@ TEST_F(ConsoleRun, OnATerminalTheProgressLineIsRewrittenAndWipedBeforeEachResult
     EXPECT_NE(progress.find("\rПоиск: адрес 0x00 из 0x7F\033[K"), std::string::npos);
     EXPECT_NE(progress.find("\rПоиск: адрес 0x7F из 0x7F\033[K"), std::string::npos);
     EXPECT_NE(progress.find("\rПроверка: обмен 100 из 100\033[K"), std::string::npos);
-    EXPECT_EQ(progress.substr(progress.size() - 4), "\r\033[K") << "the last progress line stays on the screen";
+    EXPECT_EQ(progress.substr(progress.size() - 4), "\r\033[K")
+        << "the last progress line stays on the screen";
     EXPECT_EQ(out.str().find('\r'), std::string::npos) << "results carry no progress";
 }
 

@@ -44,7 +44,8 @@ class LineProbeAgainstPlant : public ::testing::Test {
         const QStringList lines = window.MemoLines();
         ASSERT_EQ(lines.size(), 7);
         const auto share = [&](int line, const char* address) {
-            const auto match = QRegularExpression(U("^Проверка %1: (\\d+)%$").arg(U(address))).match(lines[line]);
+            const auto match =
+                QRegularExpression(U("^Проверка %1: (\\d+)%$").arg(U(address))).match(lines[line]);
             EXPECT_TRUE(match.hasMatch()) << lines[line].toStdString();
             return match.captured(1).toInt();
         };

@@ -12,7 +12,7 @@ namespace {
 using namespace std::chrono_literals;
 
 class ConsoleCommandsTest : public ::testing::Test {
-protected:
+  protected:
     ConsoleCommandsTest() {
         plant.AddDirectController(0x10);
         plant.AddDirectController(0x11);
@@ -59,8 +59,10 @@ TEST_F(ConsoleCommandsTest, StatusListsEveryZoneThenOk) {
     plant.SetTemperature(0x11, 1, 123.45);
     const auto outcome = ExecuteCommand(plant, "status");
     ASSERT_EQ(outcome.lines.size(), 3u);
-    EXPECT_EQ(outcome.lines[0], "status 0x10.1 temp=20.0 program=1 step=1 phase=waiting error=0 requests=0 replies=0");
-    EXPECT_EQ(outcome.lines[1], "status 0x11.1 temp=123.5 program=1 step=1 phase=waiting error=0 requests=0 replies=0");
+    EXPECT_EQ(outcome.lines[0],
+              "status 0x10.1 temp=20.0 program=1 step=1 phase=waiting error=0 requests=0 replies=0");
+    EXPECT_EQ(outcome.lines[1],
+              "status 0x11.1 temp=123.5 program=1 step=1 phase=waiting error=0 requests=0 replies=0");
     EXPECT_EQ(outcome.lines[2], "ok");
 }
 
@@ -108,7 +110,8 @@ TEST(PhysicsClockTest, ScalesWallTimeAndCarriesFractions) {
     EXPECT_EQ(slow.Take(start), 0ms);  // time never runs backwards
 }
 
-// A demo at 60x: the program of 8 min heating, 2 min hold, 10 min cooling, 1 min hold takes 21 s of wall time.
+// A demo at 60x: the program of 8 min heating, 2 min hold, 10 min cooling, 1 min hold takes 21 s of wall
+// time.
 TEST(AcceleratedRunTest, ProgramTimesShrinkByTheSpeed) {
     Plant plant(LineProtocol::Direct);
     plant.AddDirectController(0x10);
@@ -116,7 +119,8 @@ TEST(AcceleratedRunTest, ProgramTimesShrinkByTheSpeed) {
     plant.Start(0x10, 1, 1, 1);
     const auto start = PhysicsClock::Clock::time_point{};
     PhysicsClock clock(60.0, start);
-    const std::pair<int, int> wallSecondsAndPhase[] = {{4, 0x20}, {9, 0x40}, {15, 0x30}, {20, 0x40}, {22, 0x00}};
+    const std::pair<int, int> wallSecondsAndPhase[] = {
+        {4, 0x20}, {9, 0x40}, {15, 0x30}, {20, 0x40}, {22, 0x00}};
     for (const auto& [seconds, phase] : wallSecondsAndPhase) {
         plant.Advance(clock.Take(start + std::chrono::seconds(seconds)));
         EXPECT_EQ(plant.Status()[0].phase, phase) << seconds << " s";

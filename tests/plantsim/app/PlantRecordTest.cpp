@@ -14,12 +14,13 @@ TEST(PlantRecordTest, ZoneAndSectionLinesCarryTimeStateTemperatureAndCounters) {
     plant.SetProgram(0x20, 2, 3, {{500, 10, 5.0}});
     plant.Start(0x20, 2, 3, 1);
     plant.Advance(std::chrono::milliseconds(1500));  // 20 °C + 5 °C/min for 1.5 s
-    EXPECT_EQ(RecordZoneLines(1717000000123, plant.Status()),
-              (std::vector<std::string>{
-                  "1717000000123 zone 0x20.1 phase=0 program=1 step=1 temperature=100.0000 phasems=1500 requests=0 "
-                  "replies=0",
-                  "1717000000123 zone 0x20.2 phase=32 program=3 step=1 temperature=20.1250 phasems=1500 requests=0 "
-                  "replies=0"}));
+    EXPECT_EQ(
+        RecordZoneLines(1717000000123, plant.Status()),
+        (std::vector<std::string>{
+            "1717000000123 zone 0x20.1 phase=0 program=1 step=1 temperature=100.0000 phasems=1500 requests=0 "
+            "replies=0",
+            "1717000000123 zone 0x20.2 phase=32 program=3 step=1 temperature=20.1250 phasems=1500 requests=0 "
+            "replies=0"}));
     EXPECT_EQ(RecordSectionLines(1717000000123, plant.Sections()),
               (std::vector<std::string>{"1717000000123 section 0x20.1 temperature=101.5000",
                                         "1717000000123 section 0x20.2 temperature=23.1250"}));

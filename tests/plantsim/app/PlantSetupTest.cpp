@@ -14,15 +14,18 @@ TEST(AddressTest, HexOrDecimalWithinTheBus) {
     EXPECT_EQ(ParseAddress("0X7f"), 0x7F);
     EXPECT_EQ(ParseAddress("16"), 16);
     EXPECT_EQ(ParseAddress("0"), 0);
-    for (const char* bad : {"", "0x", "0x80", "128", "-1", "ten", "0x1g", "1.5"}) EXPECT_FALSE(ParseAddress(bad)) << bad;
+    for (const char* bad : {"", "0x", "0x80", "128", "-1", "ten", "0x1g", "1.5"})
+        EXPECT_FALSE(ParseAddress(bad)) << bad;
     EXPECT_EQ(ParseAddressAndZone("0x10.3")->zone, 3);
     EXPECT_EQ(ParseAddressAndZone("5")->zone, 1);
-    for (const char* bad : {"0x10.", "0x10.0", "0x10.5", "0x10.x", ".2"}) EXPECT_FALSE(ParseAddressAndZone(bad)) << bad;
+    for (const char* bad : {"0x10.", "0x10.0", "0x10.5", "0x10.x", ".2"})
+        EXPECT_FALSE(ParseAddressAndZone(bad)) << bad;
 }
 
 TEST(ControllerSpecTest, EveryKeyIsTaken) {
     const ControllerSetup c = ParseControllerSpec(
-        "0x21:type=0x12,version=32,zones=2,sections=8,programs=20,steps=30,temp=350.5,start=3/2,error=4,fault=every:3,encoding=float");
+        "0x21:type=0x12,version=32,zones=2,sections=8,programs=20,steps=30,temp=350.5,start=3/"
+        "2,error=4,fault=every:3,encoding=float");
     EXPECT_EQ(c.address, 0x21);
     EXPECT_EQ(c.type, 0x12);
     EXPECT_EQ(c.version, 32);
@@ -40,8 +43,9 @@ TEST(ControllerSpecTest, EveryKeyIsTaken) {
 }
 
 TEST(ControllerSpecTest, MistakesAreRejectedWithTheirText) {
-    for (const char* bad : {"", "0x80", "1:", "1:zones", "1:zones=5", "1:colour=red", "1:start=3", "1:start=0/1", "1:fault=sometimes",
-                            "1:temp=hot", "1:temp=nan", "1:encoding=ascii", "1:type=256"}) {
+    for (const char* bad :
+         {"", "0x80", "1:", "1:zones", "1:zones=5", "1:colour=red", "1:start=3", "1:start=0/1",
+          "1:fault=sometimes", "1:temp=hot", "1:temp=nan", "1:encoding=ascii", "1:type=256"}) {
         EXPECT_THROW(ParseControllerSpec(bad), std::invalid_argument) << bad;
     }
     try {
@@ -61,15 +65,17 @@ TEST(ProgramSpecTest, StepsWithDecimalRates) {
     EXPECT_EQ(p.steps[0].holdMinutes, 30);
     EXPECT_DOUBLE_EQ(p.steps[0].ratePerMinute, 12.5);
     EXPECT_EQ(p.steps[1].setpoint, 20);
-    for (const char* bad : {"0x10:1", "0x10:1:850/30", "0x10:0:850/30/1", "0x10:1:850/30/1+", "0x10:1:8.5/30/1", "0x10:1:850/30/-1",
-                            "zz:1:850/30/1", "0x10:1:850/30/1:9"}) {
+    for (const char* bad : {"0x10:1", "0x10:1:850/30", "0x10:0:850/30/1", "0x10:1:850/30/1+",
+                            "0x10:1:8.5/30/1", "0x10:1:850/30/-1", "zz:1:850/30/1", "0x10:1:850/30/1:9"}) {
         EXPECT_THROW(ParseProgramSpec(bad), std::invalid_argument) << bad;
     }
 }
 
 TEST(BuildPlantTest, PreloadedProgramStartsAtLaunchWithTheGivenSettings) {
     Plant plant(LineProtocol::Direct);
-    BuildPlant(plant, {ParseControllerSpec("0x10:temp=100,start=2/1,version=0x30"), ParseControllerSpec("0x11:fault=silent")},
+    BuildPlant(plant,
+               {ParseControllerSpec("0x10:temp=100,start=2/1,version=0x30"),
+                ParseControllerSpec("0x11:fault=silent")},
                {ParseProgramSpec("0x10:2:500/10/60")});
     const auto status = plant.Status();
     EXPECT_EQ(status[0].phase, 0x20);
@@ -81,7 +87,8 @@ TEST(BuildPlantTest, PreloadedProgramStartsAtLaunchWithTheGivenSettings) {
 
 TEST(BuildPlantTest, RegisterControllersGetTheirLayoutAndEveryZoneTheTemperature) {
     Plant plant(LineProtocol::Register);
-    BuildPlant(plant, {ParseControllerSpec("0x20:zones=3,sections=2,programs=40,steps=20,temp=60,type=0x11")}, {});
+    BuildPlant(plant, {ParseControllerSpec("0x20:zones=3,sections=2,programs=40,steps=20,temp=60,type=0x11")},
+               {});
     EXPECT_EQ(Ask(plant, 0x20, {0x00}, 3), (Bytes{0x00, 0x11, 0x20}));
     EXPECT_EQ(Ask(plant, 0x20, {0x10, 0x20}, 4), (Bytes{0x10, 0x20, 40, 0}));
     for (const auto& s : plant.Status()) EXPECT_DOUBLE_EQ(s.temperature, 60.0);
@@ -92,9 +99,11 @@ TEST(BuildPlantTest, ContradictionsAreRejected) {
     Plant direct(LineProtocol::Direct);
     EXPECT_THROW(BuildPlant(direct, {ParseControllerSpec("1:zones=2")}, {}), std::invalid_argument);
     Plant other(LineProtocol::Direct);
-    EXPECT_THROW(BuildPlant(other, {ParseControllerSpec("1"), ParseControllerSpec("1")}, {}), std::invalid_argument);
+    EXPECT_THROW(BuildPlant(other, {ParseControllerSpec("1"), ParseControllerSpec("1")}, {}),
+                 std::invalid_argument);
     Plant third(LineProtocol::Direct);
-    EXPECT_THROW(BuildPlant(third, {ParseControllerSpec("1")}, {ParseProgramSpec("2:1:100/1/1")}), std::invalid_argument);
+    EXPECT_THROW(BuildPlant(third, {ParseControllerSpec("1")}, {ParseProgramSpec("2:1:100/1/1")}),
+                 std::invalid_argument);
 }
 
 }  // namespace

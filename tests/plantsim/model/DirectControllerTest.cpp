@@ -8,7 +8,7 @@ namespace {
 using namespace std::chrono_literals;
 
 class DirectControllerTest : public ::testing::Test {
-protected:
+  protected:
     DirectControllerTest() { plant.AddDirectController(0x10); }
 
     std::optional<Bytes> State() { return Ask(plant, 0x10, {0x10}, 10); }
@@ -18,7 +18,8 @@ protected:
 
 TEST_F(DirectControllerTest, IdentifyReplyIsTheReferenceFrame) {
     plant.SetIdentity(0x10, 0x01, 0x22);
-    EXPECT_EQ(plant.Handle(Bytes{0x10, 0x01, 0x00, 0xF0, 0xFF}).bytes, (Bytes{0x90, 0x03, 0x00, 0x01, 0x22, 0x0B, 0xFF}));
+    EXPECT_EQ(plant.Handle(Bytes{0x10, 0x01, 0x00, 0xF0, 0xFF}).bytes,
+              (Bytes{0x90, 0x03, 0x00, 0x01, 0x22, 0x0B, 0xFF}));
 }
 
 TEST_F(DirectControllerTest, IdentifyDefaultsToType1Version23AndAnswersAtAddress1) {
@@ -44,8 +45,9 @@ TEST_F(DirectControllerTest, StepsAreWrittenAndReadBackInLineUnits) {
     // Write step: 50 p s setpoint hold rate(tenths); reply 50 p s.
     const Bytes write = Join(Join(Join(Bytes{0x50, 0x01, 0x02}, U16(850)), U16(30)), U16(123));
     EXPECT_EQ(Ask(plant, 0x10, write, 3), (Bytes{0x50, 0x01, 0x02}));
-    EXPECT_EQ(plant.Handle(Bytes{0x10, 0x03, 0x40, 0x01, 0x02, 0xD2, 0xFF}).bytes,
-              frame::BuildFrame(0x90, Join(Join(Join(Bytes{0x40, 0x01, 0x02}, U16(850)), U16(30)), U16(123))));
+    EXPECT_EQ(
+        plant.Handle(Bytes{0x10, 0x03, 0x40, 0x01, 0x02, 0xD2, 0xFF}).bytes,
+        frame::BuildFrame(0x90, Join(Join(Join(Bytes{0x40, 0x01, 0x02}, U16(850)), U16(30)), U16(123))));
 }
 
 TEST_F(DirectControllerTest, EmptyAndOutOfRangeStepsReadAsBlankRecords) {
@@ -54,7 +56,8 @@ TEST_F(DirectControllerTest, EmptyAndOutOfRangeStepsReadAsBlankRecords) {
     EXPECT_EQ(Ask(plant, 0x10, {0x40, 16, 2}, 9), blank);
     EXPECT_EQ(Ask(plant, 0x10, {0x40, 17, 1}, 9), blank);
     EXPECT_EQ(Ask(plant, 0x10, {0x40, 0, 0}, 9), blank);
-    EXPECT_EQ(Ask(plant, 0x10, {0x40, 16, 1}, 9), Join(Join(Join(Bytes{0x40, 16, 1}, U16(100)), U16(1)), U16(10)));
+    EXPECT_EQ(Ask(plant, 0x10, {0x40, 16, 1}, 9),
+              Join(Join(Join(Bytes{0x40, 16, 1}, U16(100)), U16(1)), U16(10)));
     // A write out of range is acknowledged and changes nothing.
     EXPECT_EQ(Ask(plant, 0x10, Join(Bytes{0x50, 17, 1}, Bytes(6, 1)), 3), (Bytes{0x50, 17, 1}));
 }
@@ -75,16 +78,18 @@ struct Sample {
     int phase;
 };
 
-std::ostream& operator<<(std::ostream& out, const Sample& s) { return out << "minute " << s.minute; }
+std::ostream& operator<<(std::ostream& out, const Sample& s) {
+    return out << "minute " << s.minute;
+}
 
 // Program 1: 20 -> 100 °C at 10 °C/min, hold 2 min; down to 50 °C at 5 °C/min, hold 1 min; then waiting.
 TEST_F(DirectControllerTest, PreloadedProgramRunsThroughHeatingHoldCoolingToWaiting) {
     plant.SetProgram(0x10, 1, 1, {{100, 2, 10.0}, {50, 1, 5.0}});
     plant.Start(0x10, 1, 1, 1);
     const Sample timeline[] = {
-        {0, 20.0, 1, 0x20},  {1, 30.0, 1, 0x20},  {4, 60.0, 1, 0x20},  {8, 100.0, 1, 0x40}, {9, 100.0, 1, 0x40},
-        {10, 100.0, 2, 0x30}, {11, 95.0, 2, 0x30}, {15, 75.0, 2, 0x30}, {20, 50.0, 2, 0x40}, {21, 50.0, 2, 0x00},
-        {30, 50.0, 2, 0x00},
+        {0, 20.0, 1, 0x20},  {1, 30.0, 1, 0x20},   {4, 60.0, 1, 0x20},  {8, 100.0, 1, 0x40},
+        {9, 100.0, 1, 0x40}, {10, 100.0, 2, 0x30}, {11, 95.0, 2, 0x30}, {15, 75.0, 2, 0x30},
+        {20, 50.0, 2, 0x40}, {21, 50.0, 2, 0x00},  {30, 50.0, 2, 0x00},
     };
     int now = 0;
     for (const Sample& expected : timeline) {

@@ -15,7 +15,9 @@ struct FaultCase {
     bool late = false;
 };
 
-std::ostream& operator<<(std::ostream& out, const FaultCase& c) { return out << FaultName(c.fault); }
+std::ostream& operator<<(std::ostream& out, const FaultCase& c) {
+    return out << FaultName(c.fault);
+}
 
 class FaultTest : public ::testing::TestWithParam<FaultCase> {};
 
@@ -38,16 +40,17 @@ TEST_P(FaultTest, IdentifyReplyUnderFault) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryFault, FaultTest,
-    ::testing::Values(FaultCase{LineProtocol::Direct, {FaultKind::None}, FrameCheck::Ok, {0x00, 0x01, 0x23}},
-                      FaultCase{LineProtocol::Direct, {FaultKind::Silent}, FrameCheck::WrongCount, {}},
-                      FaultCase{LineProtocol::Direct, {FaultKind::BadChecksum}, FrameCheck::WrongChecksum, {}},
-                      FaultCase{LineProtocol::Direct, {FaultKind::BadLength}, FrameCheck::WrongLength, {}},
-                      FaultCase{LineProtocol::Direct, {FaultKind::Late}, FrameCheck::Ok, {0x00, 0x01, 0x23}, true},
-                      FaultCase{LineProtocol::Direct, {FaultKind::Echo}, FrameCheck::WrongCount, {}},
-                      FaultCase{LineProtocol::Direct, {FaultKind::WrongType}, FrameCheck::Ok, {0x00, 0x02, 0x23}},
-                      FaultCase{LineProtocol::Direct, {FaultKind::WrongVersion}, FrameCheck::Ok, {0x00, 0x01, 0x24}},
-                      FaultCase{LineProtocol::Register, {FaultKind::WrongType}, FrameCheck::Ok, {0x00, 0x0F, 0x20}},
-                      FaultCase{LineProtocol::Register, {FaultKind::WrongVersion}, FrameCheck::Ok, {0x00, 0x10, 0x21}}));
+    ::testing::Values(
+        FaultCase{LineProtocol::Direct, {FaultKind::None}, FrameCheck::Ok, {0x00, 0x01, 0x23}},
+        FaultCase{LineProtocol::Direct, {FaultKind::Silent}, FrameCheck::WrongCount, {}},
+        FaultCase{LineProtocol::Direct, {FaultKind::BadChecksum}, FrameCheck::WrongChecksum, {}},
+        FaultCase{LineProtocol::Direct, {FaultKind::BadLength}, FrameCheck::WrongLength, {}},
+        FaultCase{LineProtocol::Direct, {FaultKind::Late}, FrameCheck::Ok, {0x00, 0x01, 0x23}, true},
+        FaultCase{LineProtocol::Direct, {FaultKind::Echo}, FrameCheck::WrongCount, {}},
+        FaultCase{LineProtocol::Direct, {FaultKind::WrongType}, FrameCheck::Ok, {0x00, 0x02, 0x23}},
+        FaultCase{LineProtocol::Direct, {FaultKind::WrongVersion}, FrameCheck::Ok, {0x00, 0x01, 0x24}},
+        FaultCase{LineProtocol::Register, {FaultKind::WrongType}, FrameCheck::Ok, {0x00, 0x0F, 0x20}},
+        FaultCase{LineProtocol::Register, {FaultKind::WrongVersion}, FrameCheck::Ok, {0x00, 0x10, 0x21}}));
 
 TEST(FaultBehaviour, EchoRepeatsTheRequestWhichThePcRejectsForItsAddress) {
     Plant plant(LineProtocol::Direct);
@@ -123,14 +126,14 @@ TEST(FaultBehaviour, WrongIdentityAffectsOnlyTheIdentify) {
 }
 
 TEST(FaultNames, ParseAndNameRoundTrip) {
-    for (const char* name :
-         {"none", "silent", "every:2", "badcrc", "badlength", "late", "late:3", "behind", "behind:2", "echo", "wrongtype",
-          "wrongversion"}) {
+    for (const char* name : {"none", "silent", "every:2", "badcrc", "badlength", "late", "late:3", "behind",
+                             "behind:2", "echo", "wrongtype", "wrongversion"}) {
         const auto fault = ParseFault(name);
         ASSERT_TRUE(fault) << name;
         EXPECT_EQ(FaultName(*fault), name);
     }
-    for (const char* bad : {"", "every:", "every:0", "every:x", "Silent", "every:99999999999", "late ", "late:0", "late:"}) {
+    for (const char* bad :
+         {"", "every:", "every:0", "every:x", "Silent", "every:99999999999", "late ", "late:0", "late:"}) {
         EXPECT_FALSE(ParseFault(bad)) << bad;
     }
 }

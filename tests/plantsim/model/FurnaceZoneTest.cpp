@@ -11,7 +11,7 @@ namespace {
 using namespace std::chrono_literals;
 
 class FurnaceZoneTest : public ::testing::Test {
-protected:
+  protected:
     FurnaceZone zone{4, 4, 20.0};
 };
 

@@ -9,7 +9,7 @@ namespace plantsim::test {
 namespace {
 
 class InProcessChannelTest : public ::testing::Test {
-protected:
+  protected:
     InProcessChannelTest() {
         plant.AddDirectController(0x10);
         channel.SetDeviceName("/dev/plant");
@@ -73,7 +73,8 @@ TEST_F(InProcessChannelTest, APulledCableFailsThePortUntilItIsReopenedAfterReplu
     EXPECT_TRUE(channel.Open().Failed());
     EXPECT_TRUE(channel.SetDtr(true).Failed());
     channel.SetUnplugged(false);
-    EXPECT_TRUE(channel.IsOpen() == false || Exchange(0x10, {0x00}, 3).status == frame::ExchangeStatus::PortFault);
+    EXPECT_TRUE(channel.IsOpen() == false ||
+                Exchange(0x10, {0x00}, 3).status == frame::ExchangeStatus::PortFault);
     ASSERT_TRUE(channel.Open().Ok());
     EXPECT_TRUE(Exchange(0x10, {0x00}, 3));
 }

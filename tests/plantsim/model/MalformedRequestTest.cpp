@@ -2,8 +2,8 @@
 
 #include <random>
 
-#include "tests/plantsim/model/PlantTestSupport.h"
 #include "plantsim/model/RequestStream.h"
+#include "tests/plantsim/model/PlantTestSupport.h"
 
 namespace plantsim::test {
 namespace {
@@ -13,17 +13,21 @@ struct Malformed {
     Bytes bytes;
 };
 
-std::ostream& operator<<(std::ostream& out, const Malformed& m) { return out << m.what; }
+std::ostream& operator<<(std::ostream& out, const Malformed& m) {
+    return out << m.what;
+}
 
 Bytes Altered(Bytes bytes, std::size_t at, std::uint8_t value) {
     bytes[at] = value;
     return bytes;
 }
 
-Bytes Large() { return Request(0x10, Bytes(255, 0x10)); }
+Bytes Large() {
+    return Request(0x10, Bytes(255, 0x10));
+}
 
 class MalformedRequestTest : public ::testing::TestWithParam<Malformed> {
-protected:
+  protected:
     MalformedRequestTest() {
         direct.AddDirectController(0x10);
         registers.AddRegisterController(0x10);
@@ -43,8 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Malformed{"wrong end mark", {0x10, 0x01, 0x00, 0xF0, 0xFE}},
                       Malformed{"length byte too small", {0x10, 0x00, 0x00, 0xF0, 0xFF}},
                       Malformed{"length byte too large", {0x10, 0x02, 0x00, 0xF0, 0xFF}},
-                      Malformed{"truncated", {0x10, 0x01, 0x00, 0xF0}},
-                      Malformed{"one byte", {0x10}},
+                      Malformed{"truncated", {0x10, 0x01, 0x00, 0xF0}}, Malformed{"one byte", {0x10}},
                       Malformed{"nothing", {}},
                       Malformed{"reply address", frame::BuildFrame(0x90, Bytes{0x00})},
                       Malformed{"unknown address", Request(0x11, {0x00})},

@@ -19,7 +19,8 @@ TEST(PlantConfigTest, RejectsWhatNoRealLineCouldHold) {
     EXPECT_THROW(plant.SetFault(0x11, {}), std::invalid_argument);
     EXPECT_THROW(plant.Start(0x10, 2, 1, 1), std::invalid_argument);
     EXPECT_THROW(plant.SetProgram(0x10, 1, 17, {}), std::invalid_argument);
-    EXPECT_THROW(plant.SetProgram(0x10, 1, 1, std::vector<StepSpec>(17, {100, 1, 1.0})), std::invalid_argument);
+    EXPECT_THROW(plant.SetProgram(0x10, 1, 1, std::vector<StepSpec>(17, {100, 1, 1.0})),
+                 std::invalid_argument);
     EXPECT_THROW(plant.SetTemperatureEncoding(0x10, TemperatureEncoding::Raw), std::invalid_argument);
 }
 

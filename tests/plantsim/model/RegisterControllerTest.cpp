@@ -11,15 +11,18 @@ namespace {
 using namespace std::chrono_literals;
 
 class RegisterControllerTest : public ::testing::Test {
-protected:
+  protected:
     RegisterControllerTest() { plant.AddRegisterController(0x20, 2, 3, 10, 12); }
 
-    std::optional<Bytes> Read(std::uint8_t reg, std::size_t width) { return Ask(plant, 0x20, {0x10, reg}, 2 + width); }
+    std::optional<Bytes> Read(std::uint8_t reg, std::size_t width) {
+        return Ask(plant, 0x20, {0x10, reg}, 2 + width);
+    }
     std::optional<std::uint32_t> Value(std::uint8_t reg, std::size_t width) {
         const auto reply = Read(reg, width);
         if (!reply || (*reply)[0] != 0x10 || (*reply)[1] != reg) return std::nullopt;
         std::uint32_t value = 0;
-        for (std::size_t i = 0; i < width; ++i) value |= static_cast<std::uint32_t>((*reply)[2 + i]) << (8 * i);
+        for (std::size_t i = 0; i < width; ++i)
+            value |= static_cast<std::uint32_t>((*reply)[2 + i]) << (8 * i);
         return value;
     }
     std::optional<std::uint32_t> U16Register(std::uint8_t reg) { return Value(reg, 2); }
@@ -37,13 +40,16 @@ protected:
         return Ask(plant, 0x20, Join({0x20, reg}, U16(value)), 2) == Bytes{0x20, reg};
     }
     bool WriteFloat(std::uint8_t reg, float value) {
-        return Ask(plant, 0x20, Join({0x20, reg}, U32(std::bit_cast<std::uint32_t>(value))), 2) == Bytes{0x20, reg};
+        return Ask(plant, 0x20, Join({0x20, reg}, U32(std::bit_cast<std::uint32_t>(value))), 2) ==
+               Bytes{0x20, reg};
     }
 
     Plant plant{LineProtocol::Register};
 };
 
-TEST_F(RegisterControllerTest, IdentifiesAsType10Version20) { EXPECT_EQ(Ask(plant, 0x20, {0x00}, 3), (Bytes{0x00, 0x10, 0x20})); }
+TEST_F(RegisterControllerTest, IdentifiesAsType10Version20) {
+    EXPECT_EQ(Ask(plant, 0x20, {0x00}, 3), (Bytes{0x00, 0x10, 0x20}));
+}
 
 TEST_F(RegisterControllerTest, TemperatureWordsUseTheReferenceEncodings) {
     // Mixed encoding: a zone's word is raw 1/16 °C, a section's a float.
@@ -163,12 +169,12 @@ TEST_F(RegisterControllerTest, ProgramAccessReadsAndWritesStepsWithUnusedAsMinus
 }
 
 TEST_F(RegisterControllerTest, WritesWithTheWrongWidthOrToReadOnlyRegistersGetNoReply) {
-    EXPECT_FALSE(Ask(plant, 0x20, {0x20, 0x56, 0x00, 0x00}, 2));                     // float register, 16-bit value
-    EXPECT_FALSE(Ask(plant, 0x20, Join({0x20, 0x22}, U32(1)), 2));                  // 16-bit register, 32-bit value
-    EXPECT_FALSE(WriteU16(0x1D, 0));                                                 // error code is read-only
-    EXPECT_FALSE(WriteFloat(0x56, std::numeric_limits<float>::quiet_NaN()));         // never a NaN set point
-    EXPECT_FALSE(Ask(plant, 0x20, {0x10}, 2));                                       // read without register
-    EXPECT_FALSE(Ask(plant, 0x20, {0x30, 0x01, 0x01}, 3));                           // direct commands are unknown
+    EXPECT_FALSE(Ask(plant, 0x20, {0x20, 0x56, 0x00, 0x00}, 2));              // float register, 16-bit value
+    EXPECT_FALSE(Ask(plant, 0x20, Join({0x20, 0x22}, U32(1)), 2));            // 16-bit register, 32-bit value
+    EXPECT_FALSE(WriteU16(0x1D, 0));                                          // error code is read-only
+    EXPECT_FALSE(WriteFloat(0x56, std::numeric_limits<float>::quiet_NaN()));  // never a NaN set point
+    EXPECT_FALSE(Ask(plant, 0x20, {0x10}, 2));                                // read without register
+    EXPECT_FALSE(Ask(plant, 0x20, {0x30, 0x01, 0x01}, 3));                    // direct commands are unknown
 }
 
 TEST_F(RegisterControllerTest, OwnerTagIsReadWrite) {

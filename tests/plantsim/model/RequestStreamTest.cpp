@@ -8,7 +8,7 @@ namespace plantsim::test {
 namespace {
 
 class RequestStreamTest : public ::testing::Test {
-protected:
+  protected:
     std::vector<RequestStream::Frame> Feed(const Bytes& bytes) {
         std::vector<RequestStream::Frame> frames;
         stream.Feed(bytes, frames);
@@ -36,7 +36,9 @@ struct NoiseCase {
     Bytes noise;
 };
 
-std::ostream& operator<<(std::ostream& out, const NoiseCase& c) { return out << c.what; }
+std::ostream& operator<<(std::ostream& out, const NoiseCase& c) {
+    return out << c.what;
+}
 
 class ResynchronisationTest : public RequestStreamTest, public ::testing::WithParamInterface<NoiseCase> {};
 
@@ -47,7 +49,8 @@ TEST_P(ResynchronisationTest, NoiseBeforeARequestDoesNotHideIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Noise, ResynchronisationTest,
-    ::testing::Values(NoiseCase{"end marks", {0xFF, 0xFF}}, NoiseCase{"a reply", frame::BuildFrame(0x90, Bytes{0x00, 0x01, 0x23})},
+    ::testing::Values(NoiseCase{"end marks", {0xFF, 0xFF}},
+                      NoiseCase{"a reply", frame::BuildFrame(0x90, Bytes{0x00, 0x01, 0x23})},
                       NoiseCase{"a frame with a bad CRC", {0x10, 0x01, 0x00, 0x00, 0xFF}},
                       NoiseCase{"a byte announcing a long frame", {0x05, 0xF0}},
                       NoiseCase{"a truncated request", {0x10, 0x03, 0x40, 0x01}}));
@@ -62,11 +65,13 @@ TEST_F(RequestStreamTest, ARequestInsideALongerOneStillArrivingIsNotTakenForOne)
     const Bytes writeStep = Request(0x10, payload);
     const std::ptrdiff_t split = 4 + static_cast<std::ptrdiff_t>(hidden.size()) + 1;
     EXPECT_TRUE(Feed(Bytes(writeStep.begin(), writeStep.begin() + split)).empty());
-    EXPECT_EQ(Feed(Bytes(writeStep.begin() + split, writeStep.end())), std::vector<RequestStream::Frame>{writeStep});
+    EXPECT_EQ(Feed(Bytes(writeStep.begin() + split, writeStep.end())),
+              std::vector<RequestStream::Frame>{writeStep});
 }
 
 TEST_F(RequestStreamTest, NoiseBeforeTwoRequestsDoesNotHideEither) {
-    EXPECT_EQ(Feed(Join(Bytes{0x05, 0xF0}, Join(identify, readStep))), (std::vector<RequestStream::Frame>{identify, readStep}));
+    EXPECT_EQ(Feed(Join(Bytes{0x05, 0xF0}, Join(identify, readStep))),
+              (std::vector<RequestStream::Frame>{identify, readStep}));
 }
 
 TEST_F(RequestStreamTest, DiscardDropsAFrameThatWillNeverBeFinished) {

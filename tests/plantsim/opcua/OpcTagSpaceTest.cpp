@@ -16,7 +16,7 @@ Plant& TwoControllers(Plant& plant) {
 }
 
 class OpcTagSpaceTest : public ::testing::Test {
-protected:
+  protected:
     Plant plant{LineProtocol::Register};
     OpcTagSpace tags{TwoControllers(plant), {{"Furnace1", 0x20}, {"Furnace2", 0x21}}};
 };
@@ -37,14 +37,15 @@ TEST_F(OpcTagSpaceTest, ShowsEveryTagOfEverySystem) {
 
 TEST_F(OpcTagSpaceTest, ReadsAndWritesGoToTheController) {
     EXPECT_EQ(tags.Read("Furnace1/81_WRK1_ZoneTemp"), TagValue::FloatBits(1600));  // a raw 1/16 °C word
-    EXPECT_EQ(tags.Read("Furnace1/A1_HTR1_SectTempA"), TagValue::FloatBits(std::bit_cast<std::uint32_t>(101.5F)));
+    EXPECT_EQ(tags.Read("Furnace1/A1_HTR1_SectTempA"),
+              TagValue::FloatBits(std::bit_cast<std::uint32_t>(101.5F)));
     EXPECT_TRUE(tags.Write("Furnace2/00_DEV_SystemTag", TagValue::U16(7)));
     EXPECT_EQ(tags.Read("Furnace2/00_DEV_SystemTag"), TagValue::U16(7));
     EXPECT_EQ(tags.Read("Furnace1/00_DEV_SystemTag"), TagValue::U16(0));
     EXPECT_FALSE(tags.Write("Furnace1/00_DEV_SystemTag", TagValue::FloatBits(0)));  // wrong kind
     EXPECT_FALSE(tags.Write("Furnace1/15_WRK_StateTime", TagValue::FloatBits(0)));  // read-only
-    EXPECT_FALSE(tags.Read("Furnace1/11_WRK_ZoneNum").has_value());               // write-only
-    EXPECT_FALSE(tags.Read("Furnace1/89_WRK2_ZoneTemp").has_value());             // no zone 2 there
+    EXPECT_FALSE(tags.Read("Furnace1/11_WRK_ZoneNum").has_value());                 // write-only
+    EXPECT_FALSE(tags.Read("Furnace1/89_WRK2_ZoneTemp").has_value());               // no zone 2 there
 }
 
 TEST_F(OpcTagSpaceTest, BadTagsAndSilentControllersGiveNothing) {

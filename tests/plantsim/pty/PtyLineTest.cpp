@@ -19,7 +19,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 // The line's timing logic driven by hand: time is whatever the test says it is.
 class PtyLineTest : public ::testing::Test {
-protected:
+  protected:
     PtyLineTest() { plant.AddDirectController(0x10); }
 
     void Open(PtyLine& line) {
@@ -71,7 +71,8 @@ TEST_F(PtyLineTest, ALinkServedByAnotherSimulatorIsRefusedAStaleOneTaken) {
             second.Connect();
             ADD_FAILURE() << "a second simulator took the link over";
         } catch (const std::runtime_error& error) {
-            EXPECT_EQ(std::string(error.what()), (dir / "sub" / ".." / "line").string() + " is in use by another plantsim");
+            EXPECT_EQ(std::string(error.what()),
+                      (dir / "sub" / ".." / "line").string() + " is in use by another plantsim");
         }
         EXPECT_TRUE(std::filesystem::exists(link)) << "the first keeps its line";
         first.Unplug(t0 + 1h);

@@ -8,7 +8,8 @@ using thermodesk::ParseCommandLine;
 
 TEST(CommandLine, HeadlessWithItsOptions) {
     QString error;
-    const auto line = ParseCommandLine({"thermodesk", "--headless", "--ini", "/etc/td.ini", "--status-interval", "0"}, error);
+    const auto line = ParseCommandLine(
+        {"thermodesk", "--headless", "--ini", "/etc/td.ini", "--status-interval", "0"}, error);
     ASSERT_TRUE(line.has_value());
     EXPECT_TRUE(line->headless);
     EXPECT_EQ(line->iniFile, "/etc/td.ini");

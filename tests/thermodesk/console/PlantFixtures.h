@@ -21,8 +21,9 @@ inline std::shared_ptr<thermodesk::CDevice> AddSection(const std::shared_ptr<the
 }
 
 // Answering (credit 3) with this live state.
-inline void Answer(thermodesk::CDevice& device, float temperature, std::uint8_t phase = thermodesk::kPhaseWaiting,
-                   std::uint8_t error = 0, std::uint8_t program = 0, std::uint8_t step = 0) {
+inline void Answer(thermodesk::CDevice& device, float temperature,
+                   std::uint8_t phase = thermodesk::kPhaseWaiting, std::uint8_t error = 0,
+                   std::uint8_t program = 0, std::uint8_t step = 0) {
     thermodesk::CState state;
     state.Temperature = temperature;
     state.Phase = phase;

@@ -17,7 +17,7 @@ using kernel_testing::WaitUntil;
 using kernel_testing::WriteCp1251Lines;
 
 class Selection final : public ConsoleSelection {
-public:
+  public:
     std::atomic<TreeNodeHandle> node{kNoTreeNode};
     std::atomic<int> program{0}, first{0}, last{-1};
     TreeNodeHandle SelectedNode() const override { return node.load(); }
@@ -27,13 +27,13 @@ public:
 };
 
 class CountingListener final : public DeviceResetListener {
-public:
+  public:
     std::atomic<int> calls{0};
     void OnNoAnswer(CDevice&) override { calls.fetch_add(1); }
 };
 
 class CKernelTest : public ::testing::Test {
-protected:
+  protected:
     testing_support::TempDir dir;
     RecordingLog log;
     plantsim::Plant plant{plantsim::LineProtocol::Direct};
@@ -47,10 +47,11 @@ protected:
 
     // Two groups: A with zones 0x01 (sections 1 and 2) and 0x02 (section 1); B with zone 0x03.
     void WritePlant() {
-        WriteCp1251Lines(dir / "Devices.set",
-                         {"[Group0]", "Caption=A", "GraphSpd=1", "[Group0_Device0]", "Address=1", "GraphSpd=1",
-                          "[Group0_Device0_Heater0]", "[Group0_Device0_Heater1]", "[Group0_Device1]", "Address=2",
-                          "[Group0_Device1_Heater0]", "[Group1]", "Caption=B", "[Group1_Device0]", "Address=3"});
+        WriteCp1251Lines(
+            dir / "Devices.set",
+            {"[Group0]", "Caption=A", "GraphSpd=1", "[Group0_Device0]", "Address=1", "GraphSpd=1",
+             "[Group0_Device0_Heater0]", "[Group0_Device0_Heater1]", "[Group0_Device1]", "Address=2",
+             "[Group0_Device1_Heater0]", "[Group1]", "Caption=B", "[Group1_Device0]", "Address=3"});
     }
 
     std::unique_ptr<CKernel> MakeKernel() {
@@ -65,15 +66,18 @@ protected:
         return std::make_unique<CKernel>(std::move(setup));
     }
 
-    static std::shared_ptr<CDevice> Device(CKernel& kernel, int index) { return kernel.Devices().At(index).value_or(nullptr); }
+    static std::shared_ptr<CDevice> Device(CKernel& kernel, int index) {
+        return kernel.Devices().At(index).value_or(nullptr);
+    }
 };
 
 TEST_F(CKernelTest, MissingSettingsFileStopsBeforeAnything) {
     WritePlant();
     auto kernel = MakeKernel();
     EXPECT_TRUE(kernel->SettingsMissing());
-    EXPECT_EQ(kernel->StartFailureText(),
-              "Не найден файл конфигурации.\n" + (dir / "thermodesk.ini").string() + "\nПрограмма будет завершена.");
+    EXPECT_EQ(kernel->StartFailureText(), "Не найден файл конфигурации.\n" +
+                                              (dir / "thermodesk.ini").string() +
+                                              "\nПрограмма будет завершена.");
     EXPECT_EQ(kernel->Groups().Count(), 0);
     EXPECT_EQ(kernel->Devices().Count(), 0);
     EXPECT_FALSE(kernel->Polling());
@@ -105,7 +109,8 @@ TEST_F(CKernelTest, APortThatAnotherProgramHoldsAtTheStartIsRetriedUntilItIsFree
     const auto messages = log.Messages();
     ASSERT_GE(messages.size(), 2u);
     EXPECT_EQ(messages.front(), busy);
-    EXPECT_NE(std::find(messages.begin(), messages.end(), "COM-порт " + line.SlavePath() + " открыт."), messages.end());
+    EXPECT_NE(std::find(messages.begin(), messages.end(), "COM-порт " + line.SlavePath() + " открыт."),
+              messages.end());
 }
 
 TEST_F(CKernelTest, AnInterruptDuringTheLoadEndsTheStartUpWithNothingKept) {
@@ -188,7 +193,7 @@ TEST_F(CKernelTest, PollsEveryEnabledControllerAndLeavesTheSilentOneAtZero) {
         }
         return Device(*kernel, 4)->State().Temperature == 640.0f;
     }));
-    EXPECT_EQ(Device(*kernel, 5)->LinkCredit(), 0);  // address 3 has no controller
+    EXPECT_EQ(Device(*kernel, 5)->LinkCredit(), 0);                      // address 3 has no controller
     EXPECT_TRUE(WaitUntil([&] { return listener.calls.load() >= 2; }));  // re-identified every routine cycle
     kernel->SetResetListener(nullptr);
 }
@@ -281,7 +286,8 @@ TEST_F(CKernelTest, TheSelectedDevicesVisibleStepsAreReadIntoTheCache) {
     selection.first = 2;
     selection.last = 3;
     selection.node = 42;
-    EXPECT_TRUE(WaitUntil([&] { return zone->StepRecordAt(4, 3).Setpoint == 800 && zone->StepRecordAt(4, 2).Step == 2; }));
+    EXPECT_TRUE(WaitUntil(
+        [&] { return zone->StepRecordAt(4, 3).Setpoint == 800 && zone->StepRecordAt(4, 2).Step == 2; }));
     EXPECT_EQ(zone->StepRecordAt(4, 1).Step, 0);  // not visible
     kernel->SetConsoleSelection(nullptr);
 }
@@ -299,7 +305,8 @@ TEST_F(CKernelTest, RestartPollingKeepsQueuedCommandsAndPollingGoesOn) {
     zone->Append(kReadStateAfterStartStop, 2, 1);
     kernel->RestartPolling();
     EXPECT_TRUE(kernel->Polling());
-    EXPECT_TRUE(WaitUntil([&] { return zone->State().Program == 2 && zone->State().Phase != kPhaseWaiting; }));
+    EXPECT_TRUE(
+        WaitUntil([&] { return zone->State().Program == 2 && zone->State().Phase != kPhaseWaiting; }));
     for (int i = 0; i < 3; ++i) kernel->RestartPolling();
     const auto before = kernel->Statistics().exchanges;
     EXPECT_TRUE(WaitUntil([&] { return kernel->Statistics().exchanges > before + 10; }));

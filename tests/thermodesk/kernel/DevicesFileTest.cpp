@@ -18,7 +18,7 @@ using kernel_testing::RecordingLog;
 using kernel_testing::WriteCp1251Lines;
 
 class DevicesFileTest : public ::testing::Test {
-protected:
+  protected:
     testing_support::TempDir dir;
     RecordingLog log;
     std::filesystem::path file = dir / "Devices.set";
@@ -43,8 +43,9 @@ TEST_F(DevicesFileTest, MissingFileGivesOneDefaultGroup) {
 }
 
 TEST_F(DevicesFileTest, AGapEndsItsLevelAndTheNextSaveDropsWhatFollows) {
-    const LoadedPlant plant = Load({"[Group0]", "Caption=Печь", "[Group0_Device0]", "Address=16", "[Group0_Device0_Heater0]",
-                                    "[Group0_Device2]", "Address=18", "[Group2]"});
+    const LoadedPlant plant =
+        Load({"[Group0]", "Caption=Печь", "[Group0_Device0]", "Address=16", "[Group0_Device0_Heater0]",
+              "[Group0_Device2]", "Address=18", "[Group2]"});
     ASSERT_EQ(plant.groups.size(), 1u);
     ASSERT_EQ(plant.devices.size(), 2u);
     EXPECT_TRUE(plant.devices[0]->IsWorkZone());
@@ -73,8 +74,8 @@ TEST_F(DevicesFileTest, MissingGroupKeysTakeTheFileTableValues) {
 }
 
 TEST_F(DevicesFileTest, DeviceWithoutGraphAndProtocolKeysTakesItsGroupsValues) {
-    const LoadedPlant plant = Load({"[Group0]", "GraphMin=-50.5", "GraphMax=1200", "GraphSpd=30", "PrtclDir=d:\\prot\\",
-                                    "PrtclPer=15", "[Group0_Device0]"});
+    const LoadedPlant plant = Load({"[Group0]", "GraphMin=-50.5", "GraphMax=1200", "GraphSpd=30",
+                                    "PrtclDir=d:\\prot\\", "PrtclPer=15", "[Group0_Device0]"});
     const CDevice& d = *plant.devices.at(0);
     EXPECT_EQ(d.Graph().GraphMin(), -50.5f);
     EXPECT_EQ(d.Graph().GraphMax(), 1200.0f);
@@ -95,8 +96,8 @@ TEST_F(DevicesFileTest, DeviceWithoutGraphAndProtocolKeysTakesItsGroupsValues) {
 }
 
 TEST_F(DevicesFileTest, ProtocolKeysAndAddressGoIntoEachDevicesWriterAndSaveBackAsRead) {
-    const LoadedPlant plant = Load({"[Group0]", "[Group0_Device0]", "Address=33", "PrtclDir=./прот/", "PrtclPer=-5",
-                                    "[Group0_Device0_Heater0]", "PrtclPer=7"});
+    const LoadedPlant plant = Load({"[Group0]", "[Group0_Device0]", "Address=33", "PrtclDir=./прот/",
+                                    "PrtclPer=-5", "[Group0_Device0_Heater0]", "PrtclPer=7"});
     const CDevice& zone = *plant.devices.at(0);
     const CDevice& section = *plant.devices.at(1);
     EXPECT_EQ(zone.Protocol().PrtclDir(), "./прот/");
@@ -132,8 +133,9 @@ TEST_F(DevicesFileTest, GraphMinimumAboveMaximumDragsBoth) {
 }
 
 TEST_F(DevicesFileTest, SectionTakesItsZonesAddressAndOpcSystem) {
-    const LoadedPlant plant = Load({"[Group0]", "GraphSpd=20", "[Group0_Device0]", "Address=33", "SystemOPC=Main",
-                                    "[Group0_Device0_Heater0]", "Address=99", "SystemOPC=Other", "Unit=mV"});
+    const LoadedPlant plant =
+        Load({"[Group0]", "GraphSpd=20", "[Group0_Device0]", "Address=33", "SystemOPC=Main",
+              "[Group0_Device0_Heater0]", "Address=99", "SystemOPC=Other", "Unit=mV"});
     const CDevice& section = *plant.devices.at(1);
     EXPECT_EQ(section.Address(), 33);
     EXPECT_EQ(section.SystemOPC.Get(), "Main");
@@ -144,8 +146,8 @@ TEST_F(DevicesFileTest, SectionTakesItsZonesAddressAndOpcSystem) {
 }
 
 TEST_F(DevicesFileTest, UnitCodesOutsideTheirRangeKeepMinutes) {
-    const LoadedPlant plant = Load({"[Group0]", "[Group0_Device0]", "HoldUnit=5", "SpeedUnit=3", "[Group0_Device1]",
-                                    "HoldUnit=-1", "SpeedUnit=1"});
+    const LoadedPlant plant = Load({"[Group0]", "[Group0_Device0]", "HoldUnit=5", "SpeedUnit=3",
+                                    "[Group0_Device1]", "HoldUnit=-1", "SpeedUnit=1"});
     EXPECT_EQ(plant.devices.at(0)->HoldUnit.load(), 2);
     EXPECT_EQ(plant.devices.at(0)->SpeedUnit.load(), 3);
     EXPECT_EQ(plant.devices.at(1)->HoldUnit.load(), 2);
@@ -153,8 +155,8 @@ TEST_F(DevicesFileTest, UnitCodesOutsideTheirRangeKeepMinutes) {
 }
 
 TEST_F(DevicesFileTest, BadNumbersCountAsMissingAndAreReported) {
-    const LoadedPlant plant = Load({"[group0]", "GraphSpd=fast", "[GROUP0_DEVICE0]", "Address=0x1G", "Color=red",
-                                    "GraphMax=1e999", "Address=12"});
+    const LoadedPlant plant = Load({"[group0]", "GraphSpd=fast", "[GROUP0_DEVICE0]", "Address=0x1G",
+                                    "Color=red", "GraphMax=1e999", "Address=12"});
     const CDevice& d = *plant.devices.at(0);
     EXPECT_EQ(plant.groups.at(0)->GraphSpd.load(), 0);
     EXPECT_EQ(d.Address(), 0);
@@ -162,12 +164,14 @@ TEST_F(DevicesFileTest, BadNumbersCountAsMissingAndAreReported) {
     EXPECT_EQ(d.Graph().GraphMax(), 0.0f);
     const auto messages = log.Messages();
     ASSERT_EQ(messages.size(), 4u);
-    EXPECT_EQ(messages[1], "Devices.set, [Group0_Device0] Address=0x1G : недопустимое число, взято значение по умолчанию.");
+    EXPECT_EQ(
+        messages[1],
+        "Devices.set, [Group0_Device0] Address=0x1G : недопустимое число, взято значение по умолчанию.");
 }
 
 TEST_F(DevicesFileTest, AddressAndColourMayBeHexAndAreSavedBackInDecimal) {
-    const LoadedPlant plant = Load({"[Group0]", "[Group0_Device0]", "Address=0x10", "Color=0x0000FF", "GraphSpd=0x10",
-                                    "[Group0_Device0_Heater0]", "Color=0XFF00"});
+    const LoadedPlant plant = Load({"[Group0]", "[Group0_Device0]", "Address=0x10", "Color=0x0000FF",
+                                    "GraphSpd=0x10", "[Group0_Device0_Heater0]", "Color=0XFF00"});
     const CDevice& zone = *plant.devices.at(0);
     EXPECT_EQ(zone.Address(), 0x10);
     EXPECT_EQ(zone.Color.load(), 0xFF);
@@ -184,7 +188,8 @@ TEST_F(DevicesFileTest, AddressAndColourMayBeHexAndAreSavedBackInDecimal) {
 
 TEST_F(DevicesFileTest, APlantFileSavedAsUtf8LoadsLikeItsCp1251TwinAndIsSavedInCp1251) {
     const std::string lines =
-        "[Group0]\r\nCaption=Печь №1\r\nPrtclDir=./протоколы/\r\n[Group0_Device0]\r\nCaption=Зона «1» (%T)\r\n"
+        "[Group0]\r\nCaption=Печь №1\r\nPrtclDir=./протоколы/\r\n[Group0_Device0]\r\nCaption=Зона «1» "
+        "(%T)\r\n"
         "Address=16\r\n[Group0_Device0_Heater0]\r\nUnit=°С\r\n";
     testing_support::WriteFileBytes(file, text::Utf8ToCp1251(lines));
     ASSERT_TRUE(SaveDevices(file, OrderOf(LoadDevices(file, log))));
@@ -201,11 +206,13 @@ TEST_F(DevicesFileTest, APlantFileSavedAsUtf8LoadsLikeItsCp1251TwinAndIsSavedInC
         EXPECT_EQ(plant.devices.at(1)->Unit.Get(), "°С");
         ASSERT_TRUE(SaveDevices(file, OrderOf(plant)));
         EXPECT_EQ(testing_support::ReadFileBytes(file), fromCp1251) << "saved back in CP1251";
-        EXPECT_EQ(testing_support::ReadFileBytes(dir / kDevicesBackupName), mark + lines) << "the backup keeps the original";
+        EXPECT_EQ(testing_support::ReadFileBytes(dir / kDevicesBackupName), mark + lines)
+            << "the backup keeps the original";
     }
     EXPECT_EQ(log.Messages(),
-              std::vector<std::string>(2, "Devices.set : файл в кодировке UTF-8, прочитан как UTF-8; программа "
-                                          "записывает его в CP1251."));
+              std::vector<std::string>(2,
+                                       "Devices.set : файл в кодировке UTF-8, прочитан как UTF-8; программа "
+                                       "записывает его в CP1251."));
 }
 
 TEST_F(DevicesFileTest, GraphLimitsAtTheEdgeOfAFloatLoadBackAfterASave) {
@@ -245,18 +252,22 @@ TEST_F(DevicesFileTest, SavedFileHasEveryKeyInOrderInCp1251) {
     const std::string expected =
         "[Group0]\r\nCaption=Печь №1\r\nExpanded=1\r\nGraphMin=0\r\nGraphMax=0.5\r\nGraphSpd=60\r\n"
         "PrtclDir=./протоколы/\r\nPrtclPer=60\r\n"
-        "[Group0_Device0]\r\nCaption=Рабочая зона (%T)\r\nAddress=16\r\nGraphMin=0\r\nGraphMax=1200\r\nGraphSpd=60\r\n"
-        "PrtclDir=./протоколы/\r\nPrtclPer=60\r\nColor=255\r\nHoldUnit=2\r\nSpeedUnit=2\r\nSystemOPC=System\r\n"
+        "[Group0_Device0]\r\nCaption=Рабочая зона "
+        "(%T)\r\nAddress=16\r\nGraphMin=0\r\nGraphMax=1200\r\nGraphSpd=60\r\n"
+        "PrtclDir=./протоколы/"
+        "\r\nPrtclPer=60\r\nColor=255\r\nHoldUnit=2\r\nSpeedUnit=2\r\nSystemOPC=System\r\n"
         "Enabled=1\r\nHeatSection=0\r\nWorkZone=1\r\nLoggingEnabled=1\r\nShowTempDigits=1\r\nExpanded=0\r\n"
-        "[Group0_Device0_Heater0]\r\nCaption=Секция\r\nAddress=16\r\nGraphMin=0\r\nGraphMax=0\r\nGraphSpd=0\r\n"
-        "PrtclDir=./протоколы/\r\nPrtclPer=60\r\nColor=128\r\nHoldUnit=2\r\nSpeedUnit=2\r\nSystemOPC=System\r\n"
+        "[Group0_Device0_Heater0]\r\nCaption=Секция\r\nAddress=16\r\nGraphMin=0\r\nGraphMax=0\r\nGraphSpd="
+        "0\r\n"
+        "PrtclDir=./протоколы/"
+        "\r\nPrtclPer=60\r\nColor=128\r\nHoldUnit=2\r\nSpeedUnit=2\r\nSystemOPC=System\r\n"
         "Enabled=0\r\nHeatSection=1\r\nWorkZone=0\r\nLoggingEnabled=1\r\nShowTempDigits=1\r\nUnit=mV\r\n";
     EXPECT_EQ(testing_support::ReadFileBytes(file), text::Utf8ToCp1251(expected));
 }
 
 TEST_F(DevicesFileTest, SaveFollowsTheGivenTreeOrderAndLoadsBackTheSame) {
-    const LoadedPlant plant = Load({"[Group0]", "Caption=A", "[Group0_Device0]", "Address=1", "[Group0_Device1]",
-                                    "Address=2", "[Group1]", "Caption=B"});
+    const LoadedPlant plant = Load({"[Group0]", "Caption=A", "[Group0_Device0]", "Address=1",
+                                    "[Group0_Device1]", "Address=2", "[Group1]", "Caption=B"});
     TreeOrder order = OrderOf(plant);
     std::swap(order.groups[0], order.groups[1]);
     std::swap(order.groups[1].zones[0], order.groups[1].zones[1]);
@@ -297,7 +308,8 @@ TEST_F(DevicesFileTest, AFullDiskAtTheFirstSaveKeepsThePlantAndItsBackup) {
     EXPECT_EQ(testing_support::ReadFileBytes(dir / "Devices.bak"), original);
     EXPECT_EQ(LoadDevices(file, log).devices.size(), 1u);
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
-        EXPECT_TRUE(entry.path().filename() == "Devices.set" || entry.path().filename() == "Devices.bak") << entry.path();
+        EXPECT_TRUE(entry.path().filename() == "Devices.set" || entry.path().filename() == "Devices.bak")
+            << entry.path();
     }
 }
 

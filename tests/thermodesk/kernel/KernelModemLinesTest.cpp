@@ -18,7 +18,7 @@ using Calls = std::vector<std::string>;
 
 // A line without controllers that notes every open and modem-line level, in order.
 class ModemLineChannel final : public serial::SerialChannel {
-public:
+  public:
     serial::IoResult Open() override {
         Note("open");
         open_ = true;
@@ -27,7 +27,9 @@ public:
     void Close() override { open_ = false; }
     bool IsOpen() const override { return open_; }
     serial::IoResult Read(std::span<std::uint8_t>) override { return {serial::IoStatus::TimedOut, 0, ""}; }
-    serial::IoResult Write(std::span<const std::uint8_t> bytes) override { return {serial::IoStatus::Ok, bytes.size(), ""}; }
+    serial::IoResult Write(std::span<const std::uint8_t> bytes) override {
+        return {serial::IoStatus::Ok, bytes.size(), ""};
+    }
     void PurgeInput() override {}
     void PurgeOutput() override {}
     serial::IoResult SetDtr(bool on) override {
@@ -44,7 +46,7 @@ public:
         return std::exchange(calls_, {});
     }
 
-private:
+  private:
     void Note(std::string call) {
         std::lock_guard lock(mutex_);
         calls_.push_back(std::move(call));
@@ -63,15 +65,18 @@ TEST(KernelModemLines, TheSettingsLevelsFollowEveryOpenOfThePort) {
         const char* rts;
     };
     // Any non-zero number switches a line on.
-    const Case cases[] = {{"0", "0", "DTR off", "RTS off"}, {"1", "0", "DTR on", "RTS off"},
-                          {"0", "1", "DTR off", "RTS on"}, {"1", "2", "DTR on", "RTS on"}};
+    const Case cases[] = {{"0", "0", "DTR off", "RTS off"},
+                          {"1", "0", "DTR on", "RTS off"},
+                          {"0", "1", "DTR off", "RTS on"},
+                          {"1", "2", "DTR on", "RTS on"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "DTRState=" << c.dtrState << " RTSState=" << c.rtsState);
         testing_support::TempDir dir;
         kernel_testing::RecordingLog log;
-        kernel_testing::WriteCp1251Lines(dir / "thermodesk.ini", {"[System]", "CommPort=/dev/ttyS0", "ByteTime=20",
-                                                                  std::string("DTRState=") + c.dtrState,
-                                                                  std::string("RTSState=") + c.rtsState});
+        kernel_testing::WriteCp1251Lines(
+            dir / "thermodesk.ini",
+            {"[System]", "CommPort=/dev/ttyS0", "ByteTime=20", std::string("DTRState=") + c.dtrState,
+             std::string("RTSState=") + c.rtsState});
         auto channel = std::make_unique<ModemLineChannel>();
         ModemLineChannel& line = *channel;
         KernelSetup setup;

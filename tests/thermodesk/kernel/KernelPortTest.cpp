@@ -22,7 +22,7 @@ using kernel_testing::WriteCp1251Lines;
 // The real port, whose reads can be held at a gate (a pass hanging inside its exchange) and which
 // notes any open or close that comes while a read is still inside.
 class GatedChannel final : public serial::SerialChannel {
-public:
+  public:
     serial::IoResult Open() override {
         NoteOpenOrClose();
         Configure();
@@ -65,7 +65,7 @@ public:
         return touchedDuringRead_;
     }
 
-private:
+  private:
     void Configure() {
         inner_.SetDeviceName(DeviceName());
         inner_.SetBaudRate(BaudRate());

@@ -23,7 +23,7 @@ using kernel_testing::RecordingLog;
 using kernel_testing::WriteCp1251Lines;
 
 class Selection final : public ConsoleSelection {
-public:
+  public:
     std::atomic<TreeNodeHandle> node{kNoTreeNode};
     TreeNodeHandle SelectedNode() const override { return node.load(); }
     int SelectedProgram() const override { return 1; }
@@ -32,7 +32,7 @@ public:
 };
 
 class CountingListener final : public DeviceResetListener {
-public:
+  public:
     std::atomic<int> calls{0};
     void OnNoAnswer(CDevice& device) override {
         (void)device.State();
@@ -42,7 +42,7 @@ public:
 
 // The user-interface side: everything the console may do to the plant, chosen at random.
 class Console {
-public:
+  public:
     Console(CKernel& kernel, plantsim::Plant& plant, Selection& selection, RunSession& session)
         : kernel_(kernel), plant_(plant), selection_(selection), session_(session) {}
 
@@ -68,9 +68,15 @@ public:
                     d->TreeNode.store(kNoTreeNode);
                 }
                 break;
-            case 4: DeleteAndReAddZone(); break;
-            case 5: DeleteAndReAddGroup(); break;
-            case 6: DeleteAndReAddSection(); break;
+            case 4:
+                DeleteAndReAddZone();
+                break;
+            case 5:
+                DeleteAndReAddGroup();
+                break;
+            case 6:
+                DeleteAndReAddSection();
+                break;
             case 7:
                 if (!devices.empty()) {
                     devices[Pick(devices.size())]->TreeNode.store(9);
@@ -97,11 +103,13 @@ public:
                     (void)d->Protocol().RowCount();
                 }
                 break;
-            default: Refresh(devices); break;
+            default:
+                Refresh(devices);
+                break;
         }
     }
 
-private:
+  private:
     std::size_t Pick(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_); }
 
     void Refresh(const std::vector<std::shared_ptr<CDevice>>& devices) {
@@ -170,9 +178,11 @@ void EndOneRunWithSilence(CKernel& kernel, plantsim::Plant& plant) {
         return false;
     };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!anyOpen() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (!anyOpen() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     plant.SetLineFault({plantsim::FaultKind::Silent, 0});
-    while (anyOpen() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (anyOpen() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
 TEST(KernelStress, PollingConsoleGraphAndProtocolTimersShareThePlant) {
@@ -186,13 +196,30 @@ TEST(KernelStress, PollingConsoleGraphAndProtocolTimersShareThePlant) {
     }
     const std::filesystem::path protocols = dir / "protocols";
     WriteCp1251Lines(dir / "thermodesk.ini", {"[System]", "ByteTime=20", "Attempts=2"});
-    WriteCp1251Lines(dir / "Devices.set",
-                     {"[Group0]", "GraphSpd=2", "PrtclDir=" + protocols.string() + "/", "PrtclPer=1",
-                      "[Group0_Device0]", "Address=1", "GraphSpd=1", "[Group0_Device0_Heater0]",
-                      "GraphSpd=3", "[Group0_Device1]", "Address=2", "GraphSpd=1", "[Group1]", "GraphSpd=1",
-                      "PrtclDir=" + protocols.string() + "/", "PrtclPer=2",
-                      "[Group1_Device0]", "Address=3", "GraphSpd=1", "[Group1_Device0_Heater0]", "GraphSpd=1",
-                      "[Group1_Device1]", "Address=5", "GraphSpd=1"});
+    WriteCp1251Lines(dir / "Devices.set", {"[Group0]",
+                                           "GraphSpd=2",
+                                           "PrtclDir=" + protocols.string() + "/",
+                                           "PrtclPer=1",
+                                           "[Group0_Device0]",
+                                           "Address=1",
+                                           "GraphSpd=1",
+                                           "[Group0_Device0_Heater0]",
+                                           "GraphSpd=3",
+                                           "[Group0_Device1]",
+                                           "Address=2",
+                                           "GraphSpd=1",
+                                           "[Group1]",
+                                           "GraphSpd=1",
+                                           "PrtclDir=" + protocols.string() + "/",
+                                           "PrtclPer=2",
+                                           "[Group1_Device0]",
+                                           "Address=3",
+                                           "GraphSpd=1",
+                                           "[Group1_Device0_Heater0]",
+                                           "GraphSpd=1",
+                                           "[Group1_Device1]",
+                                           "Address=5",
+                                           "GraphSpd=1"});
 
     KernelSetup setup;
     setup.settingsFile = dir / "thermodesk.ini";

@@ -19,7 +19,7 @@
 namespace kernel_testing {
 
 class RecordingLog final : public thermodesk::ErrorLog {
-public:
+  public:
     explicit RecordingLog(std::filesystem::path file = "/dev/null") : ErrorLog(std::move(file)) {}
     void WriteLog(std::string_view message) override {
         std::lock_guard lock(mutex_);
@@ -35,20 +35,20 @@ public:
         return n;
     }
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<std::string> messages_;
 };
 
 // A wall clock that moves on by one second each time it is read, from 05.03.2013 14:07:09; any thread.
 class CountingWallClock final : public timekeeping::WallClock {
-public:
+  public:
     timekeeping::LocalDateTime Now() const override {
         const int s = 9 + seconds_.fetch_add(1);
         return {2013, 3, 5, 14, 7 + s / 60, s % 60, 0};
     }
 
-private:
+  private:
     mutable std::atomic<int> seconds_{0};
 };
 
@@ -64,7 +64,8 @@ inline std::string ReadUtf8(const std::filesystem::path& file) {
 }
 
 // True once `condition` holds; false after `limit` (a generous bound, not a speed requirement).
-inline bool WaitUntil(const std::function<bool()>& condition, std::chrono::seconds limit = std::chrono::seconds(20)) {
+inline bool WaitUntil(const std::function<bool()>& condition,
+                      std::chrono::seconds limit = std::chrono::seconds(20)) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
         if (condition()) return true;

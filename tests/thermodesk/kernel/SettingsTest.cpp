@@ -11,7 +11,7 @@ using kernel_testing::RecordingLog;
 using kernel_testing::WriteCp1251Lines;
 
 class SettingsTest : public ::testing::Test {
-protected:
+  protected:
     testing_support::TempDir dir;
     RecordingLog log;
 
@@ -43,11 +43,11 @@ TEST_F(SettingsTest, MissingKeysTakeTheirDefaults) {
 }
 
 TEST_F(SettingsTest, EveryKeyIsReadWithoutRegardToCase) {
-    const Settings s = Load({"commport=7", "BAUDRATE=115200", "ByteTime = 150 ", "DTRState=1", "RTSState=2",
-                             "Attempts=3", "Validity=30", "WindowCW=800", "WindowCH=600", "GraphHeight=345",
-                             "Protocol=TavirOPC", "UID=37", "RemHost= host ", "RemUser=op", "RemPass=secret",
-                             "Device=plc", "ReadOnly=0"},
-                            "[SYSTEM]");
+    const Settings s =
+        Load({"commport=7", "BAUDRATE=115200", "ByteTime = 150 ", "DTRState=1", "RTSState=2", "Attempts=3",
+              "Validity=30", "WindowCW=800", "WindowCH=600", "GraphHeight=345", "Protocol=TavirOPC", "UID=37",
+              "RemHost= host ", "RemUser=op", "RemPass=secret", "Device=plc", "ReadOnly=0"},
+             "[SYSTEM]");
     EXPECT_EQ(s.portName, "COM7");
     EXPECT_EQ(s.baudRate, 115200u);
     EXPECT_EQ(s.byteTime.count(), 150);
@@ -73,9 +73,11 @@ TEST_F(SettingsTest, FloorsOfAttemptsAndValidity) {
 }
 
 TEST_F(SettingsTest, PortNumberAndRate) {
-    const std::pair<const char*, const char*> ports[] = {
-        {"CommPort=", "COM1"}, {"CommPort=0", "COM1"}, {"CommPort=21", "COM1"}, {"CommPort=20", "COM20"},
-        {"CommPort=/dev/ttyUSB0", "/dev/ttyUSB0"}};
+    const std::pair<const char*, const char*> ports[] = {{"CommPort=", "COM1"},
+                                                         {"CommPort=0", "COM1"},
+                                                         {"CommPort=21", "COM1"},
+                                                         {"CommPort=20", "COM20"},
+                                                         {"CommPort=/dev/ttyUSB0", "/dev/ttyUSB0"}};
     for (const auto& [line, name] : ports) EXPECT_EQ(Load({line}).portName, name) << line;
     const std::pair<const char*, std::uint32_t> rates[] = {
         {"BaudRate=14400", 14400}, {"BaudRate=56000", 56000}, {"BaudRate=100", 1200}, {"BaudRate=0", 1200}};
@@ -101,7 +103,8 @@ TEST_F(SettingsTest, AnUnknownProtocolOrAnUnsupportedRateIsLoggedAndSaidOnTheCon
     EXPECT_EQ(s.baudRate, 1200u);
     const std::vector<std::string> expected{
         "thermodesk.ini, [System] BaudRate=19201 : неподдерживаемая скорость, взято 1200 бит/с.",
-        "thermodesk.ini, [System] Protocol=modbus : неизвестный протокол (dorvi, taviropc или opc), взят dorvi."};
+        "thermodesk.ini, [System] Protocol=modbus : неизвестный протокол (dorvi, taviropc или opc), взят "
+        "dorvi."};
     EXPECT_EQ(log.Messages(), expected);
     EXPECT_EQ(console, expected);
 
@@ -112,13 +115,14 @@ TEST_F(SettingsTest, AnUnknownProtocolOrAnUnsupportedRateIsLoggedAndSaidOnTheCon
 }
 
 TEST_F(SettingsTest, ASettingsFileSavedAsUtf8IsReadAsUtf8AndSaidOnce) {
-    testing_support::WriteFileBytes(dir / "thermodesk.ini",
-                                    "[System]\r\nCommPort=/dev/serial/by-id/usb-Линия_1\r\nRemUser=оператор\r\n");
+    testing_support::WriteFileBytes(
+        dir / "thermodesk.ini", "[System]\r\nCommPort=/dev/serial/by-id/usb-Линия_1\r\nRemUser=оператор\r\n");
     const Settings s = LoadSettings(ini::ProfileFile(dir / "thermodesk.ini"), log);
     EXPECT_EQ(s.portName, "/dev/serial/by-id/usb-Линия_1");
     EXPECT_EQ(s.remUser, "оператор");
-    EXPECT_EQ(log.Messages(), std::vector<std::string>{"thermodesk.ini : файл в кодировке UTF-8, прочитан как UTF-8; "
-                                                       "программа записывает его в CP1251."});
+    EXPECT_EQ(log.Messages(),
+              std::vector<std::string>{"thermodesk.ini : файл в кодировке UTF-8, прочитан как UTF-8; "
+                                       "программа записывает его в CP1251."});
 }
 
 TEST_F(SettingsTest, ANumberThatDoesNotParseCountsAsMissingAndIsLoggedOnce) {
@@ -129,7 +133,8 @@ TEST_F(SettingsTest, ANumberThatDoesNotParseCountsAsMissingAndIsLoggedOnce) {
     EXPECT_TRUE(s.readOnly);
     const auto messages = log.Messages();
     ASSERT_EQ(messages.size(), 3u);
-    EXPECT_EQ(messages[0], "thermodesk.ini, [System] ByteTime=100ms : недопустимое число, взято значение по умолчанию.");
+    EXPECT_EQ(messages[0],
+              "thermodesk.ini, [System] ByteTime=100ms : недопустимое число, взято значение по умолчанию.");
     EXPECT_NE(messages[1].find("Attempts=three"), std::string::npos);
     EXPECT_NE(messages[2].find("ReadOnly=yes"), std::string::npos);
 }

@@ -28,7 +28,7 @@ std::string Level(const char* line, bool on) {
 
 // A channel whose transfers fail or succeed as scripted (default: succeed, reads time out).
 class ScriptedChannel final : public serial::SerialChannel {
-public:
+  public:
     std::deque<serial::IoStatus> writes, reads;
     bool openFails = false;
     bool openBusy = false;  // with openFails: another program holds the port
@@ -78,7 +78,7 @@ public:
     }
     std::vector<serial::PortHolder> OtherHolders() const override { return holders; }
 
-private:
+  private:
     static serial::IoStatus Next(std::deque<serial::IoStatus>& q, serial::IoStatus fallback) {
         if (q.empty()) return fallback;
         const auto s = q.front();
@@ -88,7 +88,7 @@ private:
 };
 
 class CCommTest : public ::testing::Test {
-protected:
+  protected:
     TempDir dir;
     testing_support::FixedWallClock clock;
     thermodesk::ErrorLog log{dir / "error.log", clock};
@@ -121,7 +121,8 @@ TEST_F(CCommTest, OneErrorAndOneRestoreLinePerDirectionAndFaultPeriod) {
     thermodesk::CComm port(std::move(channel), log);
     ASSERT_TRUE(port.ReopenPort());
 
-    script.writes = {serial::IoStatus::Failed, serial::IoStatus::Failed, serial::IoStatus::Ok, serial::IoStatus::Ok};
+    script.writes = {serial::IoStatus::Failed, serial::IoStatus::Failed, serial::IoStatus::Ok,
+                     serial::IoStatus::Ok};
     script.reads = {serial::IoStatus::Failed, serial::IoStatus::Failed, serial::IoStatus::TimedOut};
     for (int i = 0; i < 2; ++i) {
         EXPECT_FALSE(Exchange(port));
@@ -134,8 +135,9 @@ TEST_F(CCommTest, OneErrorAndOneRestoreLinePerDirectionAndFaultPeriod) {
     EXPECT_FALSE(thermodesk::ReceiveFrame(port, 0x10, 3, buffer));  // a time-out restores reading
     EXPECT_TRUE(port.ReadHealthy());
     EXPECT_TRUE(port.LinkAlive());
-    EXPECT_EQ(LogMessages(), (std::vector<std::string>{thermodesk::kWriteFaultMessage, thermodesk::kWriteRestoredMessage,
-                                                       thermodesk::kReadFaultMessage, thermodesk::kReadRestoredMessage}));
+    EXPECT_EQ(LogMessages(),
+              (std::vector<std::string>{thermodesk::kWriteFaultMessage, thermodesk::kWriteRestoredMessage,
+                                        thermodesk::kReadFaultMessage, thermodesk::kReadRestoredMessage}));
 }
 
 TEST_F(CCommTest, SilentControllerTouchesNoFlag) {
@@ -165,7 +167,8 @@ TEST_F(CCommTest, UnopenablePortFailsFirstWriteThenRecoveryRetriesAndStopCutsThe
     // The stop comes once the recovery has begun: during the reopen or the pause after it.
     std::thread stopper([&] {
         const auto deadline = std::chrono::steady_clock::now() + 20s;
-        while (zeroed.load() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+        while (zeroed.load() == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(1ms);
         stoppedAt = std::chrono::steady_clock::now();
         stop.request_stop();
     });
@@ -251,7 +254,8 @@ TEST_F(CCommTest, OtherProgramsOnThePortAreNamedWhileCommandsFailOncePerChange) 
     script.holders = {};
     port.AfterCommand(0x10, true, now += thermodesk::SharedPortWatch::kLookAgainMs);
     EXPECT_EQ(port.Diagnosis(), "");
-    const std::vector<std::string> said = {shared, "COM-порт /dev/ttyUSB0 больше не открыт другими программами."};
+    const std::vector<std::string> said = {shared,
+                                           "COM-порт /dev/ttyUSB0 больше не открыт другими программами."};
     EXPECT_EQ(console, said);
     EXPECT_EQ(LogMessages(), said);
 }
@@ -333,7 +337,8 @@ TEST_F(CCommTest, RepliesThatKeepComingLateAreSaidOnceAndShownWhileTheyLast) {
     script.lateBytes = 7;
     exchanges(10);
     EXPECT_TRUE(port.RepliesLate());
-    EXPECT_EQ(console, std::vector<std::string>{"COM-порт /dev/ttyUSB0: ответы опаздывают: увеличьте ByteTime"});
+    EXPECT_EQ(console,
+              std::vector<std::string>{"COM-порт /dev/ttyUSB0: ответы опаздывают: увеличьте ByteTime"});
     EXPECT_FALSE(std::filesystem::exists(dir / "error.log"));
 }
 
@@ -385,7 +390,8 @@ TEST_F(CCommTest, PseudoTerminalThatVanishesIsReopenedAtTheSamePath) {
 
     const auto start = std::chrono::steady_clock::now();
     port.RecoverPort([] {}, {});
-    EXPECT_GE(std::chrono::steady_clock::now() - start, 1900ms);  // the reopen failed: about 2 s until the next try
+    EXPECT_GE(std::chrono::steady_clock::now() - start,
+              1900ms);  // the reopen failed: about 2 s until the next try
 
     testing_support::PtyPair second;
     std::filesystem::remove(link);
@@ -401,9 +407,11 @@ TEST_F(CCommTest, PseudoTerminalThatVanishesIsReopenedAtTheSamePath) {
     const auto lines = LogMessages();
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_TRUE(lines[0] == thermodesk::kWriteFaultMessage || lines[0] == thermodesk::kReadFaultMessage);
-    EXPECT_EQ(lines[1].rfind("COM-порт " + link.string() + ": ", 0), 0u) << "why it did not open: " << lines[1];
+    EXPECT_EQ(lines[1].rfind("COM-порт " + link.string() + ": ", 0), 0u)
+        << "why it did not open: " << lines[1];
     EXPECT_EQ(lines[2], "COM-порт " + link.string() + " открыт.");
-    EXPECT_TRUE(lines[3] == thermodesk::kWriteRestoredMessage || lines[3] == thermodesk::kReadRestoredMessage);
+    EXPECT_TRUE(lines[3] == thermodesk::kWriteRestoredMessage ||
+                lines[3] == thermodesk::kReadRestoredMessage);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ using namespace thermodesk;
 using pass_testing::TestHost;
 
 class DirectPassTest : public ::testing::Test {
-protected:
+  protected:
     testing_support::TempDir dir;
     ErrorLog log{dir / "error.log"};
     plantsim::Plant plant{plantsim::LineProtocol::Direct};
@@ -166,8 +166,8 @@ TEST_F(DirectPassTest, ControllerAnsweringEverySecondTimeKeepsItsCredit) {
 TEST_F(DirectPassTest, RepliesThatFailAFrameCheckAreFailures) {
     plant.AddDirectController(0x10);
     auto zone = host.AddZone(0x10);
-    for (auto kind : {plantsim::FaultKind::BadChecksum, plantsim::FaultKind::BadLength, plantsim::FaultKind::Echo,
-                      plantsim::FaultKind::Late, plantsim::FaultKind::Silent}) {
+    for (auto kind : {plantsim::FaultKind::BadChecksum, plantsim::FaultKind::BadLength,
+                      plantsim::FaultKind::Echo, plantsim::FaultKind::Late, plantsim::FaultKind::Silent}) {
         plant.SetFault(0x10, {kind, 0});
         EXPECT_FALSE(Carry(*zone, kReadState)) << static_cast<int>(kind);
     }
@@ -177,7 +177,7 @@ TEST_F(DirectPassTest, RepliesThatFailAFrameCheckAreFailures) {
 
 // A controller that answers just after the read time-out: each reply is read by the next request.
 class DirectLateLineTest : public ::testing::Test {
-protected:
+  protected:
     testing_support::TempDir dir;
     ErrorLog log{dir / "error.log"};
     plantsim::Plant plant{plantsim::LineProtocol::Direct};
@@ -190,7 +190,8 @@ protected:
         plant.SetProgram(0x10, 1, 5, {{900, 30, 10}});
         plant.SetTemperature(0x10, 1, 650.0);
         plant.SetFault(0x10, {plantsim::FaultKind::Behind});
-        port = std::make_unique<CComm>(std::make_unique<plantsim::InProcessChannel>(plant), log, std::chrono::milliseconds(0));
+        port = std::make_unique<CComm>(std::make_unique<plantsim::InProcessChannel>(plant), log,
+                                       std::chrono::milliseconds(0));
         ASSERT_TRUE(port->ReopenPort());
         direct = std::make_unique<DirectPass>(*port, host.counter);
     }

@@ -38,9 +38,19 @@ TEST(LateReplyWatch, OnlyRepliesThatKeepCompletingAfterTheTimeOutCount) {
         {"just enough late replies", {{true, 7}}, LateReplyWatch::kLateAtLeast, true},
         {"one late reply too few", {{true, 7}}, LateReplyWatch::kLateAtLeast - 1, false},
         {"three in five late", {{true, 7}, {false, 0}, {true, 7}, {true, 0}, {true, 2}}, 10, true},
-        {"a stray byte now and then", {{true, 1}, {false, 0}, {false, 0}, {false, 0}, {false, 0}, {false, 0},
-                                       {false, 0}, {false, 0}, {false, 0}, {false, 0}},
-         10, false},
+        {"a stray byte now and then",
+         {{true, 1},
+          {false, 0},
+          {false, 0},
+          {false, 0},
+          {false, 0},
+          {false, 0},
+          {false, 0},
+          {false, 0},
+          {false, 0},
+          {false, 0}},
+         10,
+         false},
     };
     for (const auto& c : cases) EXPECT_EQ(LateAfter(c.exchanges, c.repeat), c.late) << c.line;
 }

@@ -9,9 +9,16 @@ TEST(PortSettings, PortNumberToDeviceName) {
         const char* ini;
         const char* name;
     };
-    const Case cases[] = {{"", "COM1"},       {"  ", "COM1"}, {"1", "COM1"},   {"7", "COM7"},
-                          {"20", "COM20"},    {"0", "COM1"},  {"21", "COM1"},  {"-3", "COM1"},
-                          {"/dev/ttyUSB0", "/dev/ttyUSB0"}, {" /dev/pts/7 ", "/dev/pts/7"}};
+    const Case cases[] = {{"", "COM1"},
+                          {"  ", "COM1"},
+                          {"1", "COM1"},
+                          {"7", "COM7"},
+                          {"20", "COM20"},
+                          {"0", "COM1"},
+                          {"21", "COM1"},
+                          {"-3", "COM1"},
+                          {"/dev/ttyUSB0", "/dev/ttyUSB0"},
+                          {" /dev/pts/7 ", "/dev/pts/7"}};
     for (const Case& c : cases) EXPECT_EQ(thermodesk::PortNameFromIni(c.ini), c.name) << c.ini;
 }
 
@@ -25,7 +32,8 @@ TEST(PortSettings, RateTable) {
     for (long long rate : {1200, 2400, 4800, 9600, 14400, 19200, 38400, 56000, 57600, 115200}) {
         EXPECT_EQ(thermodesk::BaudRateFromIni(rate), rate);
     }
-    for (long long other : {0, 100, 300, 230400, -1}) EXPECT_EQ(thermodesk::BaudRateFromIni(other), 1200u) << other;
+    for (long long other : {0, 100, 300, 230400, -1})
+        EXPECT_EQ(thermodesk::BaudRateFromIni(other), 1200u) << other;
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include <bit>
 
 #include "tests/support/TestSupport.h"
-#include "tests/thermodesk/polling/PassTestSupport.h"
 #include "tests/thermodesk/link/RegisterTap.h"
+#include "tests/thermodesk/polling/PassTestSupport.h"
 #include "thermodesk/link/SerialPass.h"
 
 namespace {
@@ -23,8 +23,12 @@ constexpr std::uint8_t kRead = 0x10;
 constexpr std::uint8_t kWrite = 0x20;
 constexpr std::uint8_t kAddress = 0x20;
 
-Bytes ReadOf(std::uint8_t reg) { return {kRead, reg}; }
-Bytes WriteOf(std::uint8_t reg, std::uint16_t value) { return {kWrite, reg, static_cast<std::uint8_t>(value & 0xFF), static_cast<std::uint8_t>(value >> 8)}; }
+Bytes ReadOf(std::uint8_t reg) {
+    return {kRead, reg};
+}
+Bytes WriteOf(std::uint8_t reg, std::uint16_t value) {
+    return {kWrite, reg, static_cast<std::uint8_t>(value & 0xFF), static_cast<std::uint8_t>(value >> 8)};
+}
 Bytes WriteOf(std::uint8_t reg, float value) {
     Bytes request{kWrite, reg};
     const Bytes bytes = FloatBytes(value);
@@ -37,7 +41,7 @@ const std::vector<Bytes> kZoneOneStateRead = {ReadOf(0x81), ReadOf(0x82), ReadOf
                                               ReadOf(0x23), ReadOf(0x1C), ReadOf(0x1E), ReadOf(0x1D)};
 
 class RegisterPassTest : public ::testing::Test {
-protected:
+  protected:
     testing_support::TempDir dir;
     ErrorLog log{dir / "error.log"};
     plantsim::Plant plant{plantsim::LineProtocol::Register};
@@ -54,8 +58,9 @@ protected:
         tap = owned.get();
         port = std::make_unique<CComm>(std::move(owned), log);
         ASSERT_TRUE(port->ReopenPort());
-        registers = std::make_unique<RegisterPass>(*port, host.counter, alertText,
-                                                   [this](std::chrono::milliseconds pause) { pauses.push_back(pause); });
+        registers = std::make_unique<RegisterPass>(
+            *port, host.counter, alertText,
+            [this](std::chrono::milliseconds pause) { pauses.push_back(pause); });
         pass = std::make_unique<SerialPass>(*port, *registers, host);
     }
 
@@ -90,8 +95,13 @@ TEST(RegisterController, RecognisedByTypeAndVersion) {
     const struct {
         std::uint8_t type, version;
         bool recognised;
-    } cases[] = {{0x10, 0x20, true}, {0xFF, 0x20, true}, {0x0F, 0x20, false}, {0x10, 0x21, false}, {0x01, 0x23, false}};
-    for (const auto& c : cases) EXPECT_EQ(IsRecognisedRegisterController(c.type, c.version), c.recognised) << int{c.type};
+    } cases[] = {{0x10, 0x20, true},
+                 {0xFF, 0x20, true},
+                 {0x0F, 0x20, false},
+                 {0x10, 0x21, false},
+                 {0x01, 0x23, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(IsRecognisedRegisterController(c.type, c.version), c.recognised) << int{c.type};
 }
 
 TEST_F(RegisterPassTest, IdentifySelectsTheZoneAndReadsTheProgramTableSize) {
@@ -102,7 +112,8 @@ TEST_F(RegisterPassTest, IdentifySelectsTheZoneAndReadsTheProgramTableSize) {
     EXPECT_EQ(zone->DeviceVersion.load(), 0x20);
     EXPECT_EQ(zone->ProgramCount.load(), 30);
     EXPECT_EQ(zone->StepCount.load(), 12);
-    EXPECT_EQ(tap->Requests(), (std::vector<Bytes>{{0x00}, WriteOf(0x11, std::uint16_t{2}), ReadOf(0x20), ReadOf(0x21)}));
+    EXPECT_EQ(tap->Requests(),
+              (std::vector<Bytes>{{0x00}, WriteOf(0x11, std::uint16_t{2}), ReadOf(0x20), ReadOf(0x21)}));
 
     auto section = Section(zone, 3);
     tap->ForgetRequests();
@@ -151,9 +162,9 @@ TEST_F(RegisterPassTest, StateReadPausesThenReadsEveryRegisterAndStoresTheLot) {
     EXPECT_EQ(pauses, (std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(10)}));
     EXPECT_EQ(tap->Requests(), kZoneOneStateRead);
     const CState s = zone->State();
-    EXPECT_EQ(s.Temperature, 515.0f);    // 500 °C + 90 s at 10 °C/min, as a raw 1/16 °C word
-    EXPECT_EQ(s.Temperature2, 900.0f);   // the running step's set point
-    EXPECT_EQ(s.PhaseTime, 1440u);       // 1.5 minutes in 1/16 s
+    EXPECT_EQ(s.Temperature, 515.0f);   // 500 °C + 90 s at 10 °C/min, as a raw 1/16 °C word
+    EXPECT_EQ(s.Temperature2, 900.0f);  // the running step's set point
+    EXPECT_EQ(s.PhaseTime, 1440u);      // 1.5 minutes in 1/16 s
     EXPECT_EQ(s.Program, 3);
     EXPECT_EQ(s.Step, 1);
     EXPECT_EQ(s.Phase, kPhaseHeating);
@@ -180,8 +191,8 @@ TEST_F(RegisterPassTest, StateRegisterValuesMapIntoTheState) {
         std::uint8_t program, step, phase, error;
     } cases[] = {
         {0x15, FloatBytes(1.5f), 20.0f, 1440, 1, 1, kPhaseWaiting, 0},
-        {0x22, U16Bytes(0), 20.0f, 0, 1, 1, kPhaseWaiting, 0},      // program 0 counts as 1
-        {0x22, U16Bytes(0x1207), 20.0f, 0, 7, 1, kPhaseWaiting, 0}, // low byte
+        {0x22, U16Bytes(0), 20.0f, 0, 1, 1, kPhaseWaiting, 0},       // program 0 counts as 1
+        {0x22, U16Bytes(0x1207), 20.0f, 0, 7, 1, kPhaseWaiting, 0},  // low byte
         {0x23, U16Bytes(0), 20.0f, 0, 1, 1, kPhaseWaiting, 0},
         {0x1C, U16Bytes(1), 20.0f, 0, 1, 1, kPhaseHeating, 0},
         {0x1C, U16Bytes(2), 20.0f, 0, 1, 1, kPhaseCooling, 0},
@@ -250,12 +261,14 @@ TEST_F(RegisterPassTest, AReplyNamingAnotherRegisterFailsTheCommandAndStoresNoth
         std::uint8_t code;
         std::uint8_t access, reg;
     } cases[] = {
-        {kReadState, kRead, 0x81}, {kReadState, kRead, 0x82}, {kReadState, kRead, 0x15}, {kReadState, kRead, 0x22},
-        {kReadState, kRead, 0x23}, {kReadState, kRead, 0x1C}, {kReadState, kRead, 0x1D}, {kReadStep, kRead, 0x1F},
-        {kReadStep, kWrite, 0x52}, {kReadStep, kWrite, 0x53}, {kReadStep, kRead, 0x56},  {kReadStep, kRead, 0x57},
-        {kReadStep, kRead, 0x58},  {kWriteStep, kWrite, 0x52}, {kWriteStep, kWrite, 0x53}, {kWriteStep, kWrite, 0x56},
-        {kWriteStep, kWrite, 0x57}, {kWriteStep, kWrite, 0x58}, {kStart, kWrite, 0x22},  {kStart, kWrite, 0x23},
-        {kStart, kWrite, 0x1C},    {kStop, kWrite, 0x1C},
+        {kReadState, kRead, 0x81},  {kReadState, kRead, 0x82},  {kReadState, kRead, 0x15},
+        {kReadState, kRead, 0x22},  {kReadState, kRead, 0x23},  {kReadState, kRead, 0x1C},
+        {kReadState, kRead, 0x1D},  {kReadStep, kRead, 0x1F},   {kReadStep, kWrite, 0x52},
+        {kReadStep, kWrite, 0x53},  {kReadStep, kRead, 0x56},   {kReadStep, kRead, 0x57},
+        {kReadStep, kRead, 0x58},   {kWriteStep, kWrite, 0x52}, {kWriteStep, kWrite, 0x53},
+        {kWriteStep, kWrite, 0x56}, {kWriteStep, kWrite, 0x57}, {kWriteStep, kWrite, 0x58},
+        {kStart, kWrite, 0x22},     {kStart, kWrite, 0x23},     {kStart, kWrite, 0x1C},
+        {kStop, kWrite, 0x1C},
     };
     for (const auto& c : cases) {
         tap->SpoilEcho(c.access, c.reg);
@@ -284,8 +297,9 @@ TEST_F(RegisterPassTest, ReadStepStoresTheStepAndTheAlertText) {
     auto zone = Zone(1);
     host.counter.now = 4321;
     ASSERT_TRUE(Carry(*zone, kReadStep, 4, 1));
-    EXPECT_EQ(tap->Requests(), (std::vector<Bytes>{ReadOf(0x1F), WriteOf(0x52, std::uint16_t{4}), WriteOf(0x53, std::uint16_t{1}),
-                                                   ReadOf(0x56), ReadOf(0x57), ReadOf(0x58)}));
+    EXPECT_EQ(tap->Requests(), (std::vector<Bytes>{ReadOf(0x1F), WriteOf(0x52, std::uint16_t{4}),
+                                                   WriteOf(0x53, std::uint16_t{1}), ReadOf(0x56),
+                                                   ReadOf(0x57), ReadOf(0x58)}));
     EXPECT_EQ(zone->StepRecordAt(4, 1), (StepRecord{4, 1, 800, 10, 56}));  // 5.55 × 10 + 0.5, truncated
     EXPECT_EQ(zone->Cache().ReadTime(4, 1), 4321u);
     EXPECT_EQ(alertText.Get(), "Открыта дверь");
@@ -321,8 +335,9 @@ TEST_F(RegisterPassTest, WriteStepSendsTheCachedValuesAsFloats) {
     auto zone = Zone(1);
     zone->SetStepRecordAt(5, 2, StepRecord{5, 2, 950, 40, 123});
     ASSERT_TRUE(Carry(*zone, kWriteStep, 5, 2));
-    EXPECT_EQ(tap->Requests(), (std::vector<Bytes>{WriteOf(0x52, std::uint16_t{5}), WriteOf(0x53, std::uint16_t{2}),
-                                                   WriteOf(0x56, 950.0f), WriteOf(0x57, 40.0f), WriteOf(0x58, 12.3f)}));
+    EXPECT_EQ(tap->Requests(),
+              (std::vector<Bytes>{WriteOf(0x52, std::uint16_t{5}), WriteOf(0x53, std::uint16_t{2}),
+                                  WriteOf(0x56, 950.0f), WriteOf(0x57, 40.0f), WriteOf(0x58, 12.3f)}));
     zone->SetStepRecordAt(5, 2, StepRecord{});
     ASSERT_TRUE(Carry(*zone, kReadStep, 5, 2));
     EXPECT_EQ(zone->StepRecordAt(5, 2), (StepRecord{5, 2, 950, 40, 123}));
@@ -332,14 +347,16 @@ TEST_F(RegisterPassTest, AStepWriteStopsAtItsFirstFailedAccess) {
     plant.AddRegisterController(kAddress);
     auto zone = Zone(1);
     zone->SetStepRecordAt(5, 2, StepRecord{5, 2, 950, 40, 123});
-    const std::vector<Bytes> accesses = {WriteOf(0x52, std::uint16_t{5}), WriteOf(0x53, std::uint16_t{2}), WriteOf(0x56, 950.0f),
-                                         WriteOf(0x57, 40.0f), WriteOf(0x58, 12.3f)};
+    const std::vector<Bytes> accesses = {WriteOf(0x52, std::uint16_t{5}), WriteOf(0x53, std::uint16_t{2}),
+                                         WriteOf(0x56, 950.0f), WriteOf(0x57, 40.0f), WriteOf(0x58, 12.3f)};
     for (std::size_t failing = 0; failing < accesses.size(); ++failing) {
         const std::uint8_t reg = accesses[failing][1];
         tap->Withhold(kWrite, reg);
         tap->ForgetRequests();
         EXPECT_FALSE(Carry(*zone, kWriteStep, 5, 2)) << int{reg};
-        EXPECT_EQ(tap->Requests(), std::vector<Bytes>(accesses.begin(), accesses.begin() + static_cast<std::ptrdiff_t>(failing) + 1))
+        EXPECT_EQ(
+            tap->Requests(),
+            std::vector<Bytes>(accesses.begin(), accesses.begin() + static_cast<std::ptrdiff_t>(failing) + 1))
             << int{reg};
         tap->Release(kWrite, reg);
     }
@@ -372,8 +389,9 @@ TEST_F(RegisterPassTest, StartAndStopWriteTheRunRegisters) {
     ASSERT_TRUE(Carry(*zone, kIdentify));
     tap->ForgetRequests();
     ASSERT_TRUE(Carry(*zone, kStart, 6, 2));
-    EXPECT_EQ(tap->Requests(), (std::vector<Bytes>{WriteOf(0x22, std::uint16_t{6}), WriteOf(0x23, std::uint16_t{2}),
-                                                   WriteOf(0x1C, std::uint16_t{1})}));
+    EXPECT_EQ(tap->Requests(),
+              (std::vector<Bytes>{WriteOf(0x22, std::uint16_t{6}), WriteOf(0x23, std::uint16_t{2}),
+                                  WriteOf(0x1C, std::uint16_t{1})}));
     EXPECT_EQ(PlantZone(2).program, 6);
     EXPECT_EQ(PlantZone(2).step, 2);
     EXPECT_NE(PlantZone(2).phase, 0);
@@ -406,7 +424,8 @@ TEST_F(RegisterPassTest, PollingIdentifiesAndReadsZonesAndSectionsAndResetsTheSi
     EXPECT_EQ(section->StepCount.load(), 16);
     EXPECT_EQ(silent->LinkCredit(), 0);
     EXPECT_FALSE(host.noAnswer.empty());
-    EXPECT_EQ(pauses.size(), static_cast<std::size_t>(std::count(pauses.begin(), pauses.end(), kStateReadPause)));
+    EXPECT_EQ(pauses.size(),
+              static_cast<std::size_t>(std::count(pauses.begin(), pauses.end(), kStateReadPause)));
 }
 
 }  // namespace

@@ -12,7 +12,8 @@ serial::IoResult RegisterTap::Write(std::span<const std::uint8_t> bytes) {
     const Bytes payload = whole ? Bytes(bytes.begin() + 2, bytes.begin() + 2 + bytes[1]) : Bytes{};
     const auto rule = payload.size() >= 2 ? rules_.find({payload[0], payload[1]}) : rules_.end();
     const bool lost = rule != rules_.end() && rule->second.kind == Kind::Lose;
-    const serial::IoResult written = lost ? serial::IoResult{serial::IoStatus::Ok, bytes.size(), {}} : inner_.Write(bytes);
+    const serial::IoResult written =
+        lost ? serial::IoResult{serial::IoStatus::Ok, bytes.size(), {}} : inner_.Write(bytes);
     if (whole) requests_.push_back(payload);
     if (rule == rules_.end()) return written;
 
@@ -23,7 +24,8 @@ serial::IoResult RegisterTap::Write(std::span<const std::uint8_t> bytes) {
     const auto addressByte = static_cast<std::uint8_t>(bytes[0] | frame::kReplyBit);
     switch (rule->second.kind) {
         case Kind::Lose:
-        case Kind::Withhold: break;
+        case Kind::Withhold:
+            break;
         case Kind::Replace: {
             Bytes answer{payload[0], payload[1]};
             answer.insert(answer.end(), rule->second.value.begin(), rule->second.value.end());
@@ -55,13 +57,17 @@ void RegisterTap::PurgeInput() {
     inner_.PurgeInput();
 }
 
-Bytes U16Bytes(std::uint16_t value) { return {static_cast<std::uint8_t>(value & 0xFF), static_cast<std::uint8_t>(value >> 8)}; }
-
-Bytes U32Bytes(std::uint32_t value) {
-    return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value >> 16),
-            static_cast<std::uint8_t>(value >> 24)};
+Bytes U16Bytes(std::uint16_t value) {
+    return {static_cast<std::uint8_t>(value & 0xFF), static_cast<std::uint8_t>(value >> 8)};
 }
 
-Bytes FloatBytes(float value) { return U32Bytes(std::bit_cast<std::uint32_t>(value)); }
+Bytes U32Bytes(std::uint32_t value) {
+    return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+            static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
+}
+
+Bytes FloatBytes(float value) {
+    return U32Bytes(std::bit_cast<std::uint32_t>(value));
+}
 
 }  // namespace pass_testing

@@ -17,11 +17,13 @@ namespace pass_testing {
 using Bytes = std::vector<std::uint8_t>;
 
 class RegisterTap final : public serial::SerialChannel {
-public:
+  public:
     explicit RegisterTap(plantsim::Plant& plant) : inner_(plant) {}
 
     // The reply to (access, register) carries `value` instead of the controller's.
-    void ReplaceValue(std::uint8_t access, std::uint8_t reg, Bytes value) { rules_[{access, reg}] = {Kind::Replace, std::move(value)}; }
+    void ReplaceValue(std::uint8_t access, std::uint8_t reg, Bytes value) {
+        rules_[{access, reg}] = {Kind::Replace, std::move(value)};
+    }
     void Withhold(std::uint8_t access, std::uint8_t reg) { rules_[{access, reg}] = {Kind::Withhold, {}}; }
     void SpoilEcho(std::uint8_t access, std::uint8_t reg) { rules_[{access, reg}] = {Kind::SpoilEcho, {}}; }
     void Lose(std::uint8_t access, std::uint8_t reg) { rules_[{access, reg}] = {Kind::Lose, {}}; }
@@ -40,7 +42,7 @@ public:
     serial::IoResult SetDtr(bool on) override { return inner_.SetDtr(on); }
     serial::IoResult SetRts(bool on) override { return inner_.SetRts(on); }
 
-private:
+  private:
     enum class Kind { Replace, Withhold, SpoilEcho, Lose };
     struct Rule {
         Kind kind;

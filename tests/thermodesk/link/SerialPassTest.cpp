@@ -16,7 +16,7 @@ using pass_testing::TestHost;
 
 // Serves commands as scripted (default: success) and records what it was asked to do.
 class ScriptedCarrier final : public CommandCarrier {
-public:
+  public:
     std::deque<bool> results;
     std::vector<std::pair<CDevice*, CCommand>> served;
 
@@ -29,10 +29,12 @@ public:
     }
 };
 
-std::vector<CCommand> QueueOf(const CDevice& device) { return device.Queue().Snapshot(); }
+std::vector<CCommand> QueueOf(const CDevice& device) {
+    return device.Queue().Snapshot();
+}
 
 class SerialPassTest : public ::testing::Test {
-protected:
+  protected:
     testing_support::TempDir dir;
     ErrorLog log{dir / "error.log"};
     plantsim::Plant plant{plantsim::LineProtocol::Direct};
@@ -127,7 +129,8 @@ TEST_F(SerialPassTest, TheResetEndsAnOpenProtocolWithTheNoAnswerRow) {
     Run();
     EXPECT_EQ(zone->Protocol().FileName(), "");
     const std::string bytes = testing_support::ReadFileBytes(dir / "1010-2013-03-05-14-07-09.csv");
-    const std::string noAnswer = text::Utf8ToCp1251("05.03.2013 14:07:09;;;\"  ------  --  -- НЕТ ОТВЕТА --------  ------\"\r\n");
+    const std::string noAnswer =
+        text::Utf8ToCp1251("05.03.2013 14:07:09;;;\"  ------  --  -- НЕТ ОТВЕТА --------  ------\"\r\n");
     ASSERT_GE(bytes.size(), noAnswer.size());
     EXPECT_EQ(bytes.substr(bytes.size() - noAnswer.size()), noAnswer);
 
@@ -208,11 +211,10 @@ TEST_F(SerialPassTest, TheSelectedZonesRunningStepsAreReadAFewAtATimeUpToTheEnd)
     zone->StampStep(3, 2, 0);
     host.shown = {1, 1, 3};
     Run();
-    EXPECT_EQ(QueueOf(*zone), (std::vector<CCommand>{{kReadStep, 1, 1},
-                                                     {kReadStep, 1, 2},
-                                                     {kReadStep, 1, 3},
-                                                     {kReadStep, 3, 2},
-                                                     {kReadState, 0, 0}}));
+    EXPECT_EQ(
+        QueueOf(*zone),
+        (std::vector<CCommand>{
+            {kReadStep, 1, 1}, {kReadStep, 1, 2}, {kReadStep, 1, 3}, {kReadStep, 3, 2}, {kReadState, 0, 0}}));
 }
 
 TEST_F(SerialPassTest, StepReadsStayWithinTheCache) {
@@ -227,7 +229,8 @@ TEST_F(SerialPassTest, StepReadsStayWithinTheCache) {
     host.shown = {100, 98, 200};
     host.counter.now = 60000;  // never-read steps are a minute old
     Run();
-    EXPECT_EQ(QueueOf(*zone), (std::vector<CCommand>{{kReadStep, 100, 98}, {kReadStep, 100, 99}, {kReadState, 0, 0}}));
+    EXPECT_EQ(QueueOf(*zone),
+              (std::vector<CCommand>{{kReadStep, 100, 98}, {kReadStep, 100, 99}, {kReadState, 0, 0}}));
 }
 
 TEST_F(SerialPassTest, ABrokenPortZeroesEveryCreditBeforeThePass) {

@@ -23,7 +23,8 @@ TEST(SharedPortWatch, NobodyIsLookedForWhileCommandsSucceed) {
     SharedPortWatch watch;
     FakeLookUp procs;
     procs.holders = {{4321, "cat"}};
-    for (std::uint32_t t = 0; t < 60000; t += 1000) EXPECT_FALSE(watch.AfterCommand(false, t, procs.Function()));
+    for (std::uint32_t t = 0; t < 60000; t += 1000)
+        EXPECT_FALSE(watch.AfterCommand(false, t, procs.Function()));
     EXPECT_EQ(procs.lookUps, 0);
 }
 

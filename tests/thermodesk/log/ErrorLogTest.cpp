@@ -56,7 +56,8 @@ TEST(ErrorLog, ALineThatDoesNotFitOnTheDiskIsLeftOutWhole) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(ReadFileBytes(dir / "error.log"), before);
     log.WriteLog("Завершение работы.");
-    EXPECT_EQ(ReadFileBytes(dir / "error.log").substr(before.size()), "05.03.2013 14:07:09 : \xC7\xE0\xE2\xE5\xF0\xF8\xE5\xED\xE8\xE5 \xF0\xE0\xE1\xEE\xF2\xFB.\r\n");
+    EXPECT_EQ(ReadFileBytes(dir / "error.log").substr(before.size()),
+              "05.03.2013 14:07:09 : \xC7\xE0\xE2\xE5\xF0\xF8\xE5\xED\xE8\xE5 \xF0\xE0\xE1\xEE\xF2\xFB.\r\n");
 }
 
 TEST(ErrorLog, ConcurrentCallsNeverInterleave) {

@@ -27,7 +27,7 @@ TEST(CGraph, ScaleSettersKeepMinimumBelowMaximum) {
     CGraph g;
     g.SetGraphMin(100);  // above the maximum 0: the maximum follows
     EXPECT_EQ(g.GraphMax(), 100);
-    g.SetGraphMax(50);   // below the minimum: the minimum follows
+    g.SetGraphMax(50);  // below the minimum: the minimum follows
     EXPECT_EQ(g.GraphMin(), 50);
     EXPECT_EQ(g.GraphMax(), 50);
     g.SetGraphMax(1000);
@@ -102,7 +102,8 @@ TEST(CGraph, SampleCountersStepBackInsteadOfOverflowingAndKeepTheirGrid) {
     for (const auto& [count, next] : cases) EXPECT_EQ(NextSampleCount(count), next) << count;
     const std::int32_t wrapped = NextSampleCount(kMax);
     EXPECT_EQ(wrapped % 100, (static_cast<std::int64_t>(kMax) + 1) % 100) << "grid lines keep their columns";
-    EXPECT_GT(wrapped - static_cast<std::int32_t>(kHistoryCapacity), 0) << "every drawn column keeps a positive counter";
+    EXPECT_GT(wrapped - static_cast<std::int32_t>(kHistoryCapacity), 0)
+        << "every drawn column keeps a positive counter";
     EXPECT_EQ(NextSampleCount(wrapped), wrapped + 1);
 }
 

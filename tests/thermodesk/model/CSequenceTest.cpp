@@ -10,7 +10,9 @@ using thermodesk::CCommand;
 using thermodesk::CCommandQueue;
 using thermodesk::CSequence;
 
-std::vector<int> Items(const CSequence<int>& s) { return s.Snapshot(); }
+std::vector<int> Items(const CSequence<int>& s) {
+    return s.Snapshot();
+}
 
 TEST(CSequence, IndexesOutsideTheSequenceChangeAndReturnNothing) {
     CSequence<int> s;
@@ -29,10 +31,10 @@ TEST(CSequence, IndexesOutsideTheSequenceChangeAndReturnNothing) {
 
 TEST(CSequence, InsertAndRemoveAtEveryPosition) {
     CSequence<int> s;
-    s.Insert(0, 2);     // [2]
-    s.Insert(0, 1);     // [1 2]
-    s.Insert(2, 4);     // [1 2 4]
-    s.Insert(2, 3);     // [1 2 3 4]
+    s.Insert(0, 2);  // [2]
+    s.Insert(0, 1);  // [1 2]
+    s.Insert(2, 4);  // [1 2 4]
+    s.Insert(2, 3);  // [1 2 3 4]
     EXPECT_EQ(Items(s), (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(*s.At(2), 3);
     s.Remove(0);

@@ -13,7 +13,7 @@ namespace {
 using namespace thermodesk;
 
 class DeviceProtocolTest : public ::testing::Test {
-protected:
+  protected:
     testing_support::TempDir dir;
     testing_support::FixedWallClock clock;
     std::shared_ptr<CGroup> group = std::make_shared<CGroup>();
@@ -43,7 +43,9 @@ protected:
         device.SetLinkCredit(credit);
     }
 
-    std::string FileText(const std::string& name) { return text::Cp1251ToUtf8(testing_support::ReadFileBytes(dir / name)); }
+    std::string FileText(const std::string& name) {
+        return text::Cp1251ToUtf8(testing_support::ReadFileBytes(dir / name));
+    }
 };
 
 TEST_F(DeviceProtocolTest, TheWriterHoldsTheDefaultsAndACopyOfTheAddress) {

@@ -11,12 +11,12 @@ namespace {
 using namespace thermodesk;
 
 class DeviceTest : public ::testing::Test {
-protected:
+  protected:
     std::shared_ptr<CGroup> group = std::make_shared<CGroup>();
     std::shared_ptr<CDevice> zone = CDevice::MakeWorkZone(group);
 
-    void Answer(CDevice& device, float temperature, std::uint8_t program, std::uint8_t step, std::uint8_t phase,
-                std::uint8_t error) {
+    void Answer(CDevice& device, float temperature, std::uint8_t program, std::uint8_t step,
+                std::uint8_t phase, std::uint8_t error) {
         CState s;
         s.Temperature = temperature;
         s.Program = program;
@@ -104,7 +104,7 @@ TEST_F(DeviceTest, SectionOutlivesItsReleasedZoneWithoutDangling) {
 
 TEST(MagnitudeFormat, DecimalsByMagnitude) {
     const std::pair<float, const char*> cases[] = {
-        {1250.0f, "1250"}, {1000.0f, "1000"}, {150.55f, "150.6"}, {12.34f, "12.3"}, {7.5f, "7.50"},
+        {1250.0f, "1250"}, {1000.0f, "1000"}, {150.55f, "150.6"}, {12.34f, "12.3"},   {7.5f, "7.50"},
         {0.5f, "0.500"},   {0.05f, "0.0500"}, {0.0f, "0.0000"},   {-5.0f, "-5.0000"},
     };
     for (const auto& [value, expected] : cases) {
@@ -135,8 +135,11 @@ TEST_F(DeviceTest, CaptionPhaseNamesAndReplacementsNotSearchedAgain) {
     const auto section = CDevice::MakeSection(zone);
     section->Unit.Set("%P");
     section->Caption.Set("%T %S");
-    for (auto [phase, name] : {std::pair{kPhaseWaiting, "ОЖИД."}, {kPhaseHeating, "НАГР."}, {kPhaseCooling, "ОХЛ."},
-                               {kPhaseHold, "ВЫД."}, {std::uint8_t{0x50}, "- - -"}}) {
+    for (auto [phase, name] : {std::pair{kPhaseWaiting, "ОЖИД."},
+                               {kPhaseHeating, "НАГР."},
+                               {kPhaseCooling, "ОХЛ."},
+                               {kPhaseHold, "ВЫД."},
+                               {std::uint8_t{0x50}, "- - -"}}) {
         Answer(*section, 7.5f, 1, 1, phase, 0);
         EXPECT_EQ(FormatCaption(*section), std::string("7.50 %P ") + name);
     }

@@ -30,17 +30,19 @@ TEST_P(StepRecordSetters, AcceptOnlyTheirRangeAndStoreTheIntegerForm) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ranges, StepRecordSetters,
-    ::testing::Values(SetterCase{"Rate100", &StepRecord::SetRate, &StepRecord::Rate, 100.0f, false, 0},
-                      SetterCase{"Rate12_34", &StepRecord::SetRate, &StepRecord::Rate, 12.34f, true, 123},
-                      SetterCase{"Rate99_95", &StepRecord::SetRate, &StepRecord::Rate, 99.95f, false, 0},
-                      SetterCase{"RateNegative", &StepRecord::SetRate, &StepRecord::Rate, -0.1f, false, 0},
-                      SetterCase{"Setpoint2000", &StepRecord::SetSetpoint, &StepRecord::Setpoint, 2000.0f, true, 2000},
-                      SetterCase{"Setpoint2000_5", &StepRecord::SetSetpoint, &StepRecord::Setpoint, 2000.5f, false, 0},
-                      SetterCase{"SetpointMinus1", &StepRecord::SetSetpoint, &StepRecord::Setpoint, -1.0f, false, 0},
-                      SetterCase{"Setpoint12_9", &StepRecord::SetSetpoint, &StepRecord::Setpoint, 12.9f, true, 12},
-                      SetterCase{"Hold999", &StepRecord::SetHold, &StepRecord::Hold, 999.0f, true, 999},
-                      SetterCase{"Hold1000", &StepRecord::SetHold, &StepRecord::Hold, 1000.0f, false, 0},
-                      SetterCase{"HoldNaN", &StepRecord::SetHold, &StepRecord::Hold, std::numeric_limits<float>::quiet_NaN(), false, 0}),
+    ::testing::Values(
+        SetterCase{"Rate100", &StepRecord::SetRate, &StepRecord::Rate, 100.0f, false, 0},
+        SetterCase{"Rate12_34", &StepRecord::SetRate, &StepRecord::Rate, 12.34f, true, 123},
+        SetterCase{"Rate99_95", &StepRecord::SetRate, &StepRecord::Rate, 99.95f, false, 0},
+        SetterCase{"RateNegative", &StepRecord::SetRate, &StepRecord::Rate, -0.1f, false, 0},
+        SetterCase{"Setpoint2000", &StepRecord::SetSetpoint, &StepRecord::Setpoint, 2000.0f, true, 2000},
+        SetterCase{"Setpoint2000_5", &StepRecord::SetSetpoint, &StepRecord::Setpoint, 2000.5f, false, 0},
+        SetterCase{"SetpointMinus1", &StepRecord::SetSetpoint, &StepRecord::Setpoint, -1.0f, false, 0},
+        SetterCase{"Setpoint12_9", &StepRecord::SetSetpoint, &StepRecord::Setpoint, 12.9f, true, 12},
+        SetterCase{"Hold999", &StepRecord::SetHold, &StepRecord::Hold, 999.0f, true, 999},
+        SetterCase{"Hold1000", &StepRecord::SetHold, &StepRecord::Hold, 1000.0f, false, 0},
+        SetterCase{"HoldNaN", &StepRecord::SetHold, &StepRecord::Hold,
+                   std::numeric_limits<float>::quiet_NaN(), false, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StepRecord, BytesAreLittleEndianAndSurviveTheWord) {

@@ -51,11 +51,20 @@ TEST(BridgeValues, EveryTypeSurvivesTheTripBitForBit) {
 
 TEST(BridgeValues, WhatDoesNotFitIsNoValue) {
     const char* answers[] = {
-        R"({"type":"UInt16","value":65536})", R"({"type":"UInt16","value":-1})", R"({"type":"Int16","value":40000})",
-        R"({"type":"UInt16","value":"12"})",  R"({"type":"UInt16","value":1.5})", R"({"type":"Float","value":"1.5"})",
-        R"({"type":"String","value":5})",     R"({"type":"Boolean","value":1})",   R"({"type":"Int64","value":"12x"})",
-        R"({"type":"Guid","value":"x"})",     R"({"value":1})",                    R"({"type":"UInt16"})",
-        R"({"type":"UInt16","value":[1,"a"]})", R"([1,2])",
+        R"({"type":"UInt16","value":65536})",
+        R"({"type":"UInt16","value":-1})",
+        R"({"type":"Int16","value":40000})",
+        R"({"type":"UInt16","value":"12"})",
+        R"({"type":"UInt16","value":1.5})",
+        R"({"type":"Float","value":"1.5"})",
+        R"({"type":"String","value":5})",
+        R"({"type":"Boolean","value":1})",
+        R"({"type":"Int64","value":"12x"})",
+        R"({"type":"Guid","value":"x"})",
+        R"({"value":1})",
+        R"({"type":"UInt16"})",
+        R"({"type":"UInt16","value":[1,"a"]})",
+        R"([1,2])",
     };
     for (const char* answer : answers) EXPECT_FALSE(DecodeValue(Json::parse(answer)).has_value()) << answer;
 }
@@ -73,8 +82,8 @@ TEST(BridgeAnswers, OnlyObjectsWithIdAndOk) {
 }
 
 TEST(BridgeAnswers, PropertiesAndItemStates) {
-    const auto properties =
-        DecodeProperties(Json::parse(R"({"ok":true,"type":"Int16","array":true,"count":3,"access":7,"eu":[-50,1200]})"));
+    const auto properties = DecodeProperties(
+        Json::parse(R"({"ok":true,"type":"Int16","array":true,"count":3,"access":7,"eu":[-50,1200]})"));
     ASSERT_TRUE(properties.value.has_value());
     EXPECT_EQ(properties.value->type, VT_I2);
     EXPECT_EQ(properties.value->bits.size(), 3U);

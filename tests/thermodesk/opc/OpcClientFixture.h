@@ -17,7 +17,7 @@
 namespace opc_testing {
 
 class OpcClientFixture : public ::testing::Test {
-protected:
+  protected:
     OpcClientFixture();
 
     // Writes the tag file from whole lines (UTF-8, "\n" between them).

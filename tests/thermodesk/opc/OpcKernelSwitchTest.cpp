@@ -19,12 +19,13 @@ namespace {
 using namespace thermodesk;
 
 class OpcKernelSwitchTest : public OpcClientFixture {
-protected:
+  protected:
     std::unique_ptr<CKernel> MakeKernel(const std::string& protocol) {
-        kernel_testing::WriteCp1251Lines(dir / "td.ini", {"[System]", "CommPort=" + (dir / "no-port").string(),
-                                                          "Protocol=" + protocol, "Attempts=3", "RemHost="});
-        kernel_testing::WriteCp1251Lines(dir / "Devices.set",
-                                         {"[Group0]", "[Group0_Device0]", "SystemOPC=Furnace1", "WorkZone=1"});
+        kernel_testing::WriteCp1251Lines(
+            dir / "td.ini", {"[System]", "CommPort=" + (dir / "no-port").string(), "Protocol=" + protocol,
+                             "Attempts=3", "RemHost="});
+        kernel_testing::WriteCp1251Lines(
+            dir / "Devices.set", {"[Group0]", "[Group0_Device0]", "SystemOPC=Furnace1", "WorkZone=1"});
         KernelSetup setup;
         setup.settingsFile = dir / "td.ini";
         setup.devicesFile = dir / "Devices.set";
@@ -65,7 +66,8 @@ TEST_F(OpcKernelSwitchTest, AChangedLoginWritesTheTagFileAndConnectsAtOnce) {
     }));
     const std::string file = testing_support::ReadFileBytes(dir / "thermodesk.opc");
     EXPECT_EQ(file.rfind("[plant2]\nUserName = operator\nPassword = secret\n", 0), 0U) << file;
-    EXPECT_TRUE(kernel_testing::WaitUntil([&] { return kernel->OpcLinkText() == "OPC sim://plant2: связь есть"; }));
+    EXPECT_TRUE(
+        kernel_testing::WaitUntil([&] { return kernel->OpcLinkText() == "OPC sim://plant2: связь есть"; }));
     // The same login again changes nothing.
     kernel->SetRemote({"plant2", "operator", "secret"});
     kernel->StopPolling();

@@ -8,7 +8,7 @@ using namespace thermodesk::opc;
 using ::testing::ElementsAre;
 
 class OpcLinkReportTest : public ::testing::Test {
-protected:
+  protected:
     std::vector<std::string> lines;
     OpcLinkReport report{[this](std::string_view line) { lines.emplace_back(line); }};
 };
@@ -21,17 +21,19 @@ TEST_F(OpcLinkReportTest, AnOutageIsOneLineWhenItBeginsAndOneWhenItEnds) {
     EXPECT_EQ(report.Text(), "OPC opc.tcp://plc:4840: нет связи (connect ETIMEDOUT)");
     report.ServerUp("opc.tcp://plc:4840");
     report.ServerDown("opc.tcp://plc:4840", OpcServerFault::Refused, "BadUserAccessDenied");
-    EXPECT_THAT(lines, ElementsAre(std::string(kServerLostText) + "opc.tcp://plc:4840: connect ECONNREFUSED",
-                                   std::string(kServerBackText) + "opc.tcp://plc:4840.",
-                                   std::string(kServerRefusedText) + "opc.tcp://plc:4840: BadUserAccessDenied"));
+    EXPECT_THAT(lines,
+                ElementsAre(std::string(kServerLostText) + "opc.tcp://plc:4840: connect ECONNREFUSED",
+                            std::string(kServerBackText) + "opc.tcp://plc:4840.",
+                            std::string(kServerRefusedText) + "opc.tcp://plc:4840: BadUserAccessDenied"));
 }
 
 TEST_F(OpcLinkReportTest, RefusedCommandsAreNamedAFewAtATime) {
     report.ServerUp("opc.tcp://plc:4840");
     for (const char* system : {"A", "B", "C", "D", "E"}) report.CommandRefused(system, "запись X отклонена");
     report.CommandRefused("A", "запись X отклонена");
-    EXPECT_EQ(report.Text(), "OPC opc.tcp://plc:4840: связь есть; отклонены команды: A (запись X отклонена) "
-                             "B (запись X отклонена) C (запись X отклонена) и ещё 2");
+    EXPECT_EQ(report.Text(),
+              "OPC opc.tcp://plc:4840: связь есть; отклонены команды: A (запись X отклонена) "
+              "B (запись X отклонена) C (запись X отклонена) и ещё 2");
     report.CommandDone("A");
     report.CommandDone("A");
     EXPECT_EQ(lines.size(), 6U);  // five refusals and one recovery

@@ -4,8 +4,8 @@
 
 #include <gmock/gmock.h>
 
-#include "tests/thermodesk/polling/PassTestSupport.h"
 #include "tests/thermodesk/opc/OpcClientFixture.h"
+#include "tests/thermodesk/polling/PassTestSupport.h"
 #include "thermodesk/opc/OpcDriver.h"
 
 namespace opc_testing {
@@ -20,7 +20,7 @@ using ::testing::IsEmpty;
 constexpr char kOwner[] = "Furnace1/00_DEV_SystemTag";
 
 class OpcPassTest : public OpcClientFixture {
-protected:
+  protected:
     OpcPassTest() {
         host.attempts = 3;
         zone = AddDevice(1, 0);
@@ -52,9 +52,10 @@ protected:
     LockedString alertText;
     std::vector<std::chrono::milliseconds> rests;
     int beats = 0;
-    OpcPass pass{*client, host, stationId, alertText,
-                 OpcPassHooks{[this](std::chrono::milliseconds pause, std::stop_token) { rests.push_back(pause); },
-                              [this] { ++beats; }, &report}};
+    OpcPass pass{
+        *client, host, stationId, alertText,
+        OpcPassHooks{[this](std::chrono::milliseconds pause, std::stop_token) { rests.push_back(pause); },
+                     [this] { ++beats; }, &report}};
 };
 
 TEST_F(OpcPassTest, SubscribesEnabledDevicesInCanonicalOrder) {
@@ -327,11 +328,13 @@ TEST_F(OpcPassTest, RefusedClaimFailsTheCommand) {
         EXPECT_THAT(zone->Queue().Snapshot(), ElementsAre(command));
         EXPECT_EQ(zone->LinkCredit(), 2);
         EXPECT_THAT(server->calls, ::testing::Each(::testing::Not(::testing::StartsWith("write "))));
-        EXPECT_EQ(report.Text(), "OPC sim://localhost: связь есть; отклонены команды: Furnace1 (контроллер не занят: "
-                                 "запись Furnace1/00_DEV_SystemTag отклонена)");
+        EXPECT_EQ(report.Text(),
+                  "OPC sim://localhost: связь есть; отклонены команды: Furnace1 (контроллер не занят: "
+                  "запись Furnace1/00_DEV_SystemTag отклонена)");
     }
-    EXPECT_THAT(logLines, ElementsAre(std::string(kCommandRefusedText) +
-                                      "Furnace1: контроллер не занят: запись Furnace1/00_DEV_SystemTag отклонена"));
+    EXPECT_THAT(logLines,
+                ElementsAre(std::string(kCommandRefusedText) +
+                            "Furnace1: контроллер не занят: запись Furnace1/00_DEV_SystemTag отклонена"));
     // Once the server takes the claim again, the command goes through and that is logged too.
     server->switches.failingWrites.clear();
     EXPECT_EQ(RunOnce(), PassOutcome::Exchanged);
@@ -418,7 +421,7 @@ TEST_F(OpcPassTest, DisabledDeviceLeavesTheGroupAndComesBackWhenEnabled) {
 }
 
 class OpcDriverTest : public OpcClientFixture {
-protected:
+  protected:
     OpcDriverTest() {
         auto device = host.AddZone(0x20);
         device->WorkZone.store(1);
@@ -429,7 +432,9 @@ protected:
         OpcSetup setup;
         setup.transport = std::move(transport);
         setup.programFile = dir / "thermodesk";
-        setup.pause = [this](std::chrono::milliseconds pause, std::stop_token) { driverPauses.push_back(pause); };
+        setup.pause = [this](std::chrono::milliseconds pause, std::stop_token) {
+            driverPauses.push_back(pause);
+        };
         setup.now = [this] { return clock; };
         return OpcDriver(std::move(setup), host, 5, alertText, [](std::string_view) {});
     }
@@ -454,7 +459,8 @@ TEST_F(OpcDriverTest, StatusIsAskedOnceASecond) {
     EXPECT_EQ(std::count(server->calls.begin(), server->calls.end(), "group"), 1);
     clock += kStatusPeriod;
     threadPass(std::stop_token{});
-    EXPECT_EQ(std::count(server->calls.begin(), server->calls.end(), "group"), 2);  // not answered: reconnected
+    EXPECT_EQ(std::count(server->calls.begin(), server->calls.end(), "group"),
+              2);  // not answered: reconnected
 }
 
 TEST_F(OpcDriverTest, InitThatCannotReachTheServerWaitsAndTriesAgain) {

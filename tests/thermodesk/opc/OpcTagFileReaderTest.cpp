@@ -45,7 +45,7 @@ TEST(IsTionDevice, TrimmedAndLowerCased) {
 }
 
 class ReadOpcTagFileTest : public ::testing::Test {
-protected:
+  protected:
     std::optional<OpcTagFile> Read(const std::string& utf8) {
         testing_support::WriteFileBytes(file, text::Utf8ToCp1251(utf8));
         return ReadOpcTagFile(file);
@@ -54,7 +54,9 @@ protected:
     std::filesystem::path file = dir / "thermodesk.opc";
 };
 
-TEST_F(ReadOpcTagFileTest, MissingFile) { EXPECT_FALSE(ReadOpcTagFile(file).has_value()); }
+TEST_F(ReadOpcTagFileTest, MissingFile) {
+    EXPECT_FALSE(ReadOpcTagFile(file).has_value());
+}
 
 TEST_F(ReadOpcTagFileTest, ReadsBackWhatTheWriterWrote) {
     const std::vector<std::string> systems = {"Печь 1", "Furnace2", "Печь 1"};

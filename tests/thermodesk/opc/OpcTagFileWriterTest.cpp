@@ -17,8 +17,8 @@ using testing_support::ReadFileBytes;
 std::string SystemBlock(const std::string& system, const std::string& prefix, char separator) {
     std::string block;
     for (const auto& tag : registers::kCanonicalTags) {
-        block += system + "/" + std::string(tag.name) + " = " + prefix + "TELMIRA.TBS.OPC\\" + system + separator +
-                 std::string(tag.name) + "\n";
+        block += system + "/" + std::string(tag.name) + " = " + prefix + "TELMIRA.TBS.OPC\\" + system +
+                 separator + std::string(tag.name) + "\n";
     }
     return block + "\n";
 }
@@ -30,7 +30,8 @@ TEST(OpcTagFileText, LocalServerWithOneSystem) {
     EXPECT_NE(bytes.find("\nFurnace1/00_DEV_SystemTag = TELMIRA.TBS.OPC\\Furnace1/00_DEV_SystemTag\n"
                          "Furnace1/11_WRK_ZoneNum = TELMIRA.TBS.OPC\\Furnace1/11_WRK_ZoneNum\n"),
               std::string::npos);
-    EXPECT_TRUE(bytes.ends_with("Furnace1/DA_HTR8_SectTempB = TELMIRA.TBS.OPC\\Furnace1/DA_HTR8_SectTempB\n\n"));
+    EXPECT_TRUE(
+        bytes.ends_with("Furnace1/DA_HTR8_SectTempB = TELMIRA.TBS.OPC\\Furnace1/DA_HTR8_SectTempB\n\n"));
     EXPECT_EQ(bytes.find('\r'), std::string::npos);
 }
 
@@ -43,9 +44,14 @@ TEST(OpcTagFileText, RemoteServerHeaderPrefixAndSeparator) {
     };
     const Case cases[] = {
         {{"PLANT1", "operator", "s3cret", "tion"},
-         "[PLANT1]\nUserName = operator\nPassword = s3cret\nDevice = tion\n", "\\\\PLANT1\\", '.'},
+         "[PLANT1]\nUserName = operator\nPassword = s3cret\nDevice = tion\n",
+         "\\\\PLANT1\\",
+         '.'},
         // a capital T is not the "tion" variant for the writer
-        {{"PLANT1", "u", "p", "Tion"}, "[PLANT1]\nUserName = u\nPassword = p\nDevice = Tion\n", "\\\\PLANT1\\", '/'},
+        {{"PLANT1", "u", "p", "Tion"},
+         "[PLANT1]\nUserName = u\nPassword = p\nDevice = Tion\n",
+         "\\\\PLANT1\\",
+         '/'},
         // host given, user and password empty: the section is still written
         {{"PLANT1", "", "", "pc"}, "[PLANT1]\nUserName = \nPassword = \nDevice = pc\n", "\\\\PLANT1\\", '/'},
         // the settings file without RemHost, RemUser, RemPass
@@ -55,19 +61,21 @@ TEST(OpcTagFileText, RemoteServerHeaderPrefixAndSeparator) {
     };
     const std::vector<std::string> systems = {"Furnace1"};
     for (const Case& c : cases) {
-        EXPECT_EQ(OpcTagFileText(c.login, systems), c.head + "\n[TAGS]\n\n" + SystemBlock("Furnace1", c.prefix, c.separator))
+        EXPECT_EQ(OpcTagFileText(c.login, systems),
+                  c.head + "\n[TAGS]\n\n" + SystemBlock("Furnace1", c.prefix, c.separator))
             << c.login.remoteHost << "/" << c.login.device;
     }
-    EXPECT_TRUE(OpcTagFileText(cases[0].login, systems)
-                    .find("\nFurnace1/00_DEV_SystemTag = \\\\PLANT1\\TELMIRA.TBS.OPC\\Furnace1.00_DEV_SystemTag\n") !=
-                std::string::npos);
+    EXPECT_TRUE(
+        OpcTagFileText(cases[0].login, systems)
+            .find("\nFurnace1/00_DEV_SystemTag = \\\\PLANT1\\TELMIRA.TBS.OPC\\Furnace1.00_DEV_SystemTag\n") !=
+        std::string::npos);
 }
 
 TEST(OpcTagFileText, DevicesInListOrderBlankNamesSkippedSpacesKept) {
     const std::vector<std::string> systems = {"Печь", "  ", "", " Furnace 2 ", "Печь"};
     const std::string bytes = OpcTagFileText({"", "", "", "pc"}, systems);
-    const std::string expected = "\n[TAGS]\n\n" + SystemBlock("Печь", "", '/') + SystemBlock(" Furnace 2 ", "", '/') +
-                                 SystemBlock("Печь", "", '/');
+    const std::string expected = "\n[TAGS]\n\n" + SystemBlock("Печь", "", '/') +
+                                 SystemBlock(" Furnace 2 ", "", '/') + SystemBlock("Печь", "", '/');
     EXPECT_EQ(bytes, text::Utf8ToCp1251(expected));
     EXPECT_EQ(bytes.substr(9, 4), "\xCF\xE5\xF7\xFC");  // CP1251 on disk
 }
@@ -79,7 +87,8 @@ TEST(OpcTagFileText, NoSystemsGivesOnlyTheTagsSection) {
 }
 
 TEST(OpcTagFilePath, ExtensionReplaced) {
-    EXPECT_EQ(OpcTagFilePath("/opt/furnace/thermodesk"), std::filesystem::path("/opt/furnace/thermodesk.opc"));
+    EXPECT_EQ(OpcTagFilePath("/opt/furnace/thermodesk"),
+              std::filesystem::path("/opt/furnace/thermodesk.opc"));
     EXPECT_EQ(OpcTagFilePath("C/ThermoDesk.exe"), std::filesystem::path("C/ThermoDesk.opc"));
 }
 
@@ -92,10 +101,12 @@ TEST(WriteOpcTagFile, OwnerOnlyFileReplacedWhole) {
     const OpcServerLogin login{"PLANT1", "operator", "s3cret", "pc"};
     ASSERT_TRUE(WriteOpcTagFile(file, login, systems));
     EXPECT_EQ(ReadFileBytes(file), OpcTagFileText(login, systems));
-    struct stat info{};
+    struct stat info {};
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0600u);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 1);
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()),
+        1);
 }
 
 TEST(WriteOpcTagFile, FolderMissingWritesNothing) {

@@ -58,13 +58,14 @@ VarType SimulatedOpcServer::VarTypeOf(TagKind kind) {
 }
 
 class SimulatedOpcServer::Group final : public OpcGroup {
-public:
+  public:
     explicit Group(SimulatedOpcServer& owner) : owner_(owner) { owner_.items_.clear(); }
     ~Group() override { owner_.items_.clear(); }
 
     std::uint32_t RevisedUpdateRate() const override { return 1000; }
 
-    std::vector<std::optional<OpcItemHandle>> AddItems(std::span<const std::string> itemIds, bool active) override {
+    std::vector<std::optional<OpcItemHandle>> AddItems(std::span<const std::string> itemIds,
+                                                       bool active) override {
         ++owner_.addRequests;
         std::vector<std::optional<OpcItemHandle>> handles;
         for (const std::string& itemId : itemIds) {
@@ -114,12 +115,12 @@ public:
         return true;
     }
 
-private:
+  private:
     SimulatedOpcServer& owner_;
 };
 
 class SimulatedOpcServer::Server final : public OpcServer {
-public:
+  public:
     explicit Server(SimulatedOpcServer& owner) : owner_(owner) {}
 
     bool GetStatus() override { return owner_.switches.statusAnswers; }
@@ -139,7 +140,7 @@ public:
         return std::make_unique<Group>(owner_);
     }
 
-private:
+  private:
     OpcItemProperties Probe(const std::string& itemId) const {
         if (const auto given = owner_.switches.properties.find(itemId);
             given != owner_.switches.properties.end()) {

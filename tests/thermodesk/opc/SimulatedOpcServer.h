@@ -36,7 +36,7 @@ struct ServerSwitches {
 using CallLog = std::vector<std::string>;
 
 class SimulatedOpcServer final : public thermodesk::opc::OpcTransport {
-public:
+  public:
     // A plant of register controllers; `systems` names them.
     SimulatedOpcServer(plantsim::Plant& plant, std::vector<plantsim::opcua::OpcSystem> systems);
 
@@ -60,7 +60,7 @@ public:
     // The value type of a tag kind as the client sees it.
     static thermodesk::opc::VarType VarTypeOf(plantsim::opcua::TagKind kind);
 
-private:
+  private:
     class Server;
     class Group;
 
@@ -71,7 +71,7 @@ private:
 
 // A transport that a kernel can own while the test keeps the simulated server: every call goes through.
 class ForwardingTransport final : public thermodesk::opc::OpcTransport {
-public:
+  public:
     explicit ForwardingTransport(thermodesk::opc::OpcTransport& to) : to_(to) {}
     thermodesk::opc::OpcConnection Connect(const thermodesk::opc::OpcServerAddress& address) override {
         return to_.Connect(address);
@@ -81,7 +81,7 @@ public:
     }
     void StopOn(const std::stop_token& stop) override { to_.StopOn(stop); }
 
-private:
+  private:
     thermodesk::opc::OpcTransport& to_;
 };
 

@@ -89,10 +89,11 @@ TEST(CProtocolFaults, AFileThatLeavesItsPathIsFollowedByANewFileWithAFullHeader)
         w.Tick();
         EXPECT_EQ(w.protocol.FileName(), w.File(2).filename().string()) << c.name;
         EXPECT_EQ(w.protocol.RowCount(), 2) << c.name;
-        EXPECT_EQ(ReadFileBytes(w.File(2)), HeaderAndRowAt(2) + FormatDataRow(HeatingDevice().state, At(3))) << c.name;
-        EXPECT_EQ(w.log.Messages(), std::vector<std::string>{std::string(kProtocolFileLostText) + ": " +
-                                                             w.File(0).string() + "; " + kProtocolGoesOnText + " " +
-                                                             w.File(2).string()})
+        EXPECT_EQ(ReadFileBytes(w.File(2)), HeaderAndRowAt(2) + FormatDataRow(HeatingDevice().state, At(3)))
+            << c.name;
+        EXPECT_EQ(w.log.Messages(),
+                  std::vector<std::string>{std::string(kProtocolFileLostText) + ": " + w.File(0).string() +
+                                           "; " + kProtocolGoesOnText + " " + w.File(2).string()})
             << c.name << ": said once, with both paths";
     }
 }
@@ -132,7 +133,8 @@ TEST(CProtocolFaults, AFolderThatCannotBeMadeIsSaidOnceWhileEveryTickTriesAgain)
     w.Tick();
     EXPECT_TRUE(w.protocol.FileName().empty());
     ASSERT_EQ(w.log.Messages().size(), 1u);
-    EXPECT_TRUE(w.log.Messages()[0].starts_with(std::string(kProtocolRowLostText) + ": " + w.File(0).string() + ": "))
+    EXPECT_TRUE(
+        w.log.Messages()[0].starts_with(std::string(kProtocolRowLostText) + ": " + w.File(0).string() + ": "))
         << w.log.Messages()[0];
     fs::remove(w.folder);
     w.Tick();

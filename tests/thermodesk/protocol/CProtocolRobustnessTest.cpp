@@ -51,7 +51,8 @@ std::string ExpectedRows(int rows) {
 
 // Runs `body` in a forked child; `parent` runs meanwhile with the child's pid and a pipe end from
 // which the child's notes can be read. Returns the child's wait status.
-int RunChild(const std::function<void(int notify)>& body, const std::function<void(pid_t, int wait)>& parent) {
+int RunChild(const std::function<void(int notify)>& body,
+             const std::function<void(pid_t, int wait)>& parent) {
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0) return -1;
     const pid_t pid = ::fork();
@@ -69,7 +70,8 @@ int RunChild(const std::function<void(int notify)>& body, const std::function<vo
 }
 
 // A heating device logged once a second for five seconds: a header and five rows.
-void WriteFiveRows(CProtocol& protocol, thermodesk::testing::SteppingClock& clock, const testing_support::TempDir& dir) {
+void WriteFiveRows(CProtocol& protocol, thermodesk::testing::SteppingClock& clock,
+                   const testing_support::TempDir& dir) {
     protocol.SetPrtclDir(dir.Path().string() + "/");
     protocol.SetAddress(0x10);
     protocol.SetPrtclPer(1);

@@ -14,10 +14,12 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::ReadFileBytes;
 
-std::string Cp(std::string_view utf8) { return text::Utf8ToCp1251(utf8); }
+std::string Cp(std::string_view utf8) {
+    return text::Utf8ToCp1251(utf8);
+}
 
 class CProtocolTest : public ::testing::Test {
-protected:
+  protected:
     CProtocolTest() {
         protocol.SetPrtclDir((dir.Path() / "протоколы").string() + "/");
         protocol.SetAddress(0x10);
@@ -49,11 +51,18 @@ protected:
         return FormatProtocolHeader(h, ParseTime(time));
     }
     static timekeeping::LocalDateTime ParseTime(const std::string& hhmmss) {
-        return {2013, 3, 5, std::stoi(hhmmss.substr(0, 2)), std::stoi(hhmmss.substr(3, 2)),
-                std::stoi(hhmmss.substr(6, 2)), 0};
+        return {2013,
+                3,
+                5,
+                std::stoi(hhmmss.substr(0, 2)),
+                std::stoi(hhmmss.substr(3, 2)),
+                std::stoi(hhmmss.substr(6, 2)),
+                0};
     }
     // A heating row at the given time with the device's temperatures and program.
-    std::string RowAt(const std::string& hhmmss) const { return FormatDataRow(device.state, ParseTime(hhmmss)); }
+    std::string RowAt(const std::string& hhmmss) const {
+        return FormatDataRow(device.state, ParseTime(hhmmss));
+    }
 
     testing_support::TempDir dir;
     thermodesk::testing::SteppingClock clock;  // 14:07:09
@@ -81,8 +90,8 @@ TEST_F(CProtocolTest, RowEveryPeriodAndCloseWithoutEndLineWhenTheProcessEnds) {
     EXPECT_EQ(headerCalls, 1);
 
     device.state.Phase = kPhaseHeating;
-    const std::string expected = HeaderAt("14:07:12", header) + RowAt("14:07:12") + RowAt("14:07:22") +
-                                 RowAt("14:07:32");
+    const std::string expected =
+        HeaderAt("14:07:12", header) + RowAt("14:07:12") + RowAt("14:07:22") + RowAt("14:07:32");
     EXPECT_EQ(ReadFileBytes(Folder() / "1010-2013-03-05-14-07-12.csv"), expected);
     EXPECT_EQ(std::distance(fs::directory_iterator(Folder()), fs::directory_iterator()), 1);
 }
@@ -110,7 +119,7 @@ TEST_F(CProtocolTest, ReturnToWaitingOnAPeriodTickWritesAWaitingRowLast) {
 
 TEST_F(CProtocolTest, NoAnswerRowClosesTheFile) {
     SetPhase(kPhaseHeating);
-    Ticks(11);  // rows at 14:07:09 and 14:07:19
+    Ticks(11);                 // rows at 14:07:09 and 14:07:19
     protocol.CloseNoAnswer();  // 14:07:20
     EXPECT_EQ(protocol.FileName(), "");
     EXPECT_EQ(protocol.RowCount(), 0);
@@ -128,7 +137,8 @@ TEST_F(CProtocolTest, SleepMarkerClosesAndTheNextTickStartsANewFile) {
     protocol.CloseForSleep();
     const std::string first = "1010-2013-03-05-14-07-09.csv";
     const std::string bytes = ReadFileBytes(Folder() / first);
-    EXPECT_EQ(bytes, HeaderAt("14:07:09", header) + RowAt("14:07:09") + Cp("\r\n======== СПЯЩИЙ/ЖДУЩИЙ РЕЖИМ ========"));
+    EXPECT_EQ(bytes, HeaderAt("14:07:09", header) + RowAt("14:07:09") +
+                         Cp("\r\n======== СПЯЩИЙ/ЖДУЩИЙ РЕЖИМ ========"));
     clock.Advance(60);  // asleep
     Tick();
     EXPECT_EQ(protocol.FileName(), "1010-2013-03-05-14-08-12.csv");
@@ -141,7 +151,8 @@ TEST_F(CProtocolTest, ProgramEndClosesWithoutEndLine) {
     Tick();
     protocol.Close();
     EXPECT_EQ(protocol.FileName(), "");
-    EXPECT_EQ(ReadFileBytes(Folder() / "1010-2013-03-05-14-07-09.csv"), HeaderAt("14:07:09", header) + RowAt("14:07:09"));
+    EXPECT_EQ(ReadFileBytes(Folder() / "1010-2013-03-05-14-07-09.csv"),
+              HeaderAt("14:07:09", header) + RowAt("14:07:09"));
     {
         CProtocol scoped(clock);
         scoped.SetPrtclDir(Folder().string() + "/");

@@ -11,7 +11,9 @@ namespace {
 
 const timekeeping::LocalDateTime kAt{2013, 3, 5, 14, 7, 9, 0};
 
-std::string Cp(std::string_view utf8) { return text::Utf8ToCp1251(utf8); }
+std::string Cp(std::string_view utf8) {
+    return text::Utf8ToCp1251(utf8);
+}
 
 CState Running(float t1, float t2, std::uint8_t phase = kPhaseHeating, std::uint8_t error = 0) {
     CState s;
@@ -34,20 +36,20 @@ TEST(ProtocolFileName, AddressZoneSectionAndOpeningTime) {
 
 TEST(ProtocolHeader, ThirteenLinesInCp1251) {
     const ProtocolHeader header{"Печь 1", "Зона 2 (0x10)", "Вал", "Закалка", "Иванов", ""};
-    const std::string expected = Cp(
-        "\r\n"
-        ";;;;\"Группа: Печь 1\"\r\n"
-        ";;;;\"Устройство: Зона 2 (0x10)\"\r\n"
-        ";;;;\"Деталь: Вал\"\r\n"
-        ";;;;\"Операция: Закалка\"\r\n"
-        ";;;;\"Исполнитель: Иванов\"\r\n"
-        ";;;;\"Примечание: \"\r\n"
-        ";;;;\"Время начала процесса: 05.03.2013 / 14:07:09\"\r\n"
-        "\r\n"
-        ";;;;\"----------------------------------------------------------------\"\r\n"
-        "\r\n"
-        ";;;;\"ДАТА   ВРЕМЯ       ТЕМП1.        ТЕМП2.   ПР  СТ    ФАЗА    НА ФАЗЕ   ОШИБКА\"\r\n"
-        "\r\n");
+    const std::string expected =
+        Cp("\r\n"
+           ";;;;\"Группа: Печь 1\"\r\n"
+           ";;;;\"Устройство: Зона 2 (0x10)\"\r\n"
+           ";;;;\"Деталь: Вал\"\r\n"
+           ";;;;\"Операция: Закалка\"\r\n"
+           ";;;;\"Исполнитель: Иванов\"\r\n"
+           ";;;;\"Примечание: \"\r\n"
+           ";;;;\"Время начала процесса: 05.03.2013 / 14:07:09\"\r\n"
+           "\r\n"
+           ";;;;\"----------------------------------------------------------------\"\r\n"
+           "\r\n"
+           ";;;;\"ДАТА   ВРЕМЯ       ТЕМП1.        ТЕМП2.   ПР  СТ    ФАЗА    НА ФАЗЕ   ОШИБКА\"\r\n"
+           "\r\n");
     const std::string bytes = FormatProtocolHeader(header, kAt);
     EXPECT_EQ(bytes, expected);
     // "Группа" in code page 1251, one byte per letter.
@@ -55,8 +57,9 @@ TEST(ProtocolHeader, ThirteenLinesInCp1251) {
 }
 
 TEST(DataRow, TheDocumentedExample) {
-    EXPECT_EQ(FormatDataRow(Running(500.0625f, 0.0f), kAt),
-              Cp("05.03.2013 14:07:09 ; 0500,06250 ; 0000,00000;;\" 03  02   НАГРЕВ   00:00:16  ------\"\r\n"));
+    EXPECT_EQ(
+        FormatDataRow(Running(500.0625f, 0.0f), kAt),
+        Cp("05.03.2013 14:07:09 ; 0500,06250 ; 0000,00000;;\" 03  02   НАГРЕВ   00:00:16  ------\"\r\n"));
 }
 
 TEST(DataRow, FixedPointTemperaturesTruncateTowardZero) {
@@ -116,7 +119,8 @@ TEST(DataRow, ProgramStepPhaseTimeAndErrorColumns) {
 }
 
 TEST(EndLines, NoAnswerRowAndSleepMarker) {
-    EXPECT_EQ(FormatNoAnswerRow(kAt), Cp("05.03.2013 14:07:09;;;\"  ------  --  -- НЕТ ОТВЕТА --------  ------\"\r\n"));
+    EXPECT_EQ(FormatNoAnswerRow(kAt),
+              Cp("05.03.2013 14:07:09;;;\"  ------  --  -- НЕТ ОТВЕТА --------  ------\"\r\n"));
     EXPECT_EQ(SleepMarker(), Cp("\r\n======== СПЯЩИЙ/ЖДУЩИЙ РЕЖИМ ========"));
 }
 

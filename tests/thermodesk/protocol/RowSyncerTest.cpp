@@ -14,7 +14,8 @@
 namespace thermodesk {
 namespace {
 
-std::vector<ProtocolFile> OpenFiles(const testing_support::TempDir& dir, const std::vector<std::string>& names) {
+std::vector<ProtocolFile> OpenFiles(const testing_support::TempDir& dir,
+                                    const std::vector<std::string>& names) {
     std::vector<ProtocolFile> files;
     for (const std::string& name : names) {
         auto file = ProtocolFile::CreateNew(dir / name);

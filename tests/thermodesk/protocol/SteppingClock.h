@@ -9,7 +9,7 @@
 namespace thermodesk::testing {
 
 class SteppingClock final : public timekeeping::WallClock {
-public:
+  public:
     // Starts at 05.03.2013 14:07:09.
     SteppingClock();
     timekeeping::LocalDateTime Now() const override;
@@ -17,7 +17,7 @@ public:
     // With `autoStep`, every Now() moves the clock on by one second after reading it.
     void SetAutoStep(bool autoStep) { autoStep_ = autoStep; }
 
-private:
+  private:
     mutable std::atomic<long long> seconds_;
     std::atomic<bool> autoStep_{false};
 };

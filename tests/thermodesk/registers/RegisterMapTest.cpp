@@ -30,8 +30,9 @@ TEST(CanonicalTags, EveryNameStartsWithItsNumberAndAGroupWord) {
         ASSERT_TRUE(tag.name.starts_with(prefix)) << tag.name;
         const std::string_view rest = tag.name.substr(prefix.size());
         const std::string_view group = rest.substr(0, rest.find('_'));
-        const std::set<std::string_view> groups = {"DEV",  "WRK",  "PRG",  "WRK1", "WRK2", "WRK3", "WRK4", "HTR1",
-                                                   "HTR2", "HTR3", "HTR4", "HTR5", "HTR6", "HTR7", "HTR8"};
+        const std::set<std::string_view> groups = {"DEV",  "WRK",  "PRG",  "WRK1", "WRK2",
+                                                   "WRK3", "WRK4", "HTR1", "HTR2", "HTR3",
+                                                   "HTR4", "HTR5", "HTR6", "HTR7", "HTR8"};
         EXPECT_TRUE(groups.contains(group)) << tag.name;
     }
 }
@@ -43,15 +44,24 @@ TEST(CanonicalTags, TypesOfTheRegisterKinds) {
         RegisterType type;
     };
     const Case cases[] = {
-        {kSystemTag, "00_DEV_SystemTag", RegisterType::U16},   {kZoneNum, "11_WRK_ZoneNum", RegisterType::U16},
-        {kZoneTemp, "13_WRK_ZoneTemp", RegisterType::Temp},     {kStateTime, "15_WRK_StateTime", RegisterType::Float},
-        {kStateCode, "1C_WRK_StateCode", RegisterType::U16},    {kErrorCode, "1D_WRK_ErrorCode", RegisterType::U16},
-        {kStateText, "1E_WRK_StateText", RegisterType::Text},   {kAlertText, "1F_WRK_AlertText", RegisterType::Text},
-        {kProgCount, "20_WRK_ProgCount", RegisterType::U16},    {kStepCount, "21_WRK_StepCount", RegisterType::U16},
-        {kProgNum, "22_WRK_ProgNum", RegisterType::U16},        {kStepNum, "23_WRK_StepNum", RegisterType::U16},
-        {kPrgProgNum, "52_PRG_ProgNum", RegisterType::U16},     {kPrgStepNum, "53_PRG_StepNum", RegisterType::U16},
-        {kStepSetup, "56_PRG_StepSetup", RegisterType::Float},  {kStepHTime, "57_PRG_StepHTime", RegisterType::Float},
-        {kStepSpeed, "58_PRG_StepSpeed", RegisterType::Float},  {0x82, "82_WRK1_ZoneSetup", RegisterType::Temp},
+        {kSystemTag, "00_DEV_SystemTag", RegisterType::U16},
+        {kZoneNum, "11_WRK_ZoneNum", RegisterType::U16},
+        {kZoneTemp, "13_WRK_ZoneTemp", RegisterType::Temp},
+        {kStateTime, "15_WRK_StateTime", RegisterType::Float},
+        {kStateCode, "1C_WRK_StateCode", RegisterType::U16},
+        {kErrorCode, "1D_WRK_ErrorCode", RegisterType::U16},
+        {kStateText, "1E_WRK_StateText", RegisterType::Text},
+        {kAlertText, "1F_WRK_AlertText", RegisterType::Text},
+        {kProgCount, "20_WRK_ProgCount", RegisterType::U16},
+        {kStepCount, "21_WRK_StepCount", RegisterType::U16},
+        {kProgNum, "22_WRK_ProgNum", RegisterType::U16},
+        {kStepNum, "23_WRK_StepNum", RegisterType::U16},
+        {kPrgProgNum, "52_PRG_ProgNum", RegisterType::U16},
+        {kPrgStepNum, "53_PRG_StepNum", RegisterType::U16},
+        {kStepSetup, "56_PRG_StepSetup", RegisterType::Float},
+        {kStepHTime, "57_PRG_StepHTime", RegisterType::Float},
+        {kStepSpeed, "58_PRG_StepSpeed", RegisterType::Float},
+        {0x82, "82_WRK1_ZoneSetup", RegisterType::Temp},
         {0xDA, "DA_HTR8_SectTempB", RegisterType::Temp},
     };
     for (const Case& c : cases) {
@@ -76,7 +86,7 @@ TEST(TemperatureRegisters, SectionWinsOverZoneAndNamesFollowTheRule) {
         {4, 0, 0x99, 0x9A, "99_WRK4_ZoneTemp", "9A_WRK4_ZoneSetup"},
         {0, 1, 0xA1, 0xA2, "A1_HTR1_SectTempA", "A2_HTR1_SectTempB"},
         {2, 8, 0xD9, 0xDA, "D9_HTR8_SectTempA", "DA_HTR8_SectTempB"},
-        {5, 0, 0xA1, 0xA2, "A1_WRK5_ZoneTemp", "A2_WRK5_ZoneSetup"},        // outside the table, not rejected
+        {5, 0, 0xA1, 0xA2, "A1_WRK5_ZoneTemp", "A2_WRK5_ZoneSetup"},  // outside the table, not rejected
         {0, 13, 0x101, 0x102, "101_HTR13_SectTempA", "102_HTR13_SectTempB"},  // past one byte
     };
     for (const Case& c : cases) {

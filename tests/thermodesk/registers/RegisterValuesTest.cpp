@@ -16,8 +16,12 @@ TEST(DecodeTemperature, SixteenthsWhenUpperHalfIsZeroElseFloat) {
         float expected;
     };
     const Case cases[] = {
-        {0x0000FF70, -9.0f},  {0x42C80000, 100.0f}, {0x00000000, 0.0f},
-        {0x00000001, 0.0625f}, {0x00007FFF, 2047.9375f}, {0x00008000, -2048.0f},
+        {0x0000FF70, -9.0f},
+        {0x42C80000, 100.0f},
+        {0x00000000, 0.0f},
+        {0x00000001, 0.0625f},
+        {0x00007FFF, 2047.9375f},
+        {0x00008000, -2048.0f},
         {std::bit_cast<std::uint32_t>(-3.5f), -3.5f},
     };
     for (const Case& c : cases) EXPECT_EQ(DecodeTemperature(c.word), c.expected) << std::hex << c.word;
@@ -32,8 +36,8 @@ TEST(StateValues, PhaseTimeProgramStepAndCodes) {
     EXPECT_EQ(PhaseTimeFromMinutes(std::numeric_limits<float>::infinity()), 0u);
     EXPECT_EQ(PhaseTimeFromMinutes(1e30f), 0u);
 
-    const std::pair<std::uint16_t, std::uint8_t> phases[] = {{0, 0x00}, {1, 0x20}, {2, 0x30}, {3, 0x40},
-                                                            {4, 0xFF}, {7, 0xFF}, {0xFFFF, 0xFF}};
+    const std::pair<std::uint16_t, std::uint8_t> phases[] = {{0, 0x00}, {1, 0x20}, {2, 0x30},     {3, 0x40},
+                                                             {4, 0xFF}, {7, 0xFF}, {0xFFFF, 0xFF}};
     for (const auto& [code, phase] : phases) EXPECT_EQ(PhaseFromStateCode(code), phase) << code;
 
     EXPECT_EQ(RunningNumberFromRegister(0), 1);
@@ -48,7 +52,8 @@ TEST(StepValues, ReadScalingAndTheUnusedStep) {
     EXPECT_EQ(StepFromRegisters(-1.0f, 5.0f, 5.0f), std::nullopt);
     EXPECT_EQ(StepFromRegisters(-1.9f, 5.0f, 5.0f), std::nullopt);  // truncated toward zero: still -1
     EXPECT_EQ(StepFromRegisters(-0.5f, 5.0f, 5.0f), (StepValues{0, 5, 50}));
-    EXPECT_EQ(StepFromRegisters(std::numeric_limits<float>::quiet_NaN(), 1e30f, -1e30f), (StepValues{0, 0, 0}));
+    EXPECT_EQ(StepFromRegisters(std::numeric_limits<float>::quiet_NaN(), 1e30f, -1e30f),
+              (StepValues{0, 0, 0}));
 }
 
 TEST(StepValues, WriteValues) {

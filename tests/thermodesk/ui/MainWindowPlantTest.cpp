@@ -18,11 +18,23 @@ namespace {
 using namespace thermodesk;
 using window_testing::WaitFor;
 
-const std::vector<std::string> kDevices{
-    "[Group0]",         "Caption=Печь 1",      "Expanded=1",  "[Group0_Device0]", "Caption=Зона 1 (%T)",
-    "Address=1",        "HoldUnit=2",          "SpeedUnit=2", "[Group0_Device1]", "Caption=Зона 2 (%T) %S",
-    "Address=2",        "[Group1]",            "Caption=Печь 2", "Expanded=1",    "[Group1_Device0]",
-    "Caption=Зона 3 (%T)", "Address=3"};
+const std::vector<std::string> kDevices{"[Group0]",
+                                        "Caption=Печь 1",
+                                        "Expanded=1",
+                                        "[Group0_Device0]",
+                                        "Caption=Зона 1 (%T)",
+                                        "Address=1",
+                                        "HoldUnit=2",
+                                        "SpeedUnit=2",
+                                        "[Group0_Device1]",
+                                        "Caption=Зона 2 (%T) %S",
+                                        "Address=2",
+                                        "[Group1]",
+                                        "Caption=Печь 2",
+                                        "Expanded=1",
+                                        "[Group1_Device0]",
+                                        "Caption=Зона 3 (%T)",
+                                        "Address=3"};
 
 double Temperature(const std::string& statusLine) {
     static const std::regex temp(R"(temp=(-?[0-9.]+))");
@@ -30,10 +42,12 @@ double Temperature(const std::string& statusLine) {
     return std::regex_search(statusLine, m, temp) ? std::stod(m[1]) : -1000;
 }
 
-bool Contains(const std::string& line, const char* part) { return line.find(part) != std::string::npos; }
+bool Contains(const std::string& line, const char* part) {
+    return line.find(part) != std::string::npos;
+}
 
 class MainWindowPlant : public window_testing::WindowFixture {
-protected:
+  protected:
     void SetUp() override {
         StartPlant({"--speed", "600", "--controller", "0x01:temp=450", "--controller", "0x02:temp=20",
                     "--controller", "0x03:fault=silent", "--program", "0x02:1:600/30/10", "--program",
@@ -45,7 +59,8 @@ protected:
     // Clicks the zone and waits until it answers and its grids can be used.
     void SelectZone(const QString& caption) {
         Click(Item(caption));
-        ASSERT_TRUE(WaitFor([&] { return form->StringGridP().isEnabled() && form->Panel().StopButton()->isEnabled(); }));
+        ASSERT_TRUE(WaitFor(
+            [&] { return form->StringGridP().isEnabled() && form->Panel().StopButton()->isEnabled(); }));
     }
     QString Cell(StringGrid& grid, int row, int column) const { return grid.item(row - 1, column)->text(); }
 };
@@ -60,8 +75,8 @@ TEST_F(MainWindowPlant, OpensWithLiveTreeTextsAndIcons) {
         EXPECT_FALSE(Item(caption)->icon(0).isNull()) << caption;
     }
     EXPECT_EQ(Tree().currentItem(), Tree().topLevelItem(0)) << "the first node is selected";
-    EXPECT_EQ(form->StatusText(0),
-              QStringLiteral(" Подключение: Протокол ДОРВИ (Порт: %1 / 115200)").arg(QString::fromStdString(Link().string())));
+    EXPECT_EQ(form->StatusText(0), QStringLiteral(" Подключение: Протокол ДОРВИ (Порт: %1 / 115200)")
+                                       .arg(QString::fromStdString(Link().string())));
 }
 
 TEST_F(MainWindowPlant, AnEditedStepIsWrittenToTheController) {
@@ -120,9 +135,12 @@ TEST_F(MainWindowPlant, F12AsksAndOkClosesInOrder) {
     EXPECT_NE(log.back().find(" : Завершение работы."), std::string::npos) << log.back();
     EXPECT_TRUE(std::filesystem::exists(dir / "Devices.bak")) << "Devices.set was written";
     const auto settings = e2e::ReadCp1251Lines(dir / "thermodesk.ini").lines;
-    const auto has = [&](const std::string& line) { return std::find(settings.begin(), settings.end(), line) != settings.end(); };
+    const auto has = [&](const std::string& line) {
+        return std::find(settings.begin(), settings.end(), line) != settings.end();
+    };
     EXPECT_TRUE(has("Вал 7=")) << "the history list";
-    EXPECT_TRUE(std::any_of(settings.begin(), settings.end(), [](const std::string& l) { return l.rfind("WindowCW=", 0) == 0; }));
+    EXPECT_TRUE(std::any_of(settings.begin(), settings.end(),
+                            [](const std::string& l) { return l.rfind("WindowCW=", 0) == 0; }));
 }
 
 TEST_F(MainWindowPlant, ASecondStartOfTheSameProgramBringsThisWindowForward) {

@@ -27,11 +27,13 @@ TEST_F(MainWindowWithoutPort, TheStatusBarNamesThePortItsReasonAndAHintInRed) {
     EXPECT_TRUE(fault->isVisible());
     EXPECT_EQ(fault->toolTip(), form->StatusToolTip(0));
     // Cut to the room beside the connection panel, and whole in a window wide enough.
-    ASSERT_TRUE(WaitFor([&] { return fault->text().endsWith(QChar(0x2026)); })) << fault->text().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return fault->text().endsWith(QChar(0x2026)); }))
+        << fault->text().toStdString();
     EXPECT_TRUE(fault->toolTip().startsWith(fault->text().chopped(1))) << fault->text().toStdString();
     form->resize(1600, form->height());
     ASSERT_TRUE(WaitFor([&] { return fault->text() == fault->toolTip(); })) << fault->text().toStdString();
-    EXPECT_TRUE(fault->text().startsWith(reason + QStringLiteral("нет такого файла или устройства (ENOENT)")));
+    EXPECT_TRUE(
+        fault->text().startsWith(reason + QStringLiteral("нет такого файла или устройства (ENOENT)")));
     EXPECT_EQ(fault->palette().color(QPalette::WindowText),
               QColor::fromRgb(thermodesk::LinkFaultLabel::kFaultColour));
 }

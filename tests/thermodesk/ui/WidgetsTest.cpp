@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "thermodesk/console/tree/TreeStatus.h"
 #include "thermodesk/ui/panel/DigitIndicator.h"
 #include "thermodesk/ui/panel/StringGrid.h"
-#include "thermodesk/console/tree/TreeStatus.h"
 #include "thermodesk/ui/tree/TreeIconImages.h"
 
 namespace {
@@ -43,7 +43,8 @@ TEST(DigitIndicator, BlinkingCellsDisappearInTheBlinkPhase) {
 }
 
 TEST(StringGrid, RowsLabelsAndStepCells) {
-    StringGrid grid("StringGridS", {{"Ступень", 54}, {"Температура", 77}, {"Выдержка", 65}, {"Скорость", 72}});
+    StringGrid grid("StringGridS",
+                    {{"Ступень", 54}, {"Температура", 77}, {"Выдержка", 65}, {"Скорость", 72}});
     EXPECT_EQ(grid.horizontalHeaderItem(1)->text(), QStringLiteral("Температура"));
     EXPECT_EQ(grid.item(8, 0)->text(), QStringLiteral("№ 09"));
     GridState state;

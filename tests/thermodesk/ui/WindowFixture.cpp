@@ -39,15 +39,16 @@ WindowFixture::~WindowFixture() {
 }
 
 void WindowFixture::StartPlant(const std::vector<std::string>& arguments) {
-    std::vector<std::string> all{"--link", Link().string(), "--protocol", "dorvi", "--status-interval", "0.5"};
+    std::vector<std::string> all{"--link", Link().string(),     "--protocol",
+                                 "dorvi",  "--status-interval", "0.5"};
     all.insert(all.end(), arguments.begin(), arguments.end());
     plant = std::make_unique<plantsim::e2e::PlantsimProcess>(all);
     ASSERT_TRUE(plant->WaitForLine("ready ", std::chrono::seconds(10))) << plant->Stderr();
 }
 
 void WindowFixture::WriteFiles(const std::vector<std::string>& devices, const std::string& extraSettings) {
-    WriteCp1251(dir / "thermodesk.ini", {"[System]", "CommPort=" + Link().string(), "BaudRate=115200", "ByteTime=100",
-                                         "Attempts=3", "Validity=10", extraSettings});
+    WriteCp1251(dir / "thermodesk.ini", {"[System]", "CommPort=" + Link().string(), "BaudRate=115200",
+                                         "ByteTime=100", "Attempts=3", "Validity=10", extraSettings});
     WriteCp1251(dir / "Devices.set", devices);
 }
 
@@ -61,7 +62,8 @@ void WindowFixture::OpenWindow() {
     form = std::make_unique<thermodesk::TMainForm>(std::move(setup), prompts);
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    ASSERT_TRUE(WaitFor([&] { return Tree().currentItem() != nullptr; })) << "the first activation selects a node";
+    ASSERT_TRUE(WaitFor([&] { return Tree().currentItem() != nullptr; }))
+        << "the first activation selects a node";
 }
 
 QTreeWidgetItem* WindowFixture::Item(const QString& textStart) const {
@@ -94,9 +96,12 @@ void WindowFixture::TypeIntoCell(thermodesk::StringGrid& grid, int row, int colu
     QTest::keyClick(editor, Qt::Key_Return);
 }
 
-void WindowFixture::Key(int key) { QTest::keyClick(form.get(), static_cast<Qt::Key>(key)); }
+void WindowFixture::Key(int key) {
+    QTest::keyClick(form.get(), static_cast<Qt::Key>(key));
+}
 
-bool WindowFixture::WaitForPlant(int address, const std::function<bool(const std::string&)>& wanted, int timeoutMs) {
+bool WindowFixture::WaitForPlant(int address, const std::function<bool(const std::string&)>& wanted,
+                                 int timeoutMs) {
     const std::string prefix = text::Format("status 0x%02X.1 ", address);
     return WaitFor(
         [&] {

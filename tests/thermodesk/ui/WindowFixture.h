@@ -20,13 +20,15 @@
 namespace window_testing {
 
 class RecordingPrompts final : public desktop::UserPrompts {
-public:
+  public:
     QStringList shown;  // "caption | text", in order
     bool ok = true;
     bool yes = true;
     std::function<void()> whileAsking;  // what happens while the OK/Cancel question is open
 
-    void ShowError(QWidget*, const QString& caption, const QString& text) override { shown << caption + " | " + text; }
+    void ShowError(QWidget*, const QString& caption, const QString& text) override {
+        shown << caption + " | " + text;
+    }
     bool AskOkCancel(QWidget*, const QString& caption, const QString& text) override {
         shown << caption + " | " + text;
         if (whileAsking) whileAsking();
@@ -45,7 +47,7 @@ void TypeText(QWidget* widget, const QString& text);
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 20000);
 
 class WindowFixture : public ::testing::Test {
-protected:
+  protected:
     testing_support::TempDir dir;
     testing_support::CurrentDirGuard cwd{dir.Path()};
     std::unique_ptr<plantsim::e2e::PlantsimProcess> plant;
@@ -71,7 +73,8 @@ protected:
     void TypeIntoCell(thermodesk::StringGrid& grid, int row, int column, const QString& text);
     void Key(int key);
     // Waits for a status line of the controller's zone 1 that satisfies `wanted`.
-    bool WaitForPlant(int address, const std::function<bool(const std::string&)>& wanted, int timeoutMs = 20000);
+    bool WaitForPlant(int address, const std::function<bool(const std::string&)>& wanted,
+                      int timeoutMs = 20000);
 };
 
 }  // namespace window_testing

@@ -16,7 +16,7 @@ using testing_support::WriteFileBytes;
 using trendscope_test::HeaderTexts;
 
 class ArchiveScanTest : public ::testing::Test {
-protected:
+  protected:
     TempDir dir;
     ArchiveList list;
     ArchiveFilter filter;

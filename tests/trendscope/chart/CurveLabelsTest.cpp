@@ -4,7 +4,6 @@
 
 #include <random>
 
-
 namespace {
 
 using namespace trendscope;

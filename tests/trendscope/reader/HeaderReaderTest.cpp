@@ -18,7 +18,7 @@ using trendscope::ReadProtocolHeader;
 using trendscope_test::DataDir;
 
 class HeaderReaderTest : public ::testing::Test {
-protected:
+  protected:
     TempDir dir;
 
     std::string Write(const std::string& name, const std::string& utf8Lines) {

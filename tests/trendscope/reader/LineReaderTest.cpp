@@ -24,7 +24,7 @@ std::vector<std::string> Lines(const std::filesystem::path& file, std::size_t ma
 }
 
 class LineReaderTest : public ::testing::Test {
-protected:
+  protected:
     TempDir dir;
     std::filesystem::path file = dir / "p.csv";
 };

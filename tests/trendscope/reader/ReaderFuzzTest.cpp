@@ -27,15 +27,17 @@ using testing_support::WriteFileBytes;
 
 // A header field is what follows its label on one header line.
 void ExpectFieldsWithinALine(const trendscope::CProtocol& protocol) {
-    for (const std::string* field : {&protocol.Group, &protocol.Device, &protocol.Detail, &protocol.Operation,
-                                     &protocol.Performer, &protocol.Note, &protocol.StartText, &protocol.ProgramName}) {
+    for (const std::string* field :
+         {&protocol.Group, &protocol.Device, &protocol.Detail, &protocol.Operation, &protocol.Performer,
+          &protocol.Note, &protocol.StartText, &protocol.ProgramName}) {
         EXPECT_LE(text::Utf8ToCp1251(*field).size(), trendscope::kMaxHeaderLineLength);
     }
 }
 
 void ExpectSoundRecords(const trendscope::RecordFile& file, const trendscope::RecordReading& reading) {
     for (const trendscope::CRecord& record : file.Records) {
-        EXPECT_TRUE(std::isfinite(record.Time) && std::isfinite(record.Value)) << record.Time << " " << record.Value;
+        EXPECT_TRUE(std::isfinite(record.Time) && std::isfinite(record.Value))
+            << record.Time << " " << record.Value;
         EXPECT_LE(record.Value, reading.MaxValue);
     }
 }
@@ -44,7 +46,8 @@ void ExpectSoundRecords(const trendscope::RecordFile& file, const trendscope::Re
 // Returns the records of the first value column (none after a workbook error).
 std::vector<trendscope::CRecord> ReadBoth(const std::string& path) {
     try {
-        if (const auto protocol = trendscope::ReadProtocolHeader(path); protocol && !trendscope::IsWorkbookPath(path))
+        if (const auto protocol = trendscope::ReadProtocolHeader(path);
+            protocol && !trendscope::IsWorkbookPath(path))
             ExpectFieldsWithinALine(*protocol);
     } catch (const trendscope::WorkbookError&) {
     }
@@ -67,10 +70,12 @@ bool SameRecord(const trendscope::CRecord& a, const trendscope::CRecord& b) {
 }
 
 // Every record that is one of `whole`'s comes in `whole`'s order.
-void ExpectInFileOrder(const std::vector<trendscope::CRecord>& records, const std::vector<trendscope::CRecord>& whole) {
+void ExpectInFileOrder(const std::vector<trendscope::CRecord>& records,
+                       const std::vector<trendscope::CRecord>& whole) {
     std::ptrdiff_t last = -1;
     for (const trendscope::CRecord& record : records) {
-        const auto found = std::find_if(whole.begin(), whole.end(), [&](const auto& w) { return SameRecord(w, record); });
+        const auto found =
+            std::find_if(whole.begin(), whole.end(), [&](const auto& w) { return SameRecord(w, record); });
         if (found == whole.end()) continue;
         EXPECT_GT(found - whole.begin(), last) << "a record out of the file's order";
         last = found - whole.begin();
@@ -86,7 +91,7 @@ std::string RandomBytes(std::mt19937& random, std::size_t size, std::string_view
 }
 
 class ReaderFuzzTest : public ::testing::Test {
-protected:
+  protected:
     TempDir dir;
     std::mt19937 random{20130305};
 };
@@ -162,8 +167,9 @@ TEST_F(ReaderFuzzTest, TruncatedAndDamagedWorkbooks) {
         std::vector<trendscope::CRecord> cut;
         ASSERT_NO_FATAL_FAILURE(cut = ReadBoth(path));
         for (const trendscope::CRecord& record : cut) {
-            EXPECT_TRUE(std::any_of(records.begin(), records.end(), [&](const auto& r) { return SameRecord(r, record); }))
-                << "a cut workbook gave a record the whole one does not have";
+            EXPECT_TRUE(std::any_of(records.begin(), records.end(), [&](const auto& r) {
+                return SameRecord(r, record);
+            })) << "a cut workbook gave a record the whole one does not have";
         }
         ExpectInFileOrder(cut, records);
     }

@@ -36,7 +36,7 @@ std::vector<float> Values(const RecordFile& file) {
 }
 
 class RecordReaderTest : public ::testing::Test {
-protected:
+  protected:
     TempDir dir;
 
     std::string Data(const std::string& name) const { return std::string(DataDir()) + "/" + name; }
@@ -75,8 +75,7 @@ TEST_F(RecordReaderTest, WriterLayoutReadsBackExactly) {
         double work, aux;
         float expectedWork, expectedAux;
     } rows[] = {
-        {500.0625, 0, 500.0625f, 0.0f},
-        {1000.5, 12.3f, 1000.5f, 12.3f},
+        {500.0625, 0, 500.0625f, 0.0f},       {1000.5, 12.3f, 1000.5f, 12.3f},
         {123.45678, 100, 123.45677f, 100.0f},  // the writer truncates 45677.99… to 45677
         {-3.5, 7.25, -3.5f, 7.25f},            // "-003,-50000": both parts carry the sign
         {-0.5, -20.5, -0.5f, -20.5f},          // "0000,-50000" and "-020,-50000"
@@ -234,7 +233,8 @@ TEST_F(RecordReaderTest, AWorkbookThatKeepsTheLibraryBusyIsGivenUpAsDamaged) {
     }
     EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << "a reader process is left";
     // A hang detector, not a speed test: a few seconds of the processor are this small file's due, and
-    // the old wait let the reader seek for 30 s. Processor time, unlike the clock, a busy machine leaves alone.
+    // the old wait let the reader seek for 30 s. Processor time, unlike the clock, a busy machine leaves
+    // alone.
     EXPECT_LT(ChildrenProcessorSeconds() - before, 15.0);
 }
 

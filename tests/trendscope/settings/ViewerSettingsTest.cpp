@@ -13,7 +13,7 @@ using testing_support::TempDir;
 using testing_support::WriteFileBytes;
 
 class ViewerSettingsTest : public ::testing::Test {
-protected:
+  protected:
     TempDir dir;
     std::filesystem::path path = SettingsPathFor(dir / "trendscope");
     ini::ProfileFile file{path};

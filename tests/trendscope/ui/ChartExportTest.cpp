@@ -66,7 +66,8 @@ TEST(ChartExport, EveryPdfPageCarriesItsFooterAndTheFileIsNamedAfterTheRun) {
     driver.Dialogs().pdfFile = path;
     driver.Click("SavePdf");
     const std::string start = driver.Dialogs().pdfStart;
-    EXPECT_TRUE(start.ends_with("/Вал 12 - Закалка - 2013-03-05.pdf") || start.ends_with("/ВАЛИК - Отпуск - 2013-03-05.pdf"))
+    EXPECT_TRUE(start.ends_with("/Вал 12 - Закалка - 2013-03-05.pdf") ||
+                start.ends_with("/ВАЛИК - Отпуск - 2013-03-05.pdf"))
         << start;
     ASSERT_EQ(PdfPages(QString::fromStdString(path)), 3);
     const std::string text = PdfText(QString::fromStdString(path));
@@ -90,8 +91,8 @@ TEST(ChartExport, EveryPdfPageCarriesItsFooterAndTheFileIsNamedAfterTheRun) {
 TEST(ChartExport, SaveCsvWritesTheShownCurvesOverTheShownRange) {
     ViewerDriver driver;
     driver.ChooseFolder(driver.MakeArchive());
-    driver.DoubleClickRow(driver.RowOf(QStringLiteral("Вал 12")));    // 60 rows from 10:00
-    driver.DoubleClickRow(driver.RowOf(QStringLiteral("ВАЛИК")));     // 90 rows from 10:30
+    driver.DoubleClickRow(driver.RowOf(QStringLiteral("Вал 12")));  // 60 rows from 10:00
+    driver.DoubleClickRow(driver.RowOf(QStringLiteral("ВАЛИК")));   // 90 rows from 10:30
     const std::string path = (driver.Dir() / "curves.csv").string();
     driver.Dialogs().csvFile = path;
     driver.Click("SaveCsv");
@@ -130,7 +131,8 @@ TEST(ChartExport, ACurveOfAFileBeingWrittenGrowsWithItsCompleteRows) {
     std::ofstream(file, std::ios::binary | std::ios::app)
         << "0000 ; 0020,00000;;\"\"\r\n"
         << trendscope_test::ThermoDeskRow({5, 3, 2013, 10, 11, 0}, 111, 20);
-    ASSERT_TRUE(trendscope_test::WaitUntil([&] { return driver.Window().Plot().graph(0)->dataCount() == 12; }));
+    ASSERT_TRUE(
+        trendscope_test::WaitUntil([&] { return driver.Window().Plot().graph(0)->dataCount() == 12; }));
     EXPECT_FLOAT_EQ(static_cast<float>(protocol.Chart->Points->At(10).y), 110.5f);
     EXPECT_DOUBLE_EQ(driver.Window().Plot().xAxis->range().upper, protocol.Chart->Points->At(11).x);
 }

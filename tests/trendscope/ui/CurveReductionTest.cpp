@@ -44,10 +44,12 @@ QImage Draw(const std::vector<SeriesPoint>& points, double from, double to, int 
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(Qt::black, penWidth, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));  // the chart's pen
+    painter.setPen(
+        QPen(Qt::black, penWidth, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));  // the chart's pen
     std::vector<SeriesPoint> pixels;
     for (const SeriesPoint& p : points)
-        pixels.push_back({kLeft + (p.x - from) / (to - from) * (kRight - kLeft), kBottom - p.y / 1200 * (kBottom - kTop)});
+        pixels.push_back(
+            {kLeft + (p.x - from) / (to - from) * (kRight - kLeft), kBottom - p.y / 1200 * (kBottom - kTop)});
     QVector<QLineF> segments;
     if (reduced) {
         for (const trendscope::PixelStroke& s : trendscope::ColumnStrokes(pixels, {0.5, 1}))

@@ -7,8 +7,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 
@@ -31,7 +31,7 @@ QStringList Strings(std::initializer_list<const char*> texts) {
 }
 
 class MainWindowTest : public ::testing::Test {
-protected:
+  protected:
     ViewerDriver driver;
 
     void SetUp() override { driver.ChooseFolder(driver.MakeArchive()); }
@@ -45,8 +45,9 @@ protected:
 
 TEST_F(MainWindowTest, AChosenFolderIsListedNewestFirstAndColumnClicksSort) {
     // The workbook's start is its first cell, without " / ": only its date counts when rows are sorted.
-    EXPECT_EQ(driver.Column(1), Strings({"05.03.2013 / 10:30:00", "05.03.2013 / 10:00:00", "05.03.2013 14:07:09",
-                                         "04.03.2013 / 10:00:00", "01.02.2010 / 08:00:00"}));
+    EXPECT_EQ(driver.Column(1),
+              Strings({"05.03.2013 / 10:30:00", "05.03.2013 / 10:00:00", "05.03.2013 14:07:09",
+                       "04.03.2013 / 10:00:00", "01.02.2010 / 08:00:00"}));
     EXPECT_EQ(driver.Column(2)[2], QStringLiteral(" : печи"));  // the workbook: its folder as the device
     EXPECT_EQ(driver.Column(2)[4], QStringLiteral("Цех 3 : Печь 7 / зона 2"));  // the older TXT layout
     EXPECT_EQ(driver.Find<QLabel>("StatusFound").text(), QStringLiteral(" найдено протоколов: 5"));
@@ -70,11 +71,13 @@ TEST_F(MainWindowTest, TheFilterDialogNarrowsWithAndAndWithOr) {
         driver.FillDialog(
             "BitBtnFilter", "TFormFilter",
             [&](QWidget& dialog) {
-                dialog.findChild<QLineEdit*>(QStringLiteral("EditDetailFilter"))->setText(QString::fromUtf8(detail));
+                dialog.findChild<QLineEdit*>(QStringLiteral("EditDetailFilter"))
+                    ->setText(QString::fromUtf8(detail));
                 dialog.findChild<QLineEdit*>(QStringLiteral("EditOperationFilter"))
                     ->setText(QString::fromUtf8(operation));
-                dialog.findChild<QRadioButton*>(useAnd ? QStringLiteral("RadioButton_AND")
-                                                       : QStringLiteral("RadioButton_OR"))
+                dialog
+                    .findChild<QRadioButton*>(useAnd ? QStringLiteral("RadioButton_AND")
+                                                     : QStringLiteral("RadioButton_OR"))
                     ->setChecked(true);
             },
             "Button1");
@@ -94,12 +97,16 @@ TEST_F(MainWindowTest, DoubleClicksDrawCurvesAndASecondOneGetsNumberedLabelBoxes
     driver.DoubleClickRow(driver.RowOf(QStringLiteral("Вал 12")));
     EXPECT_EQ(driver.Window().Plot().graphCount(), 1);
     EXPECT_TRUE(Title().startsWith(QStringLiteral("Печь 1 / Зона 1\nДеталь: Вал 12")));
-    const QStringList details = driver.Find<QPlainTextEdit>("Memo_Details").toPlainText().split(QLatin1Char('\n'));
-    EXPECT_EQ(details, Strings({"Печь 1", "Зона 1", "Деталь: Вал 12", "Операция: Закалка", "Исполнитель: Иванов", "",
-                                "05.03.2013 / 10:00:00", "Печать: UNSEALED"}));
+    const QStringList details =
+        driver.Find<QPlainTextEdit>("Memo_Details").toPlainText().split(QLatin1Char('\n'));
+    EXPECT_EQ(details, Strings({"Печь 1", "Зона 1", "Деталь: Вал 12", "Операция: Закалка",
+                                "Исполнитель: Иванов", "", "05.03.2013 / 10:00:00", "Печать: UNSEALED"}));
 
     driver.Dialogs().color = 0xFF0000;
-    driver.Window().findChild<QMenu*>(QStringLiteral("PopupMenu1"))->actions()[2]->trigger();  // "Изменить цвет"
+    driver.Window()
+        .findChild<QMenu*>(QStringLiteral("PopupMenu1"))
+        ->actions()[2]
+        ->trigger();  // "Изменить цвет"
     driver.DoubleClickRow(driver.RowOf(QStringLiteral("ВАЛИК")));
     trendscope::ui::ChartPlot& plot = driver.Window().Plot();
     ASSERT_EQ(plot.graphCount(), 2);
@@ -126,9 +133,11 @@ TEST_F(MainWindowTest, DoubleClicksDrawCurvesAndASecondOneGetsNumberedLabelBoxes
             qRound(plot.xAxis->coordToPixel(label.time)), qRound(plot.yAxis->coordToPixel(label.value)),
             metrics.horizontalAdvance(QString::fromStdString(label.text)), metrics.height());
         EXPECT_EQ(with.pixelColor(box.frameLeft + 1, box.frameTop).rgb() & 0xFFFFFF, label.frameColor);
-        EXPECT_EQ(with.pixelColor(box.frameRight - 2, box.frameBottom - 1).rgb() & 0xFFFFFF, label.frameColor);
+        EXPECT_EQ(with.pixelColor(box.frameRight - 2, box.frameBottom - 1).rgb() & 0xFFFFFF,
+                  label.frameColor);
         EXPECT_EQ(with.pixelColor(box.frameRight - 1, box.frameTop + 1).rgb() & 0xFFFFFF, label.frameColor);
-        EXPECT_NE(with.copy(box.frameLeft, box.frameTop, box.frameRight - box.frameLeft, box.frameBottom - box.frameTop),
+        EXPECT_NE(with.copy(box.frameLeft, box.frameTop, box.frameRight - box.frameLeft,
+                            box.frameBottom - box.frameTop),
                   without.copy(box.frameLeft, box.frameTop, box.frameRight - box.frameLeft,
                                box.frameBottom - box.frameTop));
     }
@@ -285,7 +294,8 @@ TEST(MainWindowWake, ALaterStartOfTheSameProgramBringsTheWindowForward) {
     ASSERT_TRUE(trendscope_test::WaitUntil([&] { return driver.Window().isMinimized(); }));
     desktop::SingleInstance later(program);
     EXPECT_TRUE(later.WakeRunningInstanceOrListen());
-    EXPECT_TRUE(trendscope_test::WaitUntil([&] { return !driver.Window().isMinimized() && driver.Window().isVisible(); }));
+    EXPECT_TRUE(trendscope_test::WaitUntil(
+        [&] { return !driver.Window().isMinimized() && driver.Window().isVisible(); }));
 }
 
 TEST(MainWindowWake, AWakeAfterACloseKeepsTheWindowShutAndTheSettingsWritten) {
@@ -296,7 +306,8 @@ TEST(MainWindowWake, AWakeAfterACloseKeepsTheWindowShutAndTheSettingsWritten) {
     driver.Window().BringForward();  // the later start's wake, handled after it
     QTest::qWait(20);
     EXPECT_FALSE(driver.Window().isVisible());
-    EXPECT_NE(testing_support::ReadFileBytes(driver.Dir() / "trendscope.ini").find("WindowMax="), std::string::npos);
+    EXPECT_NE(testing_support::ReadFileBytes(driver.Dir() / "trendscope.ini").find("WindowMax="),
+              std::string::npos);
 }
 
 TEST(MainWindowWake, ACloseDuringAScanEndsTheProgramOnceTheScanHasStopped) {

@@ -46,8 +46,8 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
     return true;
 }
 
-std::string CsvProtocol(const std::string& detail, const std::string& start, int rows, double base, double step,
-                        const std::string& operation) {
+std::string CsvProtocol(const std::string& detail, const std::string& start, int rows, double base,
+                        double step, const std::string& operation) {
     HeaderTexts texts;
     texts.detail = detail;
     texts.operation = operation;
@@ -64,7 +64,8 @@ ViewerDriver::ViewerDriver() {
     trendscope::ViewerSettings settings;
     settings.ProtocolDir = "start/";
     window_ = std::make_unique<trendscope::ui::MainWindow>(
-        trendscope::ui::MainWindowSetup{settings, dir_.Path().string(), settingsFile, std::nullopt}, dialogs_);
+        trendscope::ui::MainWindowSetup{settings, dir_.Path().string(), settingsFile, std::nullopt},
+        dialogs_);
     window_->show();
     WaitUntil([&] { return !Find<QLabel>("StatusFound").text().isEmpty() && !Session().Busy(); });
 }
@@ -102,7 +103,8 @@ void ViewerDriver::Click(const char* button) {
 QStringList ViewerDriver::Column(int column) const {
     QStringList texts;
     const QAbstractItemModel* model = List().model();
-    for (int row = 0; row < model->rowCount(); ++row) texts.append(model->index(row, column).data().toString());
+    for (int row = 0; row < model->rowCount(); ++row)
+        texts.append(model->index(row, column).data().toString());
     return texts;
 }
 
@@ -113,13 +115,15 @@ int ViewerDriver::RowOf(const QString& detail) const {
 void ViewerDriver::SelectRow(int row) {
     QTreeView& list = List();
     list.scrollTo(list.model()->index(row, 2));
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(list.model()->index(row, 2)).center());
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                      list.visualRect(list.model()->index(row, 2)).center());
 }
 
 void ViewerDriver::DoubleClickRow(int row) {
     SelectRow(row);
     QTreeView& list = List();
-    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(list.model()->index(row, 2)).center());
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {},
+                       list.visualRect(list.model()->index(row, 2)).center());
     WaitUntil([&] { return !Session().Busy(); });
 }
 
@@ -127,8 +131,8 @@ QString ViewerDriver::PageText() const {
     return Find<QLabel>("Panel_Page").text();
 }
 
-void ViewerDriver::FillDialog(const char* button, const char* dialogName, const std::function<void(QWidget&)>& fill,
-                              const char* okName) {
+void ViewerDriver::FillDialog(const char* button, const char* dialogName,
+                              const std::function<void(QWidget&)>& fill, const char* okName) {
     Click(button);
     auto* dialog = window_->findChild<QDialog*>(QString::fromLatin1(dialogName));
     if (dialog == nullptr || !WaitUntil([&] { return dialog->isVisible(); }))

@@ -10,9 +10,9 @@
 
 #include <deque>
 #include <functional>
-#include <ostream>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "tests/support/TestSupport.h"
@@ -51,11 +51,11 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 20000);
 
 // A ThermoDesk protocol of `rows` rows a minute apart from `start` ("dd.mm.yyyy hh:mm"), the working
 // temperature rising from `base` by `step` each row.
-std::string CsvProtocol(const std::string& detail, const std::string& start, int rows, double base, double step = 1,
-                        const std::string& operation = "Закалка");
+std::string CsvProtocol(const std::string& detail, const std::string& start, int rows, double base,
+                        double step = 1, const std::string& operation = "Закалка");
 
 class ViewerDriver {
-public:
+  public:
     // The window over an empty archive folder "start" (the settings' ProtocolDir), shown and scanned.
     ViewerDriver();
     ~ViewerDriver();
@@ -90,7 +90,7 @@ public:
     void FillDialog(const char* button, const char* dialogName, const std::function<void(QWidget&)>& fill,
                     const char* okName);
 
-private:
+  private:
     testing_support::TempDir dir_;
     ScriptedDialogs dialogs_;
     std::unique_ptr<trendscope::ui::MainWindow> window_;

@@ -92,8 +92,9 @@ TEST(PrintPresenter, RangesAndCopies) {
 
 TEST(PrintPresenter, TheFooterAndThePdfName) {
     EXPECT_EQ(PageFooterLines(2, 3, "13.12.2026 20:30", {"a.csv", "b.csv"}),
-              (std::vector<std::string>{"Проверил: ________",
-                                        "Страница 2 из 3    Напечатано 13.12.2026 20:30    Протоколы: a.csv, b.csv"}));
+              (std::vector<std::string>{
+                  "Проверил: ________",
+                  "Страница 2 из 3    Напечатано 13.12.2026 20:30    Протоколы: a.csv, b.csv"}));
     CProtocol run;
     run.Detail = "Вал 12/3";
     run.Operation = "Закалка";

@@ -39,7 +39,7 @@ TEST(FolderRules, TheFolderAtStart) {
     ASSERT_TRUE(fallback);
     EXPECT_EQ(*fallback, app + "/протоколы");
     EXPECT_TRUE(std::filesystem::is_directory(*fallback));
-    EXPECT_EQ(ProtocolDirAtStart(app, "", *fallback), *fallback);                // empty: the default
+    EXPECT_EQ(ProtocolDirAtStart(app, "", *fallback), *fallback);             // empty: the default
     EXPECT_EQ(ProtocolDirAtStart(app, "new/deep/", *fallback), "new/deep/");  // created
     EXPECT_TRUE(std::filesystem::is_directory(dir / "new/deep"));
     testing_support::WriteFileBytes(dir / "file", "x");

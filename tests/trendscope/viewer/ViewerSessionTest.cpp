@@ -49,7 +49,7 @@ struct ScriptedDialogs final : ViewerDialogs {
 };
 
 class ViewerSessionTest : public ::testing::Test {
-protected:
+  protected:
     TempDir dir;
     RecordingObserver observer;
     ScriptedDialogs dialogs;

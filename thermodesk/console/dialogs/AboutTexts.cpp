@@ -4,6 +4,8 @@
 
 namespace thermodesk::dialogs {
 
-std::string VersionLine() { return "Версия: " + version::FileVersion(); }
+std::string VersionLine() {
+    return "Версия: " + version::FileVersion();
+}
 
 }  // namespace thermodesk::dialogs

@@ -7,8 +7,8 @@ namespace thermodesk::dialogs {
 ProgramSettings CurrentProgramSettings(CKernel& kernel, const ProgramSettingsHost& host) {
     const serial::SerialChannel& channel = kernel.Port().Channel();
     const CKernel::RemoteAccess remote = kernel.Remote();
-    return {channel.DeviceName(), channel.BaudRate(), kernel.Protocol(), remote.host, remote.user, remote.password,
-            host.ReadOnlyMode()};
+    return {channel.DeviceName(), channel.BaudRate(), kernel.Protocol(),  remote.host,
+            remote.user,          remote.password,    host.ReadOnlyMode()};
 }
 
 void ApplyProgramSettings(const ProgramSettings& choice, CKernel& kernel, ProgramSettingsHost& host) {
@@ -24,7 +24,7 @@ void ApplyProgramSettings(const ProgramSettings& choice, CKernel& kernel, Progra
     if (toOpc) {
         host.RerunFormCreate();
         for (const auto& device : kernel.Devices().Snapshot()) {
-            device->HoldUnit.store(2);  // minutes
+            device->HoldUnit.store(2);   // minutes
             device->SpeedUnit.store(2);  // °C per minute
         }
     }

@@ -20,11 +20,17 @@ std::vector<std::string> Numbers(int count) {
     return items;
 }
 
-int EntryOf(int number, int count) { return number >= 1 && number <= count ? number - 1 : -1; }
+int EntryOf(int number, int count) {
+    return number >= 1 && number <= count ? number - 1 : -1;
+}
 
-std::string LiveNumber(float value) { return text::Format(MagnitudeFormat(value), static_cast<double>(value)); }
+std::string LiveNumber(float value) {
+    return text::Format(MagnitudeFormat(value), static_cast<double>(value));
+}
 
-std::uint32_t WholePart(double value) { return static_cast<std::uint32_t>(std::trunc(value)); }
+std::uint32_t WholePart(double value) {
+    return static_cast<std::uint32_t>(std::trunc(value));
+}
 
 }  // namespace
 
@@ -37,15 +43,24 @@ EditText& DeviceSettingsPresenter::Field(DeviceField field) {
 
 const EditText& DeviceSettingsPresenter::Field(DeviceField field) const {
     switch (field) {
-        case DeviceField::Caption: return caption_;
-        case DeviceField::Address: return address_;
-        case DeviceField::OpcSystem: return opcSystem_;
-        case DeviceField::Unit: return unit_;
-        case DeviceField::GraphMin: return graph_.min;
-        case DeviceField::GraphMax: return graph_.max;
-        case DeviceField::GraphSpd: return graph_.speed;
-        case DeviceField::ProtocolDir: return protocolDir_;
-        case DeviceField::ProtocolPeriod: return protocolPeriod_;
+        case DeviceField::Caption:
+            return caption_;
+        case DeviceField::Address:
+            return address_;
+        case DeviceField::OpcSystem:
+            return opcSystem_;
+        case DeviceField::Unit:
+            return unit_;
+        case DeviceField::GraphMin:
+            return graph_.min;
+        case DeviceField::GraphMax:
+            return graph_.max;
+        case DeviceField::GraphSpd:
+            return graph_.speed;
+        case DeviceField::ProtocolDir:
+            return protocolDir_;
+        case DeviceField::ProtocolPeriod:
+            return protocolPeriod_;
         case DeviceField::AlarmBand:
             return alarmBand_;
     }
@@ -119,17 +134,28 @@ void DeviceSettingsPresenter::Leave(DeviceField field) {
                 address_.Restore();
             }
             break;
-        case DeviceField::GraphMin: graph_.LeaveMin(); break;
-        case DeviceField::GraphMax: graph_.LeaveMax(); break;
-        case DeviceField::GraphSpd: graph_.LeaveSpeed(); break;
-        case DeviceField::ProtocolPeriod: LeaveNumber(protocolPeriod_, PositiveBelowLimit(protocolPeriod_.Text())); break;
-        case DeviceField::ProtocolDir: protocolDir_.Accept(WithTrailingSeparator(protocolDir_.Text())); break;
+        case DeviceField::GraphMin:
+            graph_.LeaveMin();
+            break;
+        case DeviceField::GraphMax:
+            graph_.LeaveMax();
+            break;
+        case DeviceField::GraphSpd:
+            graph_.LeaveSpeed();
+            break;
+        case DeviceField::ProtocolPeriod:
+            LeaveNumber(protocolPeriod_, PositiveBelowLimit(protocolPeriod_.Text()));
+            break;
+        case DeviceField::ProtocolDir:
+            protocolDir_.Accept(WithTrailingSeparator(protocolDir_.Text()));
+            break;
         case DeviceField::AlarmBand:
             LeaveNumber(alarmBand_, InRange(NumberOf(alarmBand_.Text()), 0, kMaxAlarmBand, false));
             break;
         case DeviceField::Caption:
         case DeviceField::OpcSystem:
-        case DeviceField::Unit: break;
+        case DeviceField::Unit:
+            break;
     }
 }
 
@@ -159,7 +185,7 @@ void DeviceSettingsPresenter::ApplyTo(CDevice& device, PlantEditHost& host) {
     const std::uint8_t address = AddressOf(address_.Text()).value_or(Address{}).value;
     const bool newAddress = address != device.Address();
     const int chosen = view_.numberIndex + 1;  // 0: none chosen
-    if (newAddress) device.SetLinkCredit(0);  // identified anew at the new address
+    if (newAddress) device.SetLinkCredit(0);   // identified anew at the new address
     if (newAddress || opcSystem_.Text() != device.SystemOPC.Get() ||
         (device.IsWorkZone() && chosen != device.WorkZone.load())) {
         device.Cache().MarkAllStale(counter_.NowMs());
@@ -177,7 +203,8 @@ void DeviceSettingsPresenter::ApplyTo(CDevice& device, PlantEditHost& host) {
         graph.SetDeviceRate(WholePart(graph_.SpeedValue()));
     }
     device.Protocol().SetPrtclDir(protocolDir_.Text());
-    device.Protocol().SetPrtclPer(WholePart(NumberOf(protocolPeriod_.Text()).value_or(0)));  // validated above
+    device.Protocol().SetPrtclPer(
+        WholePart(NumberOf(protocolPeriod_.Text()).value_or(0)));  // validated above
 
     if (view_.color != device.Color.load()) {
         device.Color.store(view_.color);

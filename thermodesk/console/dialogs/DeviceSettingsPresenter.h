@@ -41,15 +41,15 @@ enum class DeviceField {
 
 // Everything of the dialog apart from the edit fields' texts.
 struct DeviceSettingsView {
-    int outerHeight = 356;          // 356 for a work zone, 398 for a heating section
-    bool sectionRows = false;       // "Единицы измерения" and "Отображать панель температур" shown
-    bool addressPanel = true;       // Panel_DORVI shown; Panel_OPC otherwise
-    bool addressEditable = true;    // Edit_Preffix and EditOPCSystem enabled
-    bool numberListEnabled = false; // CB_HeatSectionNum
-    bool advancedEnabled = true;    // "Дополнительно"
+    int outerHeight = 356;  // 356 for a work zone, 398 for a heating section
+    bool sectionRows = false;  // "Единицы измерения" and "Отображать панель температур" shown
+    bool addressPanel = true;        // Panel_DORVI shown; Panel_OPC otherwise
+    bool addressEditable = true;     // Edit_Preffix and EditOPCSystem enabled
+    bool numberListEnabled = false;  // CB_HeatSectionNum
+    bool advancedEnabled = true;     // "Дополнительно"
     std::string numberLabel = "Рабочая зона";
     std::vector<std::string> numberItems;
-    int numberIndex = -1;  // none chosen
+    int numberIndex = -1;    // none chosen
     std::int32_t color = 0;  // 0x00BBGGRR
     bool loggingEnabled = false;
     bool showTempDigits = false;
@@ -57,9 +57,10 @@ struct DeviceSettingsView {
 };
 
 class DeviceSettingsPresenter final {
-public:
+  public:
     // `counter` dates the program cache when a changed controller makes it stale.
-    explicit DeviceSettingsPresenter(const timekeeping::MillisecondCounter& counter = timekeeping::SystemCounter());
+    explicit DeviceSettingsPresenter(
+        const timekeeping::MillisecondCounter& counter = timekeeping::SystemCounter());
 
     // FormShow: `device` is the selected node's device (none when a group is selected); without one the
     // fields keep the texts of the previous use.
@@ -85,7 +86,7 @@ public:
     void Ok(PlantEditHost& host);
     void Cancel() { shown_ = false; }
 
-private:
+  private:
     EditText& Field(DeviceField field);
     const EditText& Field(DeviceField field) const;
     void Fill(CDevice& device);

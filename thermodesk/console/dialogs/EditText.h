@@ -8,7 +8,7 @@
 namespace thermodesk::dialogs {
 
 class EditText final {
-public:
+  public:
     explicit EditText(std::size_t maxLength = 0, std::string accepted = {})
         : maxLength_(maxLength), text_(accepted), accepted_(std::move(accepted)) {}
 
@@ -24,7 +24,7 @@ public:
     void Accept(std::string text) { Fill(std::move(text)); }
     void Restore() { text_ = accepted_; }
 
-private:
+  private:
     std::size_t maxLength_;
     std::string text_;
     std::string accepted_;

@@ -5,7 +5,9 @@
 namespace thermodesk::dialogs {
 namespace {
 
-bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool IsContinuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 int HexDigit(std::string_view character) {
     if (character.size() != 1) return 0;
@@ -25,7 +27,9 @@ std::string_view FirstCharacter(std::string_view text) {
 
 }  // namespace
 
-std::optional<double> NumberOf(std::string_view text) { return text::ParseDecimal(text); }
+std::optional<double> NumberOf(std::string_view text) {
+    return text::ParseDecimal(text);
+}
 
 bool InRange(std::optional<double> value, double lo, double hi, bool lowOpen) {
     if (!value) return false;
@@ -45,7 +49,9 @@ std::optional<Address> AddressOf(std::string_view text) {
     return address;
 }
 
-std::string AddressText(std::uint8_t address) { return text::Format("%02X", static_cast<unsigned>(address)); }
+std::string AddressText(std::uint8_t address) {
+    return text::Format("%02X", static_cast<unsigned>(address));
+}
 
 std::string WithTrailingSeparator(std::string folder) {
     if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '\\';

@@ -14,7 +14,9 @@ double ValueOf(const EditText& field) {
 
 }  // namespace
 
-bool PositiveBelowLimit(const std::string& text) { return InRange(NumberOf(text), 0, kSpeedLimit, true); }
+bool PositiveBelowLimit(const std::string& text) {
+    return InRange(NumberOf(text), 0, kSpeedLimit, true);
+}
 
 void LeaveNumber(EditText& field, bool acceptable) {
     if (acceptable) {
@@ -36,7 +38,9 @@ void GraphFields::LeaveMax() {
     LeaveNumber(max, InRange(value, 0, kScaleLimit, true) && other && *value > *other);
 }
 
-void GraphFields::LeaveSpeed() { LeaveNumber(speed, PositiveBelowLimit(speed.Text())); }
+void GraphFields::LeaveSpeed() {
+    LeaveNumber(speed, PositiveBelowLimit(speed.Text()));
+}
 
 void GraphFields::TypeSpeed(std::string text, bool shown) {
     if (!speed.Type(std::move(text))) return;
@@ -47,8 +51,14 @@ void GraphFields::TypeSpeed(std::string text, bool shown) {
     warning_ = static_cast<double>(*typed) != *remembered;
 }
 
-double GraphFields::MinValue() const { return ValueOf(min); }
-double GraphFields::MaxValue() const { return ValueOf(max); }
-double GraphFields::SpeedValue() const { return ValueOf(speed); }
+double GraphFields::MinValue() const {
+    return ValueOf(min);
+}
+double GraphFields::MaxValue() const {
+    return ValueOf(max);
+}
+double GraphFields::SpeedValue() const {
+    return ValueOf(speed);
+}
 
 }  // namespace thermodesk::dialogs

@@ -19,7 +19,7 @@ bool PositiveBelowLimit(const std::string& text);
 void LeaveNumber(EditText& field, bool acceptable);
 
 class GraphFields final {
-public:
+  public:
     explicit GraphFields(std::size_t scaleLength) : min(scaleLength), max(scaleLength), speed(5, "0") {}
 
     EditText min;
@@ -43,7 +43,7 @@ public:
     double MaxValue() const;
     double SpeedValue() const;
 
-private:
+  private:
     bool warning_ = false;
 };
 

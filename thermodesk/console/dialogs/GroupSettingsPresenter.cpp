@@ -13,10 +13,14 @@ EditText& GroupSettingsPresenter::Field(GroupField field) {
 
 const EditText& GroupSettingsPresenter::Field(GroupField field) const {
     switch (field) {
-        case GroupField::Caption: return caption_;
-        case GroupField::GraphMin: return graph_.min;
-        case GroupField::GraphMax: return graph_.max;
-        case GroupField::GraphSpd: return graph_.speed;
+        case GroupField::Caption:
+            return caption_;
+        case GroupField::GraphMin:
+            return graph_.min;
+        case GroupField::GraphMax:
+            return graph_.max;
+        case GroupField::GraphSpd:
+            return graph_.speed;
     }
     return caption_;
 }
@@ -42,16 +46,24 @@ void GroupSettingsPresenter::Type(GroupField field, std::string text) {
 
 void GroupSettingsPresenter::Leave(GroupField field) {
     switch (field) {
-        case GroupField::GraphMin: graph_.LeaveMin(); break;
-        case GroupField::GraphMax: graph_.LeaveMax(); break;
-        case GroupField::GraphSpd: graph_.LeaveSpeed(); break;
-        case GroupField::Caption: break;
+        case GroupField::GraphMin:
+            graph_.LeaveMin();
+            break;
+        case GroupField::GraphMax:
+            graph_.LeaveMax();
+            break;
+        case GroupField::GraphSpd:
+            graph_.LeaveSpeed();
+            break;
+        case GroupField::Caption:
+            break;
     }
 }
 
 void GroupSettingsPresenter::Ok(PlantEditHost& host) {
     // Leaving a field validates it; this covers a field whose leaving never came.
-    for (const GroupField field : {GroupField::GraphMin, GroupField::GraphMax, GroupField::GraphSpd}) Leave(field);
+    for (const GroupField field : {GroupField::GraphMin, GroupField::GraphMax, GroupField::GraphSpd})
+        Leave(field);
     if (group_) {
         group_->Caption.Set(caption_.Text());
         group_->GraphMin.store(static_cast<float>(graph_.MinValue()));

@@ -22,7 +22,7 @@ inline constexpr char kGroupDialogTitle[] = "Параметры группы";
 enum class GroupField { Caption, GraphMin, GraphMax, GraphSpd };
 
 class GroupSettingsPresenter final {
-public:
+  public:
     // FormShow: the selected node's group; without one nothing is filled.
     void Show(std::shared_ptr<CGroup> group);
     const std::shared_ptr<CGroup>& Group() const { return group_; }
@@ -37,7 +37,7 @@ public:
     void Ok(PlantEditHost& host);
     void Cancel() { shown_ = false; }
 
-private:
+  private:
     EditText& Field(GroupField field);
     const EditText& Field(GroupField field) const;
 

@@ -4,6 +4,8 @@
 
 namespace thermodesk::dialogs {
 
-void KernelPlantHost::SaveDevices() { kernel_.SaveDevices(); }
+void KernelPlantHost::SaveDevices() {
+    kernel_.SaveDevices();
+}
 
 }  // namespace thermodesk::dialogs

@@ -10,7 +10,7 @@ class CKernel;
 namespace thermodesk::dialogs {
 
 class PlantEditHost {
-public:
+  public:
     virtual ~PlantEditHost() = default;
     virtual void SaveDevices() = 0;
     virtual void RebuildTreeIcons() = 0;
@@ -19,13 +19,13 @@ public:
 
 // The kernel alone, without a window: the plant in the model's order, nothing else to update.
 class KernelPlantHost final : public PlantEditHost {
-public:
+  public:
     explicit KernelPlantHost(CKernel& kernel) : kernel_(kernel) {}
     void SaveDevices() override;
     void RebuildTreeIcons() override {}
     void ProgramGridsToFirstRow() override {}
 
-private:
+  private:
     CKernel& kernel_;
 };
 

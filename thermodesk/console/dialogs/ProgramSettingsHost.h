@@ -8,7 +8,7 @@
 namespace thermodesk::dialogs {
 
 class ProgramSettingsHost {
-public:
+  public:
     virtual ~ProgramSettingsHost() = default;
     // Start and Stop are withheld while it is set.
     virtual bool ReadOnlyMode() const = 0;

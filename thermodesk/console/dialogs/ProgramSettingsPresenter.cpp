@@ -54,7 +54,8 @@ ProgramSettings ProgramSettingsPresenter::Choice() const {
     ProgramSettings choice;
     const std::string_view typed = text::Trim(view_.portText);
     choice.portName = typed.empty() ? current_.portName : std::string(typed);
-    choice.baudRate = view_.rateIndex >= 0 ? kDialogRates[static_cast<std::size_t>(view_.rateIndex)] : current_.baudRate;
+    choice.baudRate =
+        view_.rateIndex >= 0 ? kDialogRates[static_cast<std::size_t>(view_.rateIndex)] : current_.baudRate;
     choice.protocol = static_cast<ProtocolKind>(view_.protocolIndex);
     choice.remoteHost = view_.remoteHost;
     choice.remoteUser = view_.remoteUser;

@@ -16,7 +16,8 @@ namespace thermodesk::dialogs {
 
 inline constexpr char kProgramSettingsTitle[] = "Общие настройки";
 inline constexpr char kAllowRunStopText[] = "Разрешить запуск/останов программ";
-inline constexpr std::array<std::uint32_t, 8> kDialogRates = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
+inline constexpr std::array<std::uint32_t, 8> kDialogRates = {1200,  2400,  4800,  9600,
+                                                              19200, 38400, 57600, 115200};
 inline constexpr std::array<const char*, 3> kProtocolItems = {"ДОРВИ", "ТАВИР-OPC", "OPC"};
 
 struct ProgramSettingsView {
@@ -26,7 +27,7 @@ struct ProgramSettingsView {
     std::vector<std::string> rates;
     int rateIndex = -1;
     int protocolIndex = 0;
-    bool portEnabled = true;  // the port and rate lists
+    bool portEnabled = true;     // the port and rate lists
     bool remoteEnabled = false;  // the remote OPC panel and its three fields
     std::string remoteHost;
     std::string remoteUser;
@@ -35,7 +36,7 @@ struct ProgramSettingsView {
 };
 
 class ProgramSettingsPresenter final {
-public:
+  public:
     // FormCreate: the machine's serial ports, listed once.
     explicit ProgramSettingsPresenter(std::vector<std::string> portList);
 
@@ -58,7 +59,7 @@ public:
     // list keeps the current rate.
     ProgramSettings Choice() const;
 
-private:
+  private:
     ProgramSettings current_;
     ProgramSettingsView view_;
 };

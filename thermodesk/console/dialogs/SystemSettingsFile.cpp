@@ -11,14 +11,19 @@ namespace thermodesk::dialogs {
 
 const char* ProtocolText(ProtocolKind protocol) {
     switch (protocol) {
-        case ProtocolKind::TavirOpc: return "taviropc";
-        case ProtocolKind::Opc: return "opc";
-        case ProtocolKind::Dorvi: break;
+        case ProtocolKind::TavirOpc:
+            return "taviropc";
+        case ProtocolKind::Opc:
+            return "opc";
+        case ProtocolKind::Dorvi:
+            break;
     }
     return "dorvi";
 }
 
-bool HoldsPassword(const std::string& password) { return !password.empty() && password != "0"; }
+bool HoldsPassword(const std::string& password) {
+    return !password.empty() && password != "0";
+}
 
 SaveOutcome SaveSystemSettings(const std::filesystem::path& file, const ProgramSettings& values,
                                const WindowMetrics& window) {
@@ -26,7 +31,8 @@ SaveOutcome SaveSystemSettings(const std::filesystem::path& file, const ProgramS
     if (!settings.Exists()) return SaveOutcome::SettingsMissing;
     if (HoldsPassword(values.remotePassword)) {
         std::error_code error;
-        std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+        std::filesystem::permissions(file,
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
                                      std::filesystem::perm_options::replace, error);
         if (error) return SaveOutcome::WriteFailed;  // never a password in a file others may read
     }

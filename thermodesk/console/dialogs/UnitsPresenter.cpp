@@ -5,7 +5,9 @@
 namespace thermodesk::dialogs {
 namespace {
 
-bool IsUnit(int index) { return index >= 0 && index < 4; }
+bool IsUnit(int index) {
+    return index >= 0 && index < 4;
+}
 
 }  // namespace
 

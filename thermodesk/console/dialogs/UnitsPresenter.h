@@ -19,7 +19,7 @@ inline constexpr std::array<const char*, 4> kHoldUnitItems = {"единицы", 
 inline constexpr std::array<const char*, 4> kSpeedUnitItems = {" °C/ед.", " °C/сек.", " °C/мин.", " °C/час"};
 
 class UnitsPresenter final {
-public:
+  public:
     // FormShow: the device dialog's device, if it has one, gives the chosen entries.
     void Show(std::shared_ptr<CDevice> device);
     int HoldUnit() const { return holdUnit_; }
@@ -29,7 +29,7 @@ public:
     // OK: the device takes the chosen units and Devices.set is written. Cancel changes nothing.
     void Ok(PlantEditHost& host);
 
-private:
+  private:
     std::shared_ptr<CDevice> device_;
     int holdUnit_ = -1;
     int speedUnit_ = -1;

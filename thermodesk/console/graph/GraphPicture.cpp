@@ -40,7 +40,9 @@ HistoryView ScrolledBack(HistoryView history, int back) {
     return history;
 }
 
-std::string SpanLabel(long long seconds) { return text::Format("Разметка:  %lli сек", seconds); }
+std::string SpanLabel(long long seconds) {
+    return text::Format("Разметка:  %lli сек", seconds);
+}
 
 }  // namespace
 
@@ -49,7 +51,8 @@ GraphPicture DeviceGraph(const CDevice& device, int width, int height, int back)
     const float lo = graph.GraphMin();
     const float hi = graph.GraphMax();
     const std::uint32_t rate = graph.DeviceRate();
-    if (width <= 0 || height <= 0 || !device.Answering() || rate == 0 || !(lo < hi)) return Blank(width, height);
+    if (width <= 0 || height <= 0 || !device.Answering() || rate == 0 || !(lo < hi))
+        return Blank(width, height);
 
     GraphPicture picture = Blank(width, height);
     picture.blank = false;

@@ -38,8 +38,8 @@ struct GraphLabels {
 struct GraphPicture {
     int width = 0;
     int height = 0;
-    bool blank = true;  // nothing qualifies: button face only, no grid, curve or label
-    int columns = 0;    // columns with a grid, from the right edge
+    bool blank = true;               // nothing qualifies: button face only, no grid, curve or label
+    int columns = 0;                 // columns with a grid, from the right edge
     std::int64_t newestCounter = 0;  // sample counter of the rightmost column; one less per column leftwards
     std::vector<GraphCurve> curves;  // in drawing order: later ones cover earlier ones
     GraphLabels labels;

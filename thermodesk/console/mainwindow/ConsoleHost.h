@@ -15,7 +15,7 @@ struct WindowSizes {
 };
 
 class ConsoleHost {
-public:
+  public:
     virtual ~ConsoleHost() = default;
 
     // An application-modal error box.

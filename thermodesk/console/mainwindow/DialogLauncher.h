@@ -11,7 +11,7 @@ class CDevice;
 class CGroup;
 
 class DialogLauncher {
-public:
+  public:
     virtual ~DialogLauncher() = default;
 
     virtual bool HasPlantDialogs() const = 0;    // device and group settings
@@ -25,7 +25,7 @@ public:
 };
 
 class NoDialogs final : public DialogLauncher {
-public:
+  public:
     bool HasPlantDialogs() const override { return false; }
     bool HasSettingsDialog() const override { return false; }
     bool HasAboutBox() const override { return false; }

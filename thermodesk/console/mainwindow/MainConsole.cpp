@@ -52,7 +52,9 @@ MainConsole::MainConsole(ConsoleSetup setup, ConsoleHost& host, const UiTimers& 
     log_.KeepWarnings();
 }
 
-MainConsole::~MainConsole() { graphTimer_.Stop(); }
+MainConsole::~MainConsole() {
+    graphTimer_.Stop();
+}
 
 void MainConsole::StartUp() {
     if (!StartFailureText().empty()) return;
@@ -96,7 +98,9 @@ void MainConsole::RerunFormCreate() {
     if (Kernel()) FormCreate();
 }
 
-bool MainConsole::SaveDevices() { return Kernel() && editor_->Save(); }
+bool MainConsole::SaveDevices() {
+    return Kernel() && editor_->Save();
+}
 
 void MainConsole::ProgramGridsToFirstRow() {
     grids_.MoveProgram(1);
@@ -134,7 +138,9 @@ bool MainConsole::RefreshView() {
     const auto devices = Kernel()->Devices().Snapshot();
     const bool changed = RefreshTreeNodes(tree_, groups, devices);
     // A port that cannot be used is an alarm; the line's hints and late replies are said in the status.
-    if (alarms_) alarms_->Look(devices, protocol_ == ProtocolKind::Opc ? std::string() : Kernel()->Port().PortProblem());
+    if (alarms_)
+        alarms_->Look(devices,
+                      protocol_ == ProtocolKind::Opc ? std::string() : Kernel()->Port().PortProblem());
     TellIdleZones(startCheck_.Look(counter_.NowMs()));
     if (const TreeItem* selected = Selected()) {
         const PanelContext context{protocol_, readOnly_, Kernel()->AlertText().Get(), counter_.NowMs(),
@@ -282,10 +288,15 @@ void MainConsole::TreeDoubleClick() {
 
 void MainConsole::TreeKey(int key) {
     switch (TreeKeyFor(key, Selected(), tree_.GroupCount())) {
-        case TreeKeyAction::Delete: DeleteSelected(); break;
+        case TreeKeyAction::Delete:
+            DeleteSelected();
+            break;
         case TreeKeyAction::EditGroup:
-        case TreeKeyAction::EditDevice: EditSelected(); break;
-        case TreeKeyAction::None: break;
+        case TreeKeyAction::EditDevice:
+            EditSelected();
+            break;
+        case TreeKeyAction::None:
+            break;
     }
 }
 
@@ -312,7 +323,8 @@ void MainConsole::DeleteSelected() {
     if (host_.AskYesNo(kDeleteQuestionCaption, PlantEditor::DeleteQuestion(*item))) {
         TreeItem* parent = item->parent;
         const auto& siblings = parent ? parent->children : tree_.Roots();
-        const auto at = std::find_if(siblings.begin(), siblings.end(), [&](const auto& s) { return s.get() == item; });
+        const auto at =
+            std::find_if(siblings.begin(), siblings.end(), [&](const auto& s) { return s.get() == item; });
         const auto index = static_cast<std::size_t>(at - siblings.begin());
         editor_->Delete(*item);
         SelectAfterRemoval(parent, index);
@@ -397,7 +409,8 @@ bool MainConsole::StepEnter() {
     if (program < 1 || step < 1 || step > kGridRows) return false;
     // A grid that cannot be edited writes nothing, also when Enter is pressed on a row as shown.
     if (!grids_.steps.editable) return false;
-    WriteStepRow(*item->device, program, step, grids_.cells[static_cast<std::size_t>(step)], counter_.NowMs());
+    WriteStepRow(*item->device, program, step, grids_.cells[static_cast<std::size_t>(step)],
+                 counter_.NowMs());
     return true;
 }
 

@@ -10,8 +10,8 @@
 
 #include <array>
 #include <atomic>
-#include <deque>
 #include <chrono>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -55,14 +55,14 @@ struct ConsoleSetup {
     const timekeeping::MillisecondCounter* counter = &timekeeping::SystemCounter();
     const timekeeping::WallClock* wallClock = &timekeeping::SystemWall();
     std::chrono::milliseconds idlePause{50};
-    bool startInTray = false;             // "/t"
-    std::vector<std::string> portList;    // the serial ports that opened at start-up
-    opc::OpcSetup opc;                    // OPC mode: the transport (see opc::bridge::BridgeOpcSetup)
+    bool startInTray = false;           // "/t"
+    std::vector<std::string> portList;  // the serial ports that opened at start-up
+    opc::OpcSetup opc;                  // OPC mode: the transport (see opc::bridge::BridgeOpcSetup)
     const std::atomic<bool>* interrupt = nullptr;  // set by a signal: calls the start-up off
 };
 
 class MainConsole final : public ConsoleSelection {
-public:
+  public:
     // Builds the kernel (reads the settings and the plant, opens the port, starts polling). When the
     // settings file is missing it stops there: show kSettingsMissingText and end the program.
     MainConsole(ConsoleSetup setup, ConsoleHost& host, const UiTimers& uiTimers);
@@ -191,7 +191,7 @@ public:
     int FirstVisibleStep() const override { return shownFirstStep_.load(); }
     int LastVisibleStep() const override { return shownLastStep_.load(); }
 
-private:
+  private:
     bool HasGroups() const { return Kernel() && Kernel()->Groups().Count() > 0; }
     void PublishSelection();
     void TellIdleZones(const std::vector<std::string>& texts);

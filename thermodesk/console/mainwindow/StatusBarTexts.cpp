@@ -8,9 +8,12 @@ std::string ConnectionText(ProtocolKind protocol, const std::string& portName, s
                            const std::string& remoteHost) {
     const std::string line = " (Порт: " + portName + " / " + std::to_string(baudRate) + ")";
     switch (protocol) {
-        case ProtocolKind::Dorvi: return " Подключение: Протокол ДОРВИ" + line;
-        case ProtocolKind::TavirOpc: return " Подключение: Протокол ТАВИР-OPC" + line;
-        case ProtocolKind::Opc: return " Подключение: Протокол OPC (Сервер: " + remoteHost + ")";
+        case ProtocolKind::Dorvi:
+            return " Подключение: Протокол ДОРВИ" + line;
+        case ProtocolKind::TavirOpc:
+            return " Подключение: Протокол ТАВИР-OPC" + line;
+        case ProtocolKind::Opc:
+            return " Подключение: Протокол OPC (Сервер: " + remoteHost + ")";
     }
     return {};
 }

@@ -20,8 +20,8 @@ void EmptyLiveTexts(PanelView& view, ActiveProtocol& protocol) {
     protocol = {};
 }
 
-void ShowAnsweringDevice(const CDevice& device, const CState& state, const PanelContext& context, ProgramGrids& grids,
-                         PanelView& view, ActiveProtocol& protocol) {
+void ShowAnsweringDevice(const CDevice& device, const CState& state, const PanelContext& context,
+                         ProgramGrids& grids, PanelView& view, ActiveProtocol& protocol) {
     const bool running = state.Phase != kPhaseWaiting;
 
     grids.steps.rowSelect = false;
@@ -39,7 +39,8 @@ void ShowAnsweringDevice(const CDevice& device, const CState& state, const Panel
     grids.steps.selectionActive = 1;
 
     view.temperature =
-        text::Format(MagnitudeFormat(state.Temperature), static_cast<double>(state.Temperature)) + " " + device.Unit.Get();
+        text::Format(MagnitudeFormat(state.Temperature), static_cast<double>(state.Temperature)) + " " +
+        device.Unit.Get();
     view.error = state.Error != 0 ? text::Format("ERR %02X", state.Error) : std::string();
     view.phase = PhaseName(state.Phase);
     if (running) {
@@ -132,8 +133,8 @@ void ShowGroupPanel(const CGroup& group, const PanelContext& context, ProgramGri
 
     // Start and Stop follow ReadOnlyMode at every refresh, for a group as for a device.
     const bool direct = context.protocol == ProtocolKind::Dorvi;
-    view.startEnabled = !context.readOnly && grids.steps.selectionActive == 1 && zones.allAnswer && !zones.running &&
-                        (!direct || !zones.error);
+    view.startEnabled = !context.readOnly && grids.steps.selectionActive == 1 && zones.allAnswer &&
+                        !zones.running && (!direct || !zones.error);
     view.stopEnabled = !context.readOnly && zones.someAnswer;
 
     if (zones.error) {

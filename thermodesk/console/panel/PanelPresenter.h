@@ -16,19 +16,19 @@ class CDevice;
 class CGroup;
 
 struct PanelView {
-    std::string temperatureCaption = "Температура:";  // Label1
-    bool indicatorsVisible = true;                     // PaintBox1, PaintBox3
-    std::string temperature = "1200.0 °С";             // Label3
-    std::string program = "№ 01";                      // Label4
-    std::string step = "№ 01";                         // Label6
-    std::string phase = "ОЖИДАНИЕ";                    // Label8
-    std::string date = "01.01.2005";                   // Label13
-    std::string time = "01:01:01";                     // Label14
-    std::string phaseTime = "01:01:01";                // Label15
-    std::string error = "ERR 00";                      // Label16
-    std::string alert = "Нет ответа от блока управления !!!";  // Label23
-    bool warningVisible = true;                        // Image1
-    std::string workingHint = "Рабочая температура";   // PaintBox1
+    std::string temperatureCaption = "Температура:";             // Label1
+    bool indicatorsVisible = true;                               // PaintBox1, PaintBox3
+    std::string temperature = "1200.0 °С";                       // Label3
+    std::string program = "№ 01";                                // Label4
+    std::string step = "№ 01";                                   // Label6
+    std::string phase = "ОЖИДАНИЕ";                              // Label8
+    std::string date = "01.01.2005";                             // Label13
+    std::string time = "01:01:01";                               // Label14
+    std::string phaseTime = "01:01:01";                          // Label15
+    std::string error = "ERR 00";                                // Label16
+    std::string alert = "Нет ответа от блока управления !!!";    // Label23
+    bool warningVisible = true;                                  // Image1
+    std::string workingHint = "Рабочая температура";             // PaintBox1
     std::string secondHint = "Заданная / Защитная температура";  // PaintBox3
     bool startEnabled = true;
     bool stopEnabled = true;

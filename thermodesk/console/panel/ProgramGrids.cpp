@@ -5,7 +5,9 @@
 namespace thermodesk {
 namespace {
 
-int RowsFor(int count) { return count == 0 ? 2 : count + 1; }
+int RowsFor(int count) {
+    return count == 0 ? 2 : count + 1;
+}
 
 }  // namespace
 

@@ -21,9 +21,9 @@ struct GridState {
     int visibleRows = 1;           // data rows in view
     bool enabled = true;
     bool editable = false;
-    bool rowSelect = true;   // whole rows; else single cells
-    int selectionActive = 0; // 0: no current row drawn and Start ignores the grid
-    int editingRow = 0;      // row whose cell editor is open; 0: none
+    bool rowSelect = true;    // whole rows; else single cells
+    int selectionActive = 0;  // 0: no current row drawn and Start ignores the grid
+    int editingRow = 0;       // row whose cell editor is open; 0: none
 
     // Moves the current row as the grid control does: a row outside 1 .. rowCount - 1 is refused.
     bool MoveTo(int target);
@@ -36,8 +36,8 @@ struct GridState {
 using StepCellTexts = std::array<std::string, 3>;
 
 struct ProgramGrids {
-    GridState programs;  // StringGridP
-    GridState steps;     // StringGridS
+    GridState programs;                              // StringGridP
+    GridState steps;                                 // StringGridS
     std::array<StepCellTexts, kGridRows + 1> cells;  // index: step row; row 0 unused
 
     ProgramGrids() { steps.column = 1; }

@@ -29,7 +29,8 @@ constexpr std::array<std::uint8_t, 16> kHexGlyphs{
 }  // namespace
 
 std::uint8_t SegmentsOf(int glyph) {
-    if (glyph >= 0 && glyph < static_cast<int>(kHexGlyphs.size())) return kHexGlyphs[static_cast<std::size_t>(glyph)];
+    if (glyph >= 0 && glyph < static_cast<int>(kHexGlyphs.size()))
+        return kHexGlyphs[static_cast<std::size_t>(glyph)];
     if (glyph == kGlyphSmallR) return kSegE | kSegG;
     if (glyph == kGlyphDegree) return kSegA | kSegB | kSegF | kSegG;
     return 0;

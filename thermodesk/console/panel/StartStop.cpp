@@ -7,7 +7,8 @@
 namespace thermodesk {
 namespace {
 
-void SendToTargets(CDevice* device, CGroup* group, std::uint8_t code, std::uint8_t program, std::uint8_t step) {
+void SendToTargets(CDevice* device, CGroup* group, std::uint8_t code, std::uint8_t program,
+                   std::uint8_t step) {
     const auto send = [&](CDevice& target) {
         target.Append(code, program, step);
         target.Append(kReadStateAfterStartStop, program, step);

@@ -6,23 +6,42 @@
 
 namespace thermodesk {
 
-void FormatStepCells(const StepRecord& record, std::uint8_t holdUnit, std::uint8_t speedUnit, StepCellTexts& cells) {
+void FormatStepCells(const StepRecord& record, std::uint8_t holdUnit, std::uint8_t speedUnit,
+                     StepCellTexts& cells) {
     cells[0] = text::Format("%04.0f °C", static_cast<double>(record.Setpoint));
     const double hold = record.Hold;
     switch (holdUnit) {
-        case 0: cells[1] = text::Format("%03.0f ед.", hold); break;
-        case 1: cells[1] = text::Format("%03.0f cек.", hold); break;
-        case 2: cells[1] = text::Format("%03.0f мин.", hold); break;
-        case 3: cells[1] = text::Format("%04.1f час.", hold * 0.1); break;
-        default: break;
+        case 0:
+            cells[1] = text::Format("%03.0f ед.", hold);
+            break;
+        case 1:
+            cells[1] = text::Format("%03.0f cек.", hold);
+            break;
+        case 2:
+            cells[1] = text::Format("%03.0f мин.", hold);
+            break;
+        case 3:
+            cells[1] = text::Format("%04.1f час.", hold * 0.1);
+            break;
+        default:
+            break;
     }
     const double rate = record.Rate * 0.1;
     switch (speedUnit) {
-        case 0: cells[2] = text::Format("%04.1f °C/ед.", rate); break;
-        case 1: cells[2] = text::Format("%04.1f °C/сек.", rate); break;
-        case 2: cells[2] = text::Format("%04.1f °C/мин.", rate); break;
-        case 3: cells[2] = text::Format("%04.1f °C/час.", rate); break;
-        default: break;
+        case 0:
+            cells[2] = text::Format("%04.1f °C/ед.", rate);
+            break;
+        case 1:
+            cells[2] = text::Format("%04.1f °C/сек.", rate);
+            break;
+        case 2:
+            cells[2] = text::Format("%04.1f °C/мин.", rate);
+            break;
+        case 3:
+            cells[2] = text::Format("%04.1f °C/час.", rate);
+            break;
+        default:
+            break;
     }
 }
 

@@ -9,7 +9,8 @@
 namespace thermodesk {
 
 // A record read from the controller. A hold or rate unit outside 0..3 leaves that cell as it was.
-void FormatStepCells(const StepRecord& record, std::uint8_t holdUnit, std::uint8_t speedUnit, StepCellTexts& cells);
+void FormatStepCells(const StepRecord& record, std::uint8_t holdUnit, std::uint8_t speedUnit,
+                     StepCellTexts& cells);
 
 // The step rows in view, but not the one being edited, of program `program` of `device`: fresh
 // records (younger than `validitySeconds`) formatted, "- - - - -" for an empty step, nothing else.

@@ -22,10 +22,14 @@ constexpr char kLockSection[] = "SYSTEM";
 template <typename Group>
 auto& GroupText(Group& group, int field) {
     switch (field) {
-        case kDetailField: return group.Detail;
-        case kOperationField: return group.Operation;
-        case kPersonField: return group.Person;
-        default: return group.Note;
+        case kDetailField:
+            return group.Detail;
+        case kOperationField:
+            return group.Operation;
+        case kPersonField:
+            return group.Person;
+        default:
+            return group.Note;
     }
 }
 
@@ -94,7 +98,8 @@ bool RecordPanel::SaveHistoryLists(ini::ProfileFile& settings) const {
             if (field.history[i] != field.text) settings.Write(section, field.history[i], "");
         }
     }
-    for (int f = 0; f < kRecordFields; ++f) settings.Write(kLockSection, kKeys[f].lockKey, fields_[f].locked ? "1" : "0");
+    for (int f = 0; f < kRecordFields; ++f)
+        settings.Write(kLockSection, kKeys[f].lockKey, fields_[f].locked ? "1" : "0");
     return true;
 }
 

@@ -31,7 +31,7 @@ struct RecordFieldView {
 enum class LockGlyph { Closed, Open };
 
 class RecordPanel final {
-public:
+  public:
     const RecordFieldView& Field(RecordField field) const { return fields_[field]; }
     bool Enabled() const { return enabled_; }
 
@@ -52,7 +52,7 @@ public:
     bool LoadHistoryLists(const ini::ProfileFile& settings);
     bool SaveHistoryLists(ini::ProfileFile& settings) const;
 
-private:
+  private:
     std::array<RecordFieldView, kRecordFields> fields_;
     bool enabled_ = true;
     std::array<std::optional<bool>, kRecordFields> shownLocks_;

@@ -34,7 +34,7 @@ struct TreeItem {
 };
 
 class DeviceTree final {
-public:
+  public:
     DeviceTree() = default;
     DeviceTree(const DeviceTree&) = delete;
     DeviceTree& operator=(const DeviceTree&) = delete;
@@ -64,7 +64,7 @@ public:
     // Changes with every build, add, removal and move, so that a view knows when to rebuild.
     std::uint64_t Revision() const { return revision_; }
 
-private:
+  private:
     TreeItem& Adopt(std::vector<std::unique_ptr<TreeItem>>& siblings, TreeItem* parent,
                     std::unique_ptr<TreeItem> item);
     std::vector<std::unique_ptr<TreeItem>>& SiblingsOf(const TreeItem& item);

@@ -69,9 +69,12 @@ TreeItem* PlantEditor::AddDevice(TreeItem& selected) {
 
 std::string PlantEditor::DeleteQuestion(const TreeItem& item) {
     switch (item.Level()) {
-        case kGroupLevel: return "Вы действительно хотите удалить группу?";
-        case kWorkZoneLevel: return "Вы действительно хотите удалить рабочую зону?";
-        default: return "Вы действительно хотите удалить нагревательную секцию?";
+        case kGroupLevel:
+            return "Вы действительно хотите удалить группу?";
+        case kWorkZoneLevel:
+            return "Вы действительно хотите удалить рабочую зону?";
+        default:
+            return "Вы действительно хотите удалить нагревательную секцию?";
     }
 }
 

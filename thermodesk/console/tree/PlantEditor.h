@@ -21,7 +21,7 @@ inline constexpr std::uint8_t kNewWorkZoneAddress = 0x10;
 inline constexpr std::int32_t kNewDeviceColor = 255;
 
 class PlantEditor final {
-public:
+  public:
     // `clock` dates the protocols of devices added here.
     PlantEditor(CKernel& kernel, DeviceTree& tree, const timekeeping::WallClock& clock)
         : kernel_(kernel), tree_(tree), clock_(clock) {}
@@ -42,7 +42,7 @@ public:
     // Devices.set in the tree's order.
     bool Save() { return kernel_.SaveDevices(tree_.Order()); }
 
-private:
+  private:
     CKernel& kernel_;
     DeviceTree& tree_;
     const timekeeping::WallClock& clock_;

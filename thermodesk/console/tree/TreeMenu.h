@@ -40,6 +40,8 @@ inline constexpr int kEnterKey = 13;
 TreeKeyAction TreeKeyFor(int key, const TreeItem* selected, int groupCount);
 
 // The menu opens only on a node's text: strictly between its left and right edges.
-inline bool PointerOnText(int x, int textLeft, int textRight) { return x > textLeft && x < textRight; }
+inline bool PointerOnText(int x, int textLeft, int textRight) {
+    return x > textLeft && x < textRight;
+}
 
 }  // namespace thermodesk

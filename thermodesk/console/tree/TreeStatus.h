@@ -22,11 +22,11 @@ int DeviceStatus(const CDevice& device);
 // What a group's work zones are doing, over those that answer.
 struct ZonesSummary {
     int count = 0;
-    bool allAnswer = true;    // vacuously true for a group without zones
+    bool allAnswer = true;  // vacuously true for a group without zones
     bool someAnswer = false;
-    bool error = false;       // an answering zone reports an error
-    bool running = false;     // an answering zone runs a program
-    bool idle = false;        // an answering zone waits
+    bool error = false;    // an answering zone reports an error
+    bool running = false;  // an answering zone runs a program
+    bool idle = false;     // an answering zone waits
 };
 ZonesSummary SummariseZones(const CGroup& group);
 

@@ -27,9 +27,15 @@ constexpr std::array<std::pair<VarType, std::string_view>, 12> kTypeNames = {{
 
 constexpr std::size_t kMaxElements = 65536;
 
-bool IsFloating(VarType type) { return type == VT_R4 || type == VT_R8; }
-bool Is64Bit(VarType type) { return type == VT_I8 || type == VT_UI8; }
-bool IsSigned(VarType type) { return type == VT_I1 || type == VT_I2 || type == VT_I4 || type == VT_I8; }
+bool IsFloating(VarType type) {
+    return type == VT_R4 || type == VT_R8;
+}
+bool Is64Bit(VarType type) {
+    return type == VT_I8 || type == VT_UI8;
+}
+bool IsSigned(VarType type) {
+    return type == VT_I1 || type == VT_I2 || type == VT_I4 || type == VT_I8;
+}
 
 double FloatingOf(VarType type, std::uint64_t bits) {
     return type == VT_R4 ? static_cast<double>(std::bit_cast<float>(static_cast<std::uint32_t>(bits)))
@@ -74,7 +80,8 @@ std::optional<T> IntegerOf(const Json& value) {
         }
         const auto number = value.get<std::int64_t>();
         if (number < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
-            (number > 0 && static_cast<std::uint64_t>(number) > static_cast<std::uint64_t>(std::numeric_limits<T>::max()))) {
+            (number > 0 && static_cast<std::uint64_t>(number) >
+                               static_cast<std::uint64_t>(std::numeric_limits<T>::max()))) {
             return std::nullopt;
         }
         return static_cast<T>(number);
@@ -101,14 +108,22 @@ std::optional<std::uint64_t> DecodeElement(VarType type, const Json& value) {
         case VT_BOOL:
             if (!value.is_boolean()) return std::nullopt;
             return value.get<bool>() ? 0xFFFF : 0;
-        case VT_I1: return BitsOfInteger<std::int8_t>(value);
-        case VT_UI1: return BitsOfInteger<std::uint8_t>(value);
-        case VT_I2: return BitsOfInteger<std::int16_t>(value);
-        case VT_UI2: return BitsOfInteger<std::uint16_t>(value);
-        case VT_I4: return BitsOfInteger<std::int32_t>(value);
-        case VT_UI4: return BitsOfInteger<std::uint32_t>(value);
-        case VT_I8: return BitsOfInteger<std::int64_t>(value);
-        case VT_UI8: return BitsOfInteger<std::uint64_t>(value);
+        case VT_I1:
+            return BitsOfInteger<std::int8_t>(value);
+        case VT_UI1:
+            return BitsOfInteger<std::uint8_t>(value);
+        case VT_I2:
+            return BitsOfInteger<std::int16_t>(value);
+        case VT_UI2:
+            return BitsOfInteger<std::uint16_t>(value);
+        case VT_I4:
+            return BitsOfInteger<std::int32_t>(value);
+        case VT_UI4:
+            return BitsOfInteger<std::uint32_t>(value);
+        case VT_I8:
+            return BitsOfInteger<std::int64_t>(value);
+        case VT_UI8:
+            return BitsOfInteger<std::uint64_t>(value);
         case VT_R4: {
             const auto number = NumberOf(value);
             if (!number) return std::nullopt;
@@ -119,7 +134,8 @@ std::optional<std::uint64_t> DecodeElement(VarType type, const Json& value) {
             if (!number) return std::nullopt;
             return std::bit_cast<std::uint64_t>(*number);
         }
-        default: return std::nullopt;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -156,7 +172,8 @@ Json EncodeValue(const OpcVariant& value) {
 }
 
 std::optional<OpcVariant> DecodeValue(const Json& answer) {
-    if (!answer.is_object() || !answer.contains("type") || !answer["type"].is_string() || !answer.contains("value")) {
+    if (!answer.is_object() || !answer.contains("type") || !answer["type"].is_string() ||
+        !answer.contains("value")) {
         return std::nullopt;
     }
     const VarType type = TypeOf(answer["type"].get_ref<const std::string&>());
@@ -187,7 +204,8 @@ std::optional<Answer> ParseAnswer(std::string_view line) {
     if (body.is_discarded() || !body.is_object()) return std::nullopt;
     const auto id = body.find("id");
     const auto ok = body.find("ok");
-    if (id == body.end() || !id->is_number_unsigned() || ok == body.end() || !ok->is_boolean()) return std::nullopt;
+    if (id == body.end() || !id->is_number_unsigned() || ok == body.end() || !ok->is_boolean())
+        return std::nullopt;
     return Answer{id->get<std::uint64_t>(), ok->get<bool>(), std::move(body)};
 }
 
@@ -200,9 +218,11 @@ OpcItemProperties DecodeProperties(const Json& answer) {
         const auto count = answer.find("count");
         const bool isArray = array != answer.end() && array->is_boolean() && array->get<bool>();
         std::uint64_t elements = 1;
-        if (isArray && count != answer.end() && count->is_number_unsigned()) elements = count->get<std::uint64_t>();
+        if (isArray && count != answer.end() && count->is_number_unsigned())
+            elements = count->get<std::uint64_t>();
         if (known != VT_EMPTY && elements <= kMaxElements) {
-            properties.value = OpcVariant{known, isArray, std::vector<std::uint64_t>(known == VT_BSTR ? 0 : elements), {}};
+            properties.value =
+                OpcVariant{known, isArray, std::vector<std::uint64_t>(known == VT_BSTR ? 0 : elements), {}};
         }
     }
     if (const auto access = answer.find("access"); access != answer.end() && access->is_number_unsigned()) {

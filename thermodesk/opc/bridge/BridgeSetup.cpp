@@ -20,7 +20,8 @@ std::filesystem::path BridgePkiFolder() {
     return std::filesystem::temp_directory_path() / "thermodesk-opc-pki";
 }
 
-BridgeSettings BridgeSettingsFor(const std::filesystem::path& executable, const ini::ProfileFile& settingsFile) {
+BridgeSettings BridgeSettingsFor(const std::filesystem::path& executable,
+                                 const ini::ProfileFile& settingsFile) {
     BridgeSettings settings;
     settings.script = BridgeScriptOf(executable).lexically_normal();
     settings.pkiFolder = BridgePkiFolder();
@@ -34,7 +35,8 @@ BridgeSettings BridgeSettingsFor(const std::filesystem::path& executable, const 
 OpcSetup BridgeOpcSetup(const std::filesystem::path& executable, const std::filesystem::path& settingsFile,
                         std::function<void()> onTagFileMissing) {
     OpcSetup setup;
-    setup.transport = std::make_unique<BridgeTransport>(BridgeSettingsFor(executable, ini::ProfileFile(settingsFile)));
+    setup.transport =
+        std::make_unique<BridgeTransport>(BridgeSettingsFor(executable, ini::ProfileFile(settingsFile)));
     // The tag file lies beside the settings file in both modes: beside the program it may be read-only.
     setup.programFile = settingsFile.parent_path() / executable.filename();
     setup.onTagFileMissing = std::move(onTagFileMissing);

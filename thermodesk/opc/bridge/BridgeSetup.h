@@ -20,7 +20,8 @@ namespace thermodesk::opc::bridge {
 
 std::filesystem::path BridgeScriptOf(const std::filesystem::path& executable);
 std::filesystem::path BridgePkiFolder();
-BridgeSettings BridgeSettingsFor(const std::filesystem::path& executable, const ini::ProfileFile& settingsFile);
+BridgeSettings BridgeSettingsFor(const std::filesystem::path& executable,
+                                 const ini::ProfileFile& settingsFile);
 
 // What a program gives its kernel for OPC mode (KernelSetup::opc): a bridge transport as above, the place
 // of its tag file (the program's name with ".opc", in the settings file's folder), and what to do when the

@@ -45,8 +45,9 @@ std::string EndpointOf(const std::string& host) {
 // One bridge process and its requests. A stop request ends a wait at once: the bridge is killed, so a
 // request under way dies with its session instead of finishing behind our back.
 class BridgeProcess final {
-public:
-    BridgeProcess(const BridgeSettings& settings, std::shared_ptr<const std::stop_token> stop) : stop_(std::move(stop)) {
+  public:
+    BridgeProcess(const BridgeSettings& settings, std::shared_ptr<const std::stop_token> stop)
+        : stop_(std::move(stop)) {
         process::ChildSpec spec;
         spec.argv = {"node", settings.script.string(), "--pki", settings.pkiFolder.string()};
         spec.setEnv = {{"NODEOPCUA_LOG_LEVEL", "3"}};
@@ -88,7 +89,7 @@ public:
         return answer && answer->ok;
     }
 
-private:
+  private:
     // The next line by `deadline`; nullopt at the deadline, at the end of the output or on a stop request.
     std::optional<std::string> ReadLine(Clock::time_point deadline) {
         while (child_ && !stop_->stop_requested()) {
@@ -112,29 +113,34 @@ private:
 namespace {
 
 class BridgeGroup final : public OpcGroup {
-public:
-    BridgeGroup(std::shared_ptr<BridgeProcess> bridge, std::uint32_t rate) : bridge_(std::move(bridge)), rate_(rate) {}
+  public:
+    BridgeGroup(std::shared_ptr<BridgeProcess> bridge, std::uint32_t rate)
+        : bridge_(std::move(bridge)), rate_(rate) {}
     ~BridgeGroup() override { bridge_->Succeeds({{"op", "ungroup"}}, kTeardownTimeout); }
 
     std::uint32_t RevisedUpdateRate() const override { return rate_; }
 
-    std::vector<std::optional<OpcItemHandle>> AddItems(std::span<const std::string> itemIds, bool active) override {
-        const auto answer = bridge_->Ask(
-            {{"op", "add"}, {"items", ItemList(itemIds)}, {"active", active}}, kBatchTimeout);
+    std::vector<std::optional<OpcItemHandle>> AddItems(std::span<const std::string> itemIds,
+                                                       bool active) override {
+        const auto answer =
+            bridge_->Ask({{"op", "add"}, {"items", ItemList(itemIds)}, {"active", active}}, kBatchTimeout);
         if (!answer || !answer->ok) return std::vector<std::optional<OpcItemHandle>>(itemIds.size());
         return DecodeHandles(answer->body, itemIds.size());
     }
 
-    bool RemoveItem(OpcItemHandle item) override { return bridge_->Succeeds({{"op", "remove"}, {"handle", item}}); }
+    bool RemoveItem(OpcItemHandle item) override {
+        return bridge_->Succeeds({{"op", "remove"}, {"handle", item}});
+    }
 
     bool SetActiveState(OpcItemHandle item, bool active) override {
         return bridge_->Succeeds({{"op", "active"}, {"handle", item}, {"active", active}});
     }
 
     std::optional<OpcItemState> Read(OpcItemHandle item, OpcDataSource source) override {
-        const auto answer = bridge_->Ask(
-            {{"op", "read"}, {"handle", item}, {"source", source == OpcDataSource::Device ? "device" : "cache"}},
-            kRequestTimeout);
+        const auto answer = bridge_->Ask({{"op", "read"},
+                                          {"handle", item},
+                                          {"source", source == OpcDataSource::Device ? "device" : "cache"}},
+                                         kRequestTimeout);
         if (!answer || !answer->ok) return std::nullopt;
         return DecodeItemState(answer->body);
     }
@@ -147,13 +153,13 @@ public:
         return bridge_->Succeeds(std::move(request), kWriteTimeout);
     }
 
-private:
+  private:
     std::shared_ptr<BridgeProcess> bridge_;
     const std::uint32_t rate_;
 };
 
 class BridgeServer final : public OpcServer {
-public:
+  public:
     explicit BridgeServer(std::shared_ptr<BridgeProcess> bridge) : bridge_(std::move(bridge)) {}
     ~BridgeServer() override { bridge_->Succeeds({{"op", "disconnect"}}, kTeardownTimeout); }
 
@@ -177,7 +183,7 @@ public:
         return std::make_unique<BridgeGroup>(bridge_, revised);
     }
 
-private:
+  private:
     std::shared_ptr<BridgeProcess> bridge_;
 };
 
@@ -214,7 +220,8 @@ OpcConnection BridgeTransport::Connect(const OpcServerAddress& address) {
                  {"namespace", settings_.opcNamespace}};
     if (!bridge->Alive()) return {nullptr, OpcConnectFailure::Unreachable, kNoBridgeReason};
     const auto answer = bridge->Ask(std::move(request), kConnectTimeout);
-    if (answer && answer->ok) return {std::make_unique<BridgeServer>(bridge), OpcConnectFailure::Unreachable, {}};
+    if (answer && answer->ok)
+        return {std::make_unique<BridgeServer>(bridge), OpcConnectFailure::Unreachable, {}};
     if (!answer) return {nullptr, OpcConnectFailure::Unreachable, kBridgeSilentReason};
     const bool refused = answer->body.value("error", std::string()) == "session";
     std::string reason = answer->body.value("message", std::string());

@@ -39,7 +39,7 @@ std::string EndpointOf(const std::string& host);
 class BridgeProcess;
 
 class BridgeTransport final : public OpcTransport {
-public:
+  public:
     explicit BridgeTransport(BridgeSettings settings);
     ~BridgeTransport() override;
 
@@ -47,7 +47,7 @@ public:
     std::string Endpoint(const OpcServerAddress& address) const override;
     void StopOn(const std::stop_token& stop) override;
 
-private:
+  private:
     std::shared_ptr<BridgeProcess> ProcessFor(const std::string& endpoint);
 
     const BridgeSettings settings_;

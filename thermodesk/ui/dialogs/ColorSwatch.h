@@ -8,18 +8,18 @@ namespace thermodesk::ui {
 
 class ColorSwatch final : public QFrame {
     Q_OBJECT
-public:
+  public:
     explicit ColorSwatch(QWidget* parent = nullptr);
     void SetColor(const QColor& color);
     QColor Color() const { return color_; }
 
-signals:
+  signals:
     void clicked();
 
-protected:
+  protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-private:
+  private:
     QColor color_;
 };
 

@@ -37,21 +37,37 @@ void ConsoleDialogs::ProgramSettings() {
     console_.SetRemoteHost(kernel->Remote().host);
 }
 
-void ConsoleDialogs::About() { about_.exec(); }
+void ConsoleDialogs::About() {
+    about_.exec();
+}
 
-void ConsoleDialogs::SaveDevices() { console_.SaveDevices(); }
+void ConsoleDialogs::SaveDevices() {
+    console_.SaveDevices();
+}
 
-void ConsoleDialogs::RebuildTreeIcons() { console_.RebuildTreeIcons(); }
+void ConsoleDialogs::RebuildTreeIcons() {
+    console_.RebuildTreeIcons();
+}
 
-void ConsoleDialogs::ProgramGridsToFirstRow() { console_.ProgramGridsToFirstRow(); }
+void ConsoleDialogs::ProgramGridsToFirstRow() {
+    console_.ProgramGridsToFirstRow();
+}
 
-bool ConsoleDialogs::ReadOnlyMode() const { return console_.ReadOnlyMode(); }
+bool ConsoleDialogs::ReadOnlyMode() const {
+    return console_.ReadOnlyMode();
+}
 
-void ConsoleDialogs::SetReadOnlyMode(bool readOnly) { console_.SetReadOnlyMode(readOnly); }
+void ConsoleDialogs::SetReadOnlyMode(bool readOnly) {
+    console_.SetReadOnlyMode(readOnly);
+}
 
-void ConsoleDialogs::RerunFormCreate() { console_.RerunFormCreate(); }
+void ConsoleDialogs::RerunFormCreate() {
+    console_.RerunFormCreate();
+}
 
-void ConsoleDialogs::SetGridRowCounts() { console_.SetGridRowCounts(); }
+void ConsoleDialogs::SetGridRowCounts() {
+    console_.SetGridRowCounts();
+}
 
 dialogs::WindowMetrics ConsoleDialogs::Window() const {
     const QRect outer = window_->frameGeometry();
@@ -59,8 +75,12 @@ dialogs::WindowMetrics ConsoleDialogs::Window() const {
     return {outer.width(), outer.height(), sizes.clientHeight - sizes.lowerAreaHeight - kSplitterHeight};
 }
 
-std::filesystem::path ConsoleDialogs::SettingsFile() const { return console_.SettingsFile(); }
+std::filesystem::path ConsoleDialogs::SettingsFile() const {
+    return console_.SettingsFile();
+}
 
-void ConsoleDialogs::SettingsFileMissing() { console_.SettingsFileMissing(); }
+void ConsoleDialogs::SettingsFileMissing() {
+    console_.SettingsFileMissing();
+}
 
 }  // namespace thermodesk::ui

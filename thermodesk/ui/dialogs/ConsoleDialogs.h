@@ -25,7 +25,7 @@ namespace thermodesk::ui {
 class ConsoleDialogs final : public DialogLauncher,
                              private dialogs::PlantEditHost,
                              private dialogs::ProgramSettingsHost {
-public:
+  public:
     // `window` is the dialogs' parent, whose outer size the settings file keeps; it outlives them.
     ConsoleDialogs(QWidget* window, MainConsole& console, DialogChoosers& choosers);
 
@@ -44,7 +44,7 @@ public:
     TfrmSettings& SettingsForm() { return settings_; }
     TfrmAbout& AboutBox() { return about_; }
 
-private:
+  private:
     // PlantEditHost
     void SaveDevices() override;
     void RebuildTreeIcons() override;

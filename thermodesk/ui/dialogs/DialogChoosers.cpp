@@ -11,7 +11,8 @@ std::optional<QColor> SystemChoosers::ChooseColor(QWidget* parent, const QColor&
     return chosen;
 }
 
-std::optional<QString> SystemChoosers::ChooseFolder(QWidget* parent, const QString& title, const QString& start) {
+std::optional<QString> SystemChoosers::ChooseFolder(QWidget* parent, const QString& title,
+                                                    const QString& start) {
     const QString folder = QFileDialog::getExistingDirectory(parent, title, start, QFileDialog::ShowDirsOnly);
     if (folder.isEmpty()) return std::nullopt;
     return folder;

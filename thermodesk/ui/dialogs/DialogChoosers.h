@@ -12,16 +12,17 @@ class QWidget;
 namespace thermodesk::ui {
 
 class DialogChoosers {
-public:
+  public:
     virtual ~DialogChoosers() = default;
     // Nothing when the operator cancelled.
     virtual std::optional<QColor> ChooseColor(QWidget* parent, const QColor& initial) = 0;
     // Folders only; nothing when the operator cancelled.
-    virtual std::optional<QString> ChooseFolder(QWidget* parent, const QString& title, const QString& start) = 0;
+    virtual std::optional<QString> ChooseFolder(QWidget* parent, const QString& title,
+                                                const QString& start) = 0;
 };
 
 class SystemChoosers final : public DialogChoosers {
-public:
+  public:
     std::optional<QColor> ChooseColor(QWidget* parent, const QColor& initial) override;
     std::optional<QString> ChooseFolder(QWidget* parent, const QString& title, const QString& start) override;
 };

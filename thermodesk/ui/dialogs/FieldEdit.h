@@ -16,7 +16,7 @@ namespace thermodesk::ui {
 
 class FieldEdit final : public QObject {
     Q_OBJECT
-public:
+  public:
     struct Actions {
         std::function<void(std::string)> typed;
         std::function<void()> left;  // may be empty: the field has no rule
@@ -25,10 +25,10 @@ public:
 
     FieldEdit(QLineEdit* edit, QWidget* okButton, Actions actions);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void Leave();
 
     QLineEdit* edit_;
@@ -38,12 +38,14 @@ private:
 
 // A new field named `name` bound to `field` of `presenter` (its Type, and its Leave when `validated`).
 template <class Presenter, class Field>
-QLineEdit* NewFieldEdit(QWidget* parent, QWidget* okButton, Presenter& presenter, Field field, const char* name,
-                        bool validated, std::function<void()> sync) {
+QLineEdit* NewFieldEdit(QWidget* parent, QWidget* okButton, Presenter& presenter, Field field,
+                        const char* name, bool validated, std::function<void()> sync) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
-    FieldEdit::Actions actions{[&presenter, field](std::string text) { presenter.Type(field, std::move(text)); }, {},
-                               std::move(sync)};
+    FieldEdit::Actions actions{
+        [&presenter, field](std::string text) { presenter.Type(field, std::move(text)); },
+        {},
+        std::move(sync)};
     if (validated) actions.left = [&presenter, field] { presenter.Leave(field); };
     new FieldEdit(edit, okButton, std::move(actions));
     return edit;

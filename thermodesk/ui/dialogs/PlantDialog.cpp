@@ -41,9 +41,13 @@ OkCancel NewOkCancel(QDialog& dialog) {
     return buttons;
 }
 
-PlantDialog::PlantDialog(QWidget* parent) : QDialog(parent) { SetDialogFrame(*this); }
+PlantDialog::PlantDialog(QWidget* parent) : QDialog(parent) {
+    SetDialogFrame(*this);
+}
 
-void PlantDialog::DetachFields() { qDeleteAll(findChildren<FieldEdit*>()); }
+void PlantDialog::DetachFields() {
+    qDeleteAll(findChildren<FieldEdit*>());
+}
 
 void PlantDialog::Button2Click() {
     if (host_) ApplyOk(*host_);

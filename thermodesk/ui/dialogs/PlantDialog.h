@@ -32,11 +32,11 @@ OkCancel NewOkCancel(QDialog& dialog);
 // and the close box close without a change.
 class PlantDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit PlantDialog(QWidget* parent);
     void reject() override;
 
-protected:
+  protected:
     // First thing in a dialog's destructor: its fields stop reacting, so that a field losing the focus
     // while the widgets go does not reach a presenter that has already gone.
     void DetachFields();
@@ -50,7 +50,7 @@ protected:
     void AddEscapeTarget(QWidget* widget) { escapeTargets_.append(widget); }
     void keyPressEvent(QKeyEvent* event) override;
 
-private:
+  private:
     dialogs::PlantEditHost* host_ = nullptr;
     QList<QPointer<QWidget>> escapeTargets_;
 };

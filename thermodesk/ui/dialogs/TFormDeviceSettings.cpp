@@ -16,7 +16,9 @@ using dialogs::DeviceField;
 constexpr int kClientWidth = 323;
 constexpr int kFrameHeight = 32;  // title bar and borders of the outer height
 
-QLabel* Caption(const char* text, QWidget* parent) { return new QLabel(QString::fromUtf8(text), parent); }
+QLabel* Caption(const char* text, QWidget* parent) {
+    return new QLabel(QString::fromUtf8(text), parent);
+}
 
 }  // namespace
 
@@ -130,7 +132,8 @@ TFormDeviceSettings::TFormDeviceSettings(QWidget* parent, DialogChoosers& choose
 }
 
 QLineEdit* TFormDeviceSettings::Edit(DeviceField field, const char* name) {
-    const bool validated = field != DeviceField::Caption && field != DeviceField::OpcSystem && field != DeviceField::Unit;
+    const bool validated =
+        field != DeviceField::Caption && field != DeviceField::OpcSystem && field != DeviceField::Unit;
     QLineEdit* edit = NewFieldEdit(this, ok_, presenter_, field, name, validated, [this] { Sync(); });
     edits_[field] = edit;
     AddEscapeTarget(edit);
@@ -152,7 +155,8 @@ void TFormDeviceSettings::Prepare(std::shared_ptr<CDevice> device, ProtocolKind 
                  std::max(view.outerHeight - kFrameHeight, minimumSizeHint().height()));
 }
 
-int TFormDeviceSettings::Run(std::shared_ptr<CDevice> device, ProtocolKind protocol, dialogs::PlantEditHost& host) {
+int TFormDeviceSettings::Run(std::shared_ptr<CDevice> device, ProtocolKind protocol,
+                             dialogs::PlantEditHost& host) {
     Prepare(std::move(device), protocol, host);
     return exec();
 }
@@ -184,8 +188,9 @@ void TFormDeviceSettings::Sync() {
 }
 
 void TFormDeviceSettings::Button1Click() {
-    const auto folder = choosers_.ChooseFolder(this, QString::fromUtf8(dialogs::kFolderChooserTitle),
-                                               QString::fromStdString(presenter_.Text(DeviceField::ProtocolDir)));
+    const auto folder =
+        choosers_.ChooseFolder(this, QString::fromUtf8(dialogs::kFolderChooserTitle),
+                               QString::fromStdString(presenter_.Text(DeviceField::ProtocolDir)));
     presenter_.ChooseFolder(folder ? std::optional<std::string>(folder->toStdString()) : std::nullopt);
     Sync();
 }

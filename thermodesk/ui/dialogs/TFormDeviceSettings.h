@@ -22,7 +22,7 @@ namespace thermodesk::ui {
 
 class TFormDeviceSettings final : public PlantDialog {
     Q_OBJECT
-public:
+  public:
     TFormDeviceSettings(QWidget* parent, DialogChoosers& choosers, TfAdvancedSettings& units);
     ~TFormDeviceSettings() override { DetachFields(); }
 
@@ -33,7 +33,7 @@ public:
 
     const dialogs::DeviceSettingsPresenter& Presenter() const { return presenter_; }
 
-private:
+  private:
     QLineEdit* Edit(dialogs::DeviceField field, const char* name);
     void Sync();
     void Button1Click();

@@ -45,7 +45,8 @@ TFormGroupSettings::TFormGroupSettings(QWidget* parent) : PlantDialog(parent) {
 }
 
 QLineEdit* TFormGroupSettings::Edit(GroupField field, const char* name) {
-    QLineEdit* edit = NewFieldEdit(this, ok_, presenter_, field, name, field != GroupField::Caption, [this] { Sync(); });
+    QLineEdit* edit =
+        NewFieldEdit(this, ok_, presenter_, field, name, field != GroupField::Caption, [this] { Sync(); });
     edits_[field] = edit;
     AddEscapeTarget(edit);
     return edit;

@@ -16,14 +16,14 @@ namespace thermodesk::ui {
 
 class TFormGroupSettings final : public PlantDialog {
     Q_OBJECT
-public:
+  public:
     explicit TFormGroupSettings(QWidget* parent);
     ~TFormGroupSettings() override { DetachFields(); }
 
     void Prepare(std::shared_ptr<CGroup> group, dialogs::PlantEditHost& host);
     int Run(std::shared_ptr<CGroup> group, dialogs::PlantEditHost& host);
 
-private:
+  private:
     QLineEdit* Edit(dialogs::GroupField field, const char* name);
     void Sync();
     void ApplyOk(dialogs::PlantEditHost& host) override { presenter_.Ok(host); }

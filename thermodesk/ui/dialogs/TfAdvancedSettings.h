@@ -13,14 +13,14 @@ namespace thermodesk::ui {
 
 class TfAdvancedSettings final : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TfAdvancedSettings(QWidget* parent = nullptr);
 
     // FormShow for the device dialog's device (or none); OK then applies through `host`.
     void Prepare(std::shared_ptr<CDevice> device, dialogs::PlantEditHost& host);
     int Run(std::shared_ptr<CDevice> device, dialogs::PlantEditHost& host);
 
-private:
+  private:
     void Button2Click();
 
     dialogs::UnitsPresenter presenter_;

@@ -7,7 +7,7 @@ namespace thermodesk::ui {
 
 class TfrmAbout final : public QDialog {
     Q_OBJECT
-public:
+  public:
     // `title` is the application title; the version is the executable's own.
     TfrmAbout(QWidget* parent, const QString& title);
 };

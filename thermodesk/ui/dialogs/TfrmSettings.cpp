@@ -89,20 +89,23 @@ TfrmSettings::TfrmSettings(QWidget* parent, std::vector<std::string> portList)
     layout->addLayout(buttons.row);
 
     connect(port_, &QComboBox::activated, this, [this](int index) { presenter_.ChoosePort(index); });
-    connect(port_, &QComboBox::editTextChanged, this, [this](const QString& text) { presenter_.TypePort(text.toStdString()); });
+    connect(port_, &QComboBox::editTextChanged, this,
+            [this](const QString& text) { presenter_.TypePort(text.toStdString()); });
     connect(rate_, &QComboBox::activated, this, [this](int index) { presenter_.ChooseRate(index); });
     connect(protocol_, &QComboBox::activated, this, [this](int index) {
         presenter_.ChooseProtocol(index);
         Sync();
     });
-    connect(host_, &QLineEdit::textEdited, this, [this](const QString& t) { presenter_.SetRemoteHost(t.toStdString()); });
-    connect(user_, &QLineEdit::textEdited, this, [this](const QString& t) { presenter_.SetRemoteUser(t.toStdString()); });
+    connect(host_, &QLineEdit::textEdited, this,
+            [this](const QString& t) { presenter_.SetRemoteHost(t.toStdString()); });
+    connect(user_, &QLineEdit::textEdited, this,
+            [this](const QString& t) { presenter_.SetRemoteUser(t.toStdString()); });
     connect(password_, &QLineEdit::textEdited, this,
             [this](const QString& t) { presenter_.SetRemotePassword(t.toStdString()); });
-    connect(showPassword_, &QCheckBox::toggled, this, [this](bool shown) {
-        password_->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
-    });
-    connect(allowRunStop_, &QCheckBox::toggled, this, [this](bool allow) { presenter_.SetAllowRunStop(allow); });
+    connect(showPassword_, &QCheckBox::toggled, this,
+            [this](bool shown) { password_->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password); });
+    connect(allowRunStop_, &QCheckBox::toggled, this,
+            [this](bool allow) { presenter_.SetAllowRunStop(allow); });
     connect(buttons.ok, &QPushButton::clicked, this, &QDialog::accept);
     setFixedSize(kClientSize.expandedTo(minimumSizeHint()));
 }

@@ -20,7 +20,7 @@ namespace thermodesk::ui {
 
 class TfrmSettings final : public QDialog {
     Q_OBJECT
-public:
+  public:
     // FormCreate: the port list is filled once.
     TfrmSettings(QWidget* parent, std::vector<std::string> portList);
 
@@ -30,7 +30,7 @@ public:
     std::optional<dialogs::ProgramSettings> Run(const dialogs::ProgramSettings& current);
     dialogs::ProgramSettings Choice() const { return presenter_.Choice(); }
 
-private:
+  private:
     void Sync();
 
     dialogs::ProgramSettingsPresenter presenter_;

@@ -5,12 +5,14 @@
 namespace thermodesk::ui {
 namespace {
 
-QRgb Pixel(graph::Rgb c) { return qRgb(c.red, c.green, c.blue); }
+QRgb Pixel(graph::Rgb c) {
+    return qRgb(c.red, c.green, c.blue);
+}
 
 // Direct pixel access: the grid and the curves touch every column, and QPainter per pixel would cost
 // more than the whole drawing may take.
 class Pixels {
-public:
+  public:
     explicit Pixels(QImage& image)
         : bits_(reinterpret_cast<QRgb*>(image.bits())),
           stride_(image.bytesPerLine() / static_cast<int>(sizeof(QRgb))),
@@ -24,7 +26,7 @@ public:
         for (int y = 0; y < height_; ++y) bits_[y * stride_ + x] = colour;
     }
 
-private:
+  private:
     QRgb* bits_;
     int stride_;
     int width_;
@@ -40,9 +42,14 @@ void DrawGrid(Pixels& pixels, const graph::GraphPicture& picture) {
         const int x = picture.width - 1 - i;
         for (const int y : rows) pixels.Set(x, y, light);
         switch (graph::VerticalLineAt(picture.newestCounter - i)) {
-            case graph::VerticalLine::Dark: pixels.Column(x, dark); break;
-            case graph::VerticalLine::Light: pixels.Column(x, light); break;
-            case graph::VerticalLine::None: break;
+            case graph::VerticalLine::Dark:
+                pixels.Column(x, dark);
+                break;
+            case graph::VerticalLine::Light:
+                pixels.Column(x, light);
+                break;
+            case graph::VerticalLine::None:
+                break;
         }
         pixels.Set(x, centre, dark);
     }
@@ -88,7 +95,8 @@ void DrawLabels(QImage& image, const graph::GraphPicture& picture, const GraphSt
 }  // namespace
 
 void DrawGraph(QImage& image, const graph::GraphPicture& picture, const GraphStyle& style) {
-    if (image.width() != picture.width || image.height() != picture.height || image.format() != QImage::Format_RGB32) {
+    if (image.width() != picture.width || image.height() != picture.height ||
+        image.format() != QImage::Format_RGB32) {
         image = QImage(picture.width, picture.height, QImage::Format_RGB32);
     }
     image.setDevicePixelRatio(1.0);

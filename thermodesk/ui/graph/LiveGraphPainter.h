@@ -16,7 +16,7 @@
 namespace thermodesk::ui {
 
 class LiveGraphPainter final : public GraphPainter {
-public:
+  public:
     // The selected zone's set point in °C, when known.
     using SetpointSource = std::function<std::optional<int>()>;
 
@@ -26,7 +26,7 @@ public:
     void DrawGraph(QImage& image, const GraphSubject& subject) override;
     std::string ReadoutAt(int column) const override;
 
-private:
+  private:
     QFont labelFont_;
     SetpointSource setpoint_;
     TimeAxisStrip* axis_;

@@ -20,7 +20,8 @@ void Triangle(QPainter& painter, const QPolygonF& points, const QColor& fill) {
 }
 
 void WarningTriangle(QPainter& painter, const QRectF& box, const QColor& fill) {
-    Triangle(painter, QPolygonF({QPointF(box.center().x(), box.top()), box.bottomRight(), box.bottomLeft()}), fill);
+    Triangle(painter, QPolygonF({QPointF(box.center().x(), box.top()), box.bottomRight(), box.bottomLeft()}),
+             fill);
     painter.setPen(QPen(Qt::black, box.width() / 9.0));
     const double x = box.center().x();
     painter.drawLine(QPointF(x, box.top() + box.height() * 0.38), QPointF(x, box.top() + box.height() * 0.7));
@@ -36,22 +37,31 @@ QImage StatusGlyph(int status) {
     const QRectF box(1.5, 1.5, 12, 12);
     const QPolygonF play({QPointF(3, 2), QPointF(13, 7.5), QPointF(3, 13)});
     switch (status) {
-        case 0: WarningTriangle(painter, box, QColor(160, 160, 160)); break;
-        case 1: WarningTriangle(painter, box, QColor(250, 210, 0)); break;
+        case 0:
+            WarningTriangle(painter, box, QColor(160, 160, 160));
+            break;
+        case 1:
+            WarningTriangle(painter, box, QColor(250, 210, 0));
+            break;
         case 2:
             painter.setPen(QPen(QColor(120, 0, 0), 1));
             painter.setBrush(QColor(220, 30, 30));
             painter.drawEllipse(box);
             painter.fillRect(QRectF(5, 5, 5, 5), Qt::white);
             break;
-        case 3: Triangle(painter, play, QColor(30, 170, 40)); break;
-        case 4: Triangle(painter, play, QColor(250, 200, 0)); break;
+        case 3:
+            Triangle(painter, play, QColor(30, 170, 40));
+            break;
+        case 4:
+            Triangle(painter, play, QColor(250, 200, 0));
+            break;
         case 5:
             painter.setPen(QPen(QColor(210, 20, 20), 3, Qt::SolidLine, Qt::RoundCap));
             painter.drawLine(QPointF(3, 3), QPointF(12, 12));
             painter.drawLine(QPointF(12, 3), QPointF(3, 12));
             break;
-        default: break;
+        default:
+            break;
     }
     return image;
 }

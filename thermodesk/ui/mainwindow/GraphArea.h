@@ -27,7 +27,7 @@ struct GraphSubject {
 };
 
 class GraphPainter {
-public:
+  public:
     virtual ~GraphPainter() = default;
     // `image` already has the area's size in physical pixels (one pixel per sample column) and the
     // screen's device-pixel ratio.
@@ -37,14 +37,14 @@ public:
 };
 
 class ButtonFaceGraph final : public GraphPainter {
-public:
+  public:
     void DrawGraph(QImage& image, const GraphSubject& subject) override;
 };
 
 class GraphArea final : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     explicit GraphArea(QWidget* parent = nullptr);
 
     // Not owned; nullptr restores the button face.
@@ -56,7 +56,7 @@ public:
     const QString& Readout() const { return readout_; }
     int Back() const { return subject_.back; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     // The wheel scrolls back through the history; End brings the newest data back.
     void wheelEvent(QWheelEvent* event) override;
@@ -64,7 +64,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
-private:
+  private:
     ButtonFaceGraph buttonFace_;
     GraphPainter* painter_ = &buttonFace_;
     GraphSubject subject_;

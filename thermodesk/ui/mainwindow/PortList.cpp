@@ -1,9 +1,9 @@
 #include "thermodesk/ui/mainwindow/PortList.h"
 
-#include <QSerialPortInfo>
-#include <algorithm>
 #include <fcntl.h>
 #include <unistd.h>
+#include <QSerialPortInfo>
+#include <algorithm>
 
 namespace thermodesk {
 

@@ -22,12 +22,12 @@
 #include "thermodesk/ui/alarms/AlarmControls.h"
 #include "thermodesk/ui/look/Glyphs.h"
 #include "thermodesk/ui/look/Look.h"
-#include "thermodesk/ui/panel/RecordPanelView.h"
-#include "thermodesk/ui/panel/StatusPanel.h"
-#include "thermodesk/ui/panel/StringGrid.h"
 #include "thermodesk/ui/mainwindow/LinkFaultLabel.h"
 #include "thermodesk/ui/mainwindow/LinkHealthLabel.h"
 #include "thermodesk/ui/mainwindow/TfrmBusy.h"
+#include "thermodesk/ui/panel/RecordPanelView.h"
+#include "thermodesk/ui/panel/StatusPanel.h"
+#include "thermodesk/ui/panel/StringGrid.h"
 #include "thermodesk/ui/tree/DeviceTreeView.h"
 #include "thermodesk/ui/tree/TreeIconImages.h"
 
@@ -41,7 +41,9 @@ constexpr int kStatusPanelWidth = 400;
 // A passing message covers the connection and protocol panels this long.
 constexpr int kStatusNoticeMs = 30000;
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 }  // namespace
 
@@ -100,7 +102,8 @@ void TMainForm::BuildWidgets() {
     treeView_->setFont(look::UiFont());
     statusPanel_ = new StatusPanel;
     gridP_ = new StringGrid("StringGridP", {{"Программа", 65}});
-    gridS_ = new StringGrid("StringGridS", {{"Ступень", 54}, {"Температура", 77}, {"Выдержка", 65}, {"Скорость", 72}});
+    gridS_ = new StringGrid("StringGridS",
+                            {{"Ступень", 54}, {"Температура", 77}, {"Выдержка", 65}, {"Скорость", 72}});
     ConnectTree();
     ConnectGrids();
 
@@ -155,8 +158,10 @@ void TMainForm::BuildWidgets() {
     connect(alarms_->CountButton(), &QPushButton::clicked, this,
             [this] { alarms_->OpenJournal(console_->Alarms()); });
 
-    connect(statusPanel_->StartButton(), &QPushButton::clicked, this, [this] { Run([this] { console_->StartButton(); }); });
-    connect(statusPanel_->StopButton(), &QPushButton::clicked, this, [this] { Run([this] { console_->StopButton(); }); });
+    connect(statusPanel_->StartButton(), &QPushButton::clicked, this,
+            [this] { Run([this] { console_->StartButton(); }); });
+    connect(statusPanel_->StopButton(), &QPushButton::clicked, this,
+            [this] { Run([this] { console_->StopButton(); }); });
     connect(statusPanel_->ExitButton(), &QPushButton::clicked, this, &QWidget::close);
     connect(record_, &RecordPanelView::TextEdited, this, [this](int field, const QString& text) {
         console_->RecordTextEdited(static_cast<RecordField>(field), text.toStdString());
@@ -181,7 +186,8 @@ void TMainForm::BuildMenu() {
     journal->setObjectName(QStringLiteral("NAlarmJournal"));
     journal->setShortcut(Qt::Key_F8);
     QMenu* help = menuBar()->addMenu(QStringLiteral("Справка"));
-    aboutAction_ = help->addAction(QStringLiteral("О программе"), this, [this] { console_->Dialogs().About(); });
+    aboutAction_ =
+        help->addAction(QStringLiteral("О программе"), this, [this] { console_->Dialogs().About(); });
     aboutAction_->setObjectName(QStringLiteral("N10"));
     SetDialogLauncher(nullptr);
 }
@@ -210,9 +216,11 @@ void TMainForm::BuildActions() {
 void TMainForm::ConnectTree() {
     connect(treeView_, &DeviceTreeView::NodeChanged, this,
             [this](TreeNodeHandle node) { Run([this, node] { console_->TreeChange(node); }); });
-    connect(treeView_, &DeviceTreeView::NodeClicked, this, [this] { Run([this] { console_->TreeClick(); }); });
+    connect(treeView_, &DeviceTreeView::NodeClicked, this,
+            [this] { Run([this] { console_->TreeClick(); }); });
     connect(treeView_, &DeviceTreeView::NodeDoubleClicked, this, [this] { console_->TreeDoubleClick(); });
-    connect(treeView_, &DeviceTreeView::NodeKey, this, [this](int key) { Run([this, key] { console_->TreeKey(key); }); });
+    connect(treeView_, &DeviceTreeView::NodeKey, this,
+            [this](int key) { Run([this, key] { console_->TreeKey(key); }); });
     connect(treeView_, &DeviceTreeView::MenuRequested, this, &TMainForm::ShowTreeMenu);
 }
 
@@ -226,12 +234,14 @@ void TMainForm::ConnectGrids() {
     connect(gridS_, &StringGrid::Entered, this, [this] { Run([this] { console_->GridEnter(false); }); });
     connect(gridP_, &StringGrid::CellChosen, this,
             [this](int row, int) { Run([this, row] { console_->ProgramRowChosen(row); }); });
-    connect(gridS_, &StringGrid::CellChosen, this,
-            [this](int row, int column) { Run([this, row, column] { console_->StepCellChosen(row, column); }); });
+    connect(gridS_, &StringGrid::CellChosen, this, [this](int row, int column) {
+        Run([this, row, column] { console_->StepCellChosen(row, column); });
+    });
     connect(gridS_, &StringGrid::EnterPressed, this, [this] {
         Run([this] {
             const int row = console_->Grids().steps.row;
-            if (row >= 1 && row <= kGridRows) console_->Grids().cells[static_cast<std::size_t>(row)] = gridS_->RowTexts(row);
+            if (row >= 1 && row <= kGridRows)
+                console_->Grids().cells[static_cast<std::size_t>(row)] = gridS_->RowTexts(row);
             console_->StepEnter();
         });
     });
@@ -296,11 +306,19 @@ void TMainForm::ShowAll() {
     }
 }
 
-void TMainForm::ShowDigits() { statusPanel_->ShowDigits(console_->Panel().digits, console_->BlinkPhase()); }
+void TMainForm::ShowDigits() {
+    statusPanel_->ShowDigits(console_->Panel().digits, console_->BlinkPhase());
+}
 
-QString TMainForm::StatusText(int panel) const { return statusLabels_[panel]->text(); }
-QString TMainForm::StatusToolTip(int panel) const { return statusLabels_[panel]->toolTip(); }
-QString TMainForm::LinkHealthText() const { return linkHealth_->Health(); }
+QString TMainForm::StatusText(int panel) const {
+    return statusLabels_[panel]->text();
+}
+QString TMainForm::StatusToolTip(int panel) const {
+    return statusLabels_[panel]->toolTip();
+}
+QString TMainForm::LinkHealthText() const {
+    return linkHealth_->Health();
+}
 
 void TMainForm::SetDialogLauncher(DialogLauncher* dialogs) {
     console_->SetDialogLauncher(dialogs);
@@ -308,7 +326,9 @@ void TMainForm::SetDialogLauncher(DialogLauncher* dialogs) {
     aboutAction_->setEnabled(console_->Dialogs().HasAboutBox());
 }
 
-void TMainForm::SetGraphPainter(GraphPainter* painter) { graph_->SetPainter(painter); }
+void TMainForm::SetGraphPainter(GraphPainter* painter) {
+    graph_->SetPainter(painter);
+}
 
 void TMainForm::ShowTreeMenu(const QPoint& globalPosition, bool onText) {
     if (!onText || !console_->Kernel()) return;
@@ -327,7 +347,9 @@ void TMainForm::ShowTreeMenu(const QPoint& globalPosition, bool onText) {
     item("Device_Edit", kEditCaption, view.editEnabled, [this] { console_->EditSelected(); });
     item("Device_Delete", kDeleteCaption, view.deleteEnabled, [this] { console_->DeleteSelected(); });
     menu.addSeparator()->setVisible(view.switchVisible);
-    item("SwitchDevice", view.switchCaption, true, [this] { console_->SwitchSelected(); })->setVisible(view.switchVisible);
+    item("SwitchDevice", view.switchCaption, true, [this] {
+        console_->SwitchSelected();
+    })->setVisible(view.switchVisible);
     menu.addSeparator();
     item("MoveUp", kMoveUpCaption, true, [this] { console_->MoveSelected(true); });
     item("MoveDown", kMoveDownCaption, true, [this] { console_->MoveSelected(false); });
@@ -363,7 +385,9 @@ void TMainForm::showEvent(QShowEvent* event) {
     QTimer::singleShot(0, this, [this] { FormActivate(); });
 }
 
-void TMainForm::FormActivate() { Run([this] { console_->FormActivate(); }); }
+void TMainForm::FormActivate() {
+    Run([this] { console_->FormActivate(); });
+}
 
 void TMainForm::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
@@ -388,7 +412,9 @@ void TMainForm::RestoreFromTray() {
     console_->TrayRestored();
 }
 
-void TMainForm::PowerBroadcast(bool suspending) { console_->PowerBroadcast(suspending); }
+void TMainForm::PowerBroadcast(bool suspending) {
+    console_->PowerBroadcast(suspending);
+}
 
 void TMainForm::EndSession() {
     console_->EndSession();
@@ -452,7 +478,8 @@ bool TMainForm::AskYesNo(const std::string& caption, const std::string& text) {
 }
 
 void TMainForm::RequestTermination() {
-    QMetaObject::invokeMethod(this, [this] { Terminate(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { Terminate(); }, Qt::QueuedConnection);
 }
 
 void TMainForm::WhileBusy(const std::function<void()>& work) {
@@ -464,6 +491,8 @@ WindowSizes TMainForm::Sizes() const {
     return {width(), height() - menuBar()->height(), lowerArea_->height()};
 }
 
-void TMainForm::RebuildTreeIcons() { treeView_->SetIcons(TreeIconList(console_->TreeIconList())); }
+void TMainForm::RebuildTreeIcons() {
+    treeView_->SetIcons(TreeIconList(console_->TreeIconList()));
+}
 
 }  // namespace thermodesk

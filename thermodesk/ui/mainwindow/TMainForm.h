@@ -11,9 +11,9 @@
 #include <QTimer>
 #include <memory>
 
+#include "common/desktop/UserPrompts.h"
 #include "thermodesk/console/mainwindow/MainConsole.h"
 #include "thermodesk/ui/mainwindow/GraphArea.h"
-#include "common/desktop/UserPrompts.h"
 #include "thermodesk/ui/mainwindow/TimeAxisStrip.h"
 
 class QAction;
@@ -33,7 +33,7 @@ class StringGrid;
 class TfrmBusy;
 
 class QtTimerSwitch final : public SwitchTimer {
-public:
+  public:
     explicit QtTimerSwitch(QTimer& timer) : timer_(timer) {}
     bool Enabled() const override { return timer_.isActive(); }
     void SetEnabled(bool enabled) override {
@@ -44,14 +44,14 @@ public:
         }
     }
 
-private:
+  private:
     QTimer& timer_;
 };
 
 class TMainForm final : public QMainWindow, private ConsoleHost {
     Q_OBJECT
 
-public:
+  public:
     // Builds the kernel through the console; when the settings file is missing the window stays empty
     // and the caller shows the message and ends (Console().SettingsMissing()).
     TMainForm(ConsoleSetup setup, desktop::UserPrompts& prompts, QWidget* parent = nullptr);
@@ -86,12 +86,12 @@ public:
     // The close has run (kernel gone): the program may end.
     void Closed();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     // ConsoleHost
     void ShowError(const std::string& caption, const std::string& text) override;
     void ShowWarning(const std::string& caption, const std::string& text) override;

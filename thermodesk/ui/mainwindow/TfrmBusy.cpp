@@ -17,7 +17,9 @@ constexpr int kOwnStepMs = 500;
 
 }  // namespace
 
-TfrmBusy::TfrmBusy(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowTitleHint | Qt::CustomizeWindowHint), bar_(new QProgressBar(this)) {
+TfrmBusy::TfrmBusy(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowTitleHint | Qt::CustomizeWindowHint),
+      bar_(new QProgressBar(this)) {
     setObjectName(QStringLiteral("TfrmBusy"));
     setWindowTitle(QStringLiteral(" Подождите..."));
     setFixedSize(346, 64);
@@ -38,7 +40,8 @@ void TfrmBusy::Step() {
 }
 
 void TfrmBusy::RunWhileShown(const std::function<void()>& work) {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) move(screen->geometry().center() - rect().center());
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
     show();
     raise();
     timer_.start(kOwnStepMs);

@@ -14,7 +14,7 @@ namespace thermodesk {
 class TfrmBusy final : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     explicit TfrmBusy(QWidget* parent = nullptr);
 
     void Step();
@@ -22,7 +22,7 @@ public:
     // User input waits meanwhile.
     void RunWhileShown(const std::function<void()>& work);
 
-private:
+  private:
     QProgressBar* bar_;
     QTimer timer_;
 };

@@ -13,17 +13,17 @@ namespace thermodesk {
 class DigitIndicator final : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     DigitIndicator(const char* name, QColor segments, QWidget* parent = nullptr);
 
     // DrawDigits for this indicator: its five cells and the blink phase.
     void ShowCells(const std::array<std::uint8_t, 5>& cells, bool blinkPhase);
     const std::array<int, 5>& Glyphs() const { return glyphs_; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QColor segments_;
     std::array<int, 5> glyphs_{16, 16, 16, 16, 16};
 };

@@ -52,7 +52,8 @@ RecordPanelView::RecordPanelView(QWidget* parent) : QWidget(parent) {
         QPalette comboPalette = combo->palette();
         comboPalette.setColor(QPalette::Text, look::FromBgr(look::kDarkBlue));
         combo->setPalette(comboPalette);
-        connect(combo, &QComboBox::editTextChanged, this, [this, f](const QString& text) { emit TextEdited(f, text); });
+        connect(combo, &QComboBox::editTextChanged, this,
+                [this, f](const QString& text) { emit TextEdited(f, text); });
 
         auto* lock = new QToolButton(this);
         lock->setObjectName(QString::fromLatin1(look.lock));
@@ -78,7 +79,8 @@ void RecordPanelView::ShowRecord(RecordPanel& record) {
         setEnabled(record.Enabled());
         for (QComboBox* combo : combos_) {
             QPalette palette = combo->palette();
-            palette.setColor(QPalette::Base, QApplication::palette().color(record.Enabled() ? QPalette::Base : QPalette::Button));
+            palette.setColor(QPalette::Base, QApplication::palette().color(
+                                                 record.Enabled() ? QPalette::Base : QPalette::Button));
             combo->setPalette(palette);
         }
     }

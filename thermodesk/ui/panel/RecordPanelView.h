@@ -16,7 +16,7 @@ namespace thermodesk {
 class RecordPanelView final : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     explicit RecordPanelView(QWidget* parent = nullptr);
 
     // Texts, histories, enabled state and colours, and the lock glyphs that changed.
@@ -24,11 +24,11 @@ public:
     QComboBox* Combo(RecordField field) const { return combos_[field]; }
     QToolButton* LockButton(RecordField field) const { return locks_[field]; }
 
-signals:
+  signals:
     void TextEdited(int field, const QString& text);
     void LockClicked(int field);
 
-private:
+  private:
     std::array<QComboBox*, kRecordFields> combos_{};
     std::array<QToolButton*, kRecordFields> locks_{};
     std::array<std::vector<std::string>, kRecordFields> shownHistory_;

@@ -78,10 +78,11 @@ StatusPanel::StatusPanel(QWidget* parent)
     values->setHorizontalSpacing(8);
     values->setVerticalSpacing(1);
     const std::pair<const char*, QLabel*> rows[] = {
-        {nullptr, label3_},     {"Программа:", label4_}, {"Ступень:", label6_}, {"Фаза:", label8_},
-        {"Дата:", label13_},    {"Время:", label14_},    {"На фазе:", label15_}, {"Ошибка:", label16_},
+        {nullptr, label3_},  {"Программа:", label4_}, {"Ступень:", label6_},  {"Фаза:", label8_},
+        {"Дата:", label13_}, {"Время:", label14_},    {"На фазе:", label15_}, {"Ошибка:", label16_},
     };
-    const char* captionNames[] = {"Label1", "Label2", "Label5", "Label7", "Label9", "Label10", "Label11", "Label12"};
+    const char* captionNames[] = {"Label1", "Label2",  "Label5",  "Label7",
+                                  "Label9", "Label10", "Label11", "Label12"};
     for (int r = 0; r < 8; ++r) {
         QLabel* caption = r == 0 ? label1_ : Value(captionNames[r], rows[r].first, look::kCaptionGrey);
         values->addWidget(caption, r, 0);

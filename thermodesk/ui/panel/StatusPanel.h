@@ -17,7 +17,7 @@ namespace thermodesk {
 class StatusPanel final : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     explicit StatusPanel(QWidget* parent = nullptr);
 
     void ShowPanel(const PanelView& view);
@@ -29,7 +29,7 @@ public:
     QPushButton* StopButton() const { return stop_; }
     QPushButton* ExitButton() const { return exit_; }
 
-private:
+  private:
     QLabel* Value(const char* name, const char* text, std::int32_t colour);
 
     QLabel* label1_;

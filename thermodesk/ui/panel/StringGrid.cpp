@@ -18,10 +18,11 @@ constexpr int kRowHeight = 16;
 
 // Draws the cells by the grid's rules and turns Enter in a cell editor into "text in, then Enter".
 class CellDelegate final : public QStyledItemDelegate {
-public:
+  public:
     explicit CellDelegate(StringGrid& grid) : QStyledItemDelegate(&grid), grid_(grid) {}
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         const GridState& state = grid_.Shown();
         const QPalette& palette = grid_.palette();
         QColor text = look::FromBgr(look::kDarkBlue);
@@ -39,7 +40,8 @@ public:
         painter->setFont(grid_.font());
         painter->setPen(text);
         const QRect& r = option.rect;
-        painter->drawText(QPoint((r.left() + r.right() - metrics.horizontalAdvance(value)) / 2, r.top() + 2 + metrics.ascent()),
+        painter->drawText(QPoint((r.left() + r.right() - metrics.horizontalAdvance(value)) / 2,
+                                 r.top() + 2 + metrics.ascent()),
                           value);
     }
 
@@ -57,7 +59,7 @@ public:
         return QStyledItemDelegate::eventFilter(object, event);
     }
 
-private:
+  private:
     StringGrid& grid_;
 };
 
@@ -111,9 +113,10 @@ void StringGrid::ShowState(const GridState& state) {
     }
     setEnabled(state.enabled);
     setSelectionBehavior(state.rowSelect ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
-    const auto triggers = state.editable ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                                               QAbstractItemView::AnyKeyPressed
-                                         : QAbstractItemView::NoEditTriggers;
+    const auto triggers = state.editable
+                              ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                    QAbstractItemView::AnyKeyPressed
+                              : QAbstractItemView::NoEditTriggers;
     setEditTriggers(triggers);
     if (state.row >= 1 && (currentRow() != state.row - 1 || currentColumn() != state.column)) {
         setCurrentCell(state.row - 1, state.column);
@@ -131,7 +134,8 @@ void StringGrid::ShowCells(const std::array<StepCellTexts, kGridRows + 1>& cells
         if (r == shown_.editingRow) continue;
         for (int c = 1; c < columnCount() && c <= 3; ++c) {
             QTableWidgetItem* cell = item(r - 1, c);
-            const QString text = QString::fromStdString(cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c - 1)]);
+            const QString text =
+                QString::fromStdString(cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c - 1)]);
             if (cell->text() != text) cell->setText(text);
         }
     }
@@ -149,7 +153,8 @@ void StringGrid::PullState(GridState& state) const {
 StepCellTexts StringGrid::RowTexts(int row) const {
     StepCellTexts texts;
     for (int c = 1; c < columnCount() && c <= 3; ++c) {
-        if (const QTableWidgetItem* cell = item(row - 1, c)) texts[static_cast<std::size_t>(c - 1)] = cell->text().toStdString();
+        if (const QTableWidgetItem* cell = item(row - 1, c))
+            texts[static_cast<std::size_t>(c - 1)] = cell->text().toStdString();
     }
     return texts;
 }

@@ -16,7 +16,7 @@ namespace thermodesk {
 class StringGrid final : public QTableWidget {
     Q_OBJECT
 
-public:
+  public:
     struct Column {
         const char* header;
         int width;
@@ -31,19 +31,19 @@ public:
     StepCellTexts RowTexts(int row) const;
     const GridState& Shown() const { return shown_; }
 
-signals:
-    void Entered();                         // the grid took the focus (OnEnter)
-    void Left();                            // the focus went elsewhere (OnExit)
-    void Clicked();                         // a mouse click (OnClick)
+  signals:
+    void Entered();                        // the grid took the focus (OnEnter)
+    void Left();                           // the focus went elsewhere (OnExit)
+    void Clicked();                        // a mouse click (OnClick)
     void CellChosen(int row, int column);  // the user moved the current cell
-    void EnterPressed();                    // Enter in the grid, or in its editor once the text is in
+    void EnterPressed();                   // Enter in the grid, or in its editor once the text is in
 
-protected:
+  protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
-private:
+  private:
     bool OwnsFocusWidget() const;
 
     GridState shown_;

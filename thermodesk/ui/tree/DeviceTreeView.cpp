@@ -29,16 +29,17 @@ DeviceTreeView::DeviceTreeView(DeviceTree& tree, QWidget* parent) : QTreeWidget(
     // Without indentation the branch marks would sit on the icons; a double click expands instead.
     setRootIsDecorated(false);
 
-    connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
-        emit NodeChanged(HandleOf(current));
-    });
+    connect(this, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* current) { emit NodeChanged(HandleOf(current)); });
     connect(this, &QTreeWidget::itemClicked, this, [this] { emit NodeClicked(); });
     connect(this, &QTreeWidget::itemDoubleClicked, this, [this] { emit NodeDoubleClicked(); });
     const auto expansion = [this](QTreeWidgetItem* item, bool expanded) {
         if (TreeItem* node = tree_.Find(HandleOf(item))) node->expanded = expanded;
     };
-    connect(this, &QTreeWidget::itemExpanded, this, [expansion](QTreeWidgetItem* item) { expansion(item, true); });
-    connect(this, &QTreeWidget::itemCollapsed, this, [expansion](QTreeWidgetItem* item) { expansion(item, false); });
+    connect(this, &QTreeWidget::itemExpanded, this,
+            [expansion](QTreeWidgetItem* item) { expansion(item, true); });
+    connect(this, &QTreeWidget::itemCollapsed, this,
+            [expansion](QTreeWidgetItem* item) { expansion(item, false); });
 }
 
 TreeNodeHandle DeviceTreeView::HandleOf(const QTreeWidgetItem* item) {
@@ -123,10 +124,15 @@ void DeviceTreeView::mousePressEvent(QMouseEvent* event) {
 
 void DeviceTreeView::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
-        case Qt::Key_Delete: emit NodeKey(kDeleteKey); return;
+        case Qt::Key_Delete:
+            emit NodeKey(kDeleteKey);
+            return;
         case Qt::Key_Return:
-        case Qt::Key_Enter: emit NodeKey(kEnterKey); return;
-        default: QTreeWidget::keyPressEvent(event);
+        case Qt::Key_Enter:
+            emit NodeKey(kEnterKey);
+            return;
+        default:
+            QTreeWidget::keyPressEvent(event);
     }
 }
 

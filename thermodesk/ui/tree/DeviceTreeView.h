@@ -15,7 +15,7 @@ namespace thermodesk {
 class DeviceTreeView final : public QTreeWidget {
     Q_OBJECT
 
-public:
+  public:
     DeviceTreeView(DeviceTree& tree, QWidget* parent = nullptr);
 
     // Items as the tree is now, `selected` the current one (no signal for that).
@@ -26,7 +26,7 @@ public:
     // The left and right edges of an item's text, in viewport coordinates.
     std::pair<int, int> TextEdges(QTreeWidgetItem* item) const;
 
-signals:
+  signals:
     void NodeChanged(TreeNodeHandle node);  // by mouse or keyboard
     void NodeClicked();
     void NodeDoubleClicked();
@@ -34,11 +34,11 @@ signals:
     // A right click: `onText` when it hit an item's text.
     void MenuRequested(const QPoint& globalPosition, bool onText);
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
-private:
+  private:
     void Rebuild();
     void AddItems(QTreeWidgetItem* parent, const std::vector<std::unique_ptr<TreeItem>>& items);
     void SetImage(QTreeWidgetItem* item, int image);

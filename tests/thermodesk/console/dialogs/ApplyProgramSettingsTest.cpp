@@ -19,7 +19,7 @@ using kernel_testing::WaitUntil;
 
 // The simulator's cable, remembering the port name and rate of every opening.
 class RecordingChannel final : public serial::SerialChannel {
-public:
+  public:
     explicit RecordingChannel(plantsim::Plant& plant) : cable_(plant) {}
 
     std::vector<std::pair<std::string, std::uint32_t>> Opens() const {
@@ -43,14 +43,14 @@ public:
     serial::IoResult SetDtr(bool on) override { return cable_.SetDtr(on); }
     serial::IoResult SetRts(bool on) override { return cable_.SetRts(on); }
 
-private:
+  private:
     plantsim::InProcessChannel cable_;
     mutable std::mutex mutex_;
     std::vector<std::pair<std::string, std::uint32_t>> opens_;
 };
 
 class WindowStandIn final : public ProgramSettingsHost {
-public:
+  public:
     std::filesystem::path file;
     CKernel* kernel = nullptr;
     bool readOnly = true;
@@ -72,7 +72,7 @@ public:
 };
 
 class ApplySettings : public ::testing::Test {
-protected:
+  protected:
     testing_support::TempDir dir;
     kernel_testing::RecordingLog log;
     plantsim::Plant plant{plantsim::LineProtocol::Register};
@@ -89,9 +89,10 @@ protected:
         window.file = dir / "thermodesk.ini";
         kernel_testing::WriteCp1251Lines(window.file, {"[System]", "CommPort=/dev/ttyPLANT", "BaudRate=9600",
                                                        "ByteTime=50", "Attempts=3", "Protocol=dorvi"});
-        kernel_testing::WriteCp1251Lines(dir / "Devices.set", {"[Group0]", "GraphSpd=60", "[Group0_Device0]",
-                                                               "Address=16", "WorkZone=1", "HoldUnit=1", "SpeedUnit=3", "SystemOPC=Furnace1",
-                                                               "[Group0_Device1]", "Address=17", "Enabled=0"});
+        kernel_testing::WriteCp1251Lines(
+            dir / "Devices.set",
+            {"[Group0]", "GraphSpd=60", "[Group0_Device0]", "Address=16", "WorkZone=1", "HoldUnit=1",
+             "SpeedUnit=3", "SystemOPC=Furnace1", "[Group0_Device1]", "Address=17", "Enabled=0"});
         auto cable = std::make_unique<RecordingChannel>(plant);
         channel = cable.get();
         KernelSetup setup;
@@ -110,7 +111,9 @@ protected:
 
     std::shared_ptr<CDevice> Zone() const { return *kernel->Devices().At(0); }
     std::shared_ptr<CDevice> Disabled() const { return *kernel->Devices().At(1); }
-    std::optional<std::string> Ini(const char* key) const { return ini::ProfileFile(window.file).Read("System", key); }
+    std::optional<std::string> Ini(const char* key) const {
+        return ini::ProfileFile(window.file).Read("System", key);
+    }
 
     void Apply(const std::function<void(ProgramSettings&)>& change) {
         ProgramSettings choice = CurrentProgramSettings(*kernel, window);
@@ -182,7 +185,8 @@ TEST_F(ApplySettings, StartAndStopPermissionAndTheRemoteLogin) {
     EXPECT_EQ(kernel->Remote().host, "10.1.2.3");
     EXPECT_EQ(Ini("RemUser"), "оператор");
     EXPECT_EQ(Ini("RemPass"), "пароль");
-    EXPECT_EQ(std::filesystem::status(window.file).permissions() & std::filesystem::perms::all, std::filesystem::perms(0600));
+    EXPECT_EQ(std::filesystem::status(window.file).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms(0600));
     for (const std::string& line : log.Messages()) EXPECT_EQ(line.find("пароль"), std::string::npos) << line;
 
     Apply([](ProgramSettings& s) { s.readOnly = true; });
@@ -199,7 +203,8 @@ TEST_F(ApplySettings, SwitchingToOpcPollsThroughTheServerWithMinutesAndBack) {
     EXPECT_EQ(Zone()->SpeedUnit.load(), 2);
     EXPECT_EQ(Ini("Protocol"), "opc");
     ASSERT_NE(kernel->Opc(), nullptr);
-    EXPECT_TRUE(std::filesystem::exists(dir / "thermodesk.opc")) << "the tag file, written by FormCreate again";
+    EXPECT_TRUE(std::filesystem::exists(dir / "thermodesk.opc"))
+        << "the tag file, written by FormCreate again";
     EXPECT_TRUE(WaitUntil([&] { return Zone()->Answering() && Zone()->State().Temperature == 250.0f; }))
         << "the zone answers through the OPC server";
 

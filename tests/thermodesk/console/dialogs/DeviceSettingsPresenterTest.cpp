@@ -13,12 +13,12 @@ using dialogs_testing::kPlantLines;
 using F = DeviceField;
 
 class FixedCounter final : public timekeeping::MillisecondCounter {
-public:
+  public:
     std::uint32_t NowMs() const override { return 5000; }
 };
 
 class DeviceDialog : public dialogs_testing::PlantFile {
-protected:
+  protected:
     FixedCounter counter;
     DeviceSettingsPresenter dialog{counter};
 
@@ -119,7 +119,8 @@ TEST_F(DeviceDialog, EveryLimitAtItsBoundaries) {
         if (c.field == F::GraphMin) dialog.Type(F::GraphMax, c.other);
         if (c.field == F::GraphMax) dialog.Type(F::GraphMin, c.other);
         const std::string before = dialog.Text(c.field);
-        EXPECT_EQ(Enter(c.field, c.typed), c.accepted ? std::string(c.typed) : before) << c.typed << " with " << c.other;
+        EXPECT_EQ(Enter(c.field, c.typed), c.accepted ? std::string(c.typed) : before)
+            << c.typed << " with " << c.other;
     }
 }
 
@@ -207,7 +208,8 @@ TEST_F(DeviceDialog, ANewAddressMakesTheCacheStaleAndTheZoneSilentUntilIdentifie
     EXPECT_EQ(zone->LinkCredit(), 0);
     EXPECT_EQ(zone->Cache().Step(1, 1).Pack(), ~std::uint64_t{0});
     EXPECT_GE(zone->StepAge(1, 1, counter.NowMs()), 0x80000000u / 1000);
-    EXPECT_GE(Section()->StepAge(99, 99, counter.NowMs()), 0x80000000u / 1000) << "the section shares the cache";
+    EXPECT_GE(Section()->StepAge(99, 99, counter.NowMs()), 0x80000000u / 1000)
+        << "the section shares the cache";
     EXPECT_EQ(gridResets, 1);
     EXPECT_EQ(zone->Queue().Count(), 1);
 
@@ -240,7 +242,8 @@ TEST_F(DeviceDialog, OkWritesDevicesSetWithTheNewAddressColourAndFolder) {
     std::vector<std::string> expected = kPlantLines;
     const auto replace = [&](const std::string& section, const std::string& key, const std::string& value) {
         auto at = std::find(expected.begin(), expected.end(), section);
-        at = std::find_if(at, expected.end(), [&](const std::string& l) { return l.rfind(key + "=", 0) == 0; });
+        at = std::find_if(at, expected.end(),
+                          [&](const std::string& l) { return l.rfind(key + "=", 0) == 0; });
         *at = key + "=" + value;
     };
     replace("[Group0_Device0]", "Address", "26");

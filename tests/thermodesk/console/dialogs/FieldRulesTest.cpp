@@ -16,9 +16,9 @@ TEST(FieldRules, AddressTwoHexDigitsUpTo7F) {
         int value;
     };
     const Case cases[] = {
-        {"5", true, "05", 5},   {"7f", true, "7f", 127}, {"7F", true, "7F", 127}, {"00", true, "00", 0},
-        {"G1", true, "G1", 1},  {"1Я", true, "1Я", 16},  {"Я", true, "0Я", 0},    {"80", false, "", 0},
-        {"FF", false, "", 0},   {"", false, "", 0},      {"100", false, "", 0},  {"8", true, "08", 8},
+        {"5", true, "05", 5},  {"7f", true, "7f", 127}, {"7F", true, "7F", 127}, {"00", true, "00", 0},
+        {"G1", true, "G1", 1}, {"1Я", true, "1Я", 16},  {"Я", true, "0Я", 0},    {"80", false, "", 0},
+        {"FF", false, "", 0},  {"", false, "", 0},      {"100", false, "", 0},   {"8", true, "08", 8},
     };
     for (const Case& c : cases) {
         const auto address = AddressOf(c.typed);

@@ -11,7 +11,7 @@ using namespace thermodesk::dialogs;
 using F = GroupField;
 
 class GroupDialog : public dialogs_testing::PlantFile {
-protected:
+  protected:
     GroupSettingsPresenter dialog;
 
     std::string Enter(F field, const std::string& typed) {
@@ -75,7 +75,8 @@ TEST_F(GroupDialog, ANewSpeedResetsTheGroupHistoryOfEveryWorkZoneOnly) {
     EXPECT_EQ(Section()->Graph().GroupHistory().count, sectionSamples);
     EXPECT_EQ(Section()->Graph().GroupRate(), 60u);
     EXPECT_EQ(saves, 1);
-    EXPECT_NE(Saved().find("Caption=Печь №1\nExpanded=1\nGraphMin=0\nGraphMax=1000\nGraphSpd=120\n"), std::string::npos);
+    EXPECT_NE(Saved().find("Caption=Печь №1\nExpanded=1\nGraphMin=0\nGraphMax=1000\nGraphSpd=120\n"),
+              std::string::npos);
 }
 
 TEST_F(GroupDialog, AGroupWithoutWorkZonesTakesANewSpeedAndShowsItNextTime) {

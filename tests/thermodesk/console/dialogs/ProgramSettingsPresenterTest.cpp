@@ -7,7 +7,8 @@ namespace {
 using namespace thermodesk;
 using namespace thermodesk::dialogs;
 
-const ProgramSettings kRunning{"/dev/ttyUSB0", 19200, ProtocolKind::Dorvi, "opc-host", "оператор", "секрет", true};
+const ProgramSettings kRunning{"/dev/ttyUSB0", 19200, ProtocolKind::Dorvi, "opc-host", "оператор",
+                               "секрет",       true};
 
 TEST(ProgramSettingsDialog, FilledFromTheRunningProgram) {
     ProgramSettingsPresenter dialog({"/dev/ttyS0", "/dev/ttyUSB0"});
@@ -16,7 +17,8 @@ TEST(ProgramSettingsDialog, FilledFromTheRunningProgram) {
     EXPECT_EQ(v.ports, (std::vector<std::string>{"/dev/ttyS0", "/dev/ttyUSB0"}));
     EXPECT_EQ(v.portIndex, 1);
     EXPECT_EQ(v.portText, "/dev/ttyUSB0");
-    EXPECT_EQ(v.rates, (std::vector<std::string>{"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"}));
+    EXPECT_EQ(v.rates, (std::vector<std::string>{"1200", "2400", "4800", "9600", "19200", "38400", "57600",
+                                                 "115200"}));
     EXPECT_EQ(v.rateIndex, 4);
     EXPECT_EQ(v.protocolIndex, 0);
     EXPECT_TRUE(v.portEnabled);

@@ -12,12 +12,13 @@ using namespace thermodesk::dialogs;
 namespace fs = std::filesystem;
 
 class SystemSettings : public ::testing::Test {
-protected:
+  protected:
     testing_support::TempDir dir;
     fs::path file = dir / "thermodesk.ini";
 
     void SetUp() override {
-        kernel_testing::WriteCp1251Lines(file, {"[System]", "CommPort=1", "ByteTime=100", "[Detail]", "Вал 12="});
+        kernel_testing::WriteCp1251Lines(file,
+                                         {"[System]", "CommPort=1", "ByteTime=100", "[Detail]", "Вал 12="});
         fs::permissions(file, fs::perms(0644), fs::perm_options::replace);
     }
     fs::perms Mode() const { return fs::status(file).permissions() & fs::perms::all; }
@@ -30,9 +31,9 @@ TEST_F(SystemSettings, WritesTheDialogsKeysAndKeepsTheOthers) {
     const ini::ProfileFile ini(file);
     const auto entries = ini.Entries("System");
     const std::vector<std::pair<std::string, std::string>> expected = {
-        {"CommPort", "3"},       {"ByteTime", "100"},    {"BaudRate", "57600"}, {"Protocol", "taviropc"},
-        {"RemHost", "host"},     {"RemUser", "user"},    {"RemPass", "0"},      {"ReadOnly", "0"},
-        {"WindowCW", "845"},     {"WindowCH", "734"},    {"TopPanelH", "350"},
+        {"CommPort", "3"},   {"ByteTime", "100"}, {"BaudRate", "57600"}, {"Protocol", "taviropc"},
+        {"RemHost", "host"}, {"RemUser", "user"}, {"RemPass", "0"},      {"ReadOnly", "0"},
+        {"WindowCW", "845"}, {"WindowCH", "734"}, {"TopPanelH", "350"},
     };
     EXPECT_EQ(entries, expected);
     EXPECT_EQ(ini.Keys("Detail"), (std::vector<std::string>{"Вал 12"}));

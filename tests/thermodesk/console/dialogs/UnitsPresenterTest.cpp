@@ -9,7 +9,7 @@ namespace {
 using namespace thermodesk::dialogs;
 
 class UnitsDialog : public dialogs_testing::PlantFile {
-protected:
+  protected:
     UnitsPresenter dialog;
 };
 

@@ -125,8 +125,7 @@ TEST(GroupGraph, TheFirstAnsweringZoneSetsTheColumnsAndIsDrawnLastOnTop) {
     EXPECT_EQ(picture.curves[0].rows[0], 60);
     EXPECT_EQ(picture.curves[1].color, (Rgb{0, 255, 0}));
     EXPECT_EQ(picture.curves[1].rows[0], 40);
-    EXPECT_EQ(picture.labels,
-              (GraphLabels{"Центр:  500.0 °С", "1000.0 °С", "Разметка:  1 сек", "0.0 °С"}));
+    EXPECT_EQ(picture.labels, (GraphLabels{"Центр:  500.0 °С", "1000.0 °С", "Разметка:  1 сек", "0.0 °С"}));
 
     // A shorter later zone draws a shorter curve.
     second->Graph().ResetGroupHistory();

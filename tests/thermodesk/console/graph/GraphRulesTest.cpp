@@ -25,8 +25,7 @@ TEST(GraphRules, CurveRowFollowsTheScaleWithRoundingAndKeepsFarValuesOffTheImage
         {1020, -1},   // -2 + 0.5 = -1.5 -> -1
         {1200, -2},   // far above: pulled in to -2, edges at -3 and -1
         {-300, 101},  // far below: pulled in to height + 1
-        {1e30, -2},
-        {-1e30, 101},
+        {1e30, -2},  {-1e30, 101},
     };
     for (const Case& c : cases) EXPECT_EQ(CurveRow(c.value, 0, 1000, 100), c.row) << c.value;
     EXPECT_EQ(CurveRow(std::numeric_limits<double>::quiet_NaN(), 0, 1000, 100), 0) << "unreadable";

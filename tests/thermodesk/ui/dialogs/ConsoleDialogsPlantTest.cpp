@@ -29,7 +29,7 @@ bool Eventually(const std::function<bool()>& condition) {
 }
 
 class ConsoleDialogsOnPlant : public ::testing::Test {
-protected:
+  protected:
     testing_support::TempDir dir;
     std::filesystem::path link = dir / "link";
     std::unique_ptr<e2e::ChildProcess> plantsim;
@@ -49,13 +49,16 @@ protected:
     // plantsim on `link` with `arguments`; ThermoDesk's files with `settings` and `plant`.
     void Start(const std::vector<std::string>& arguments, const std::vector<std::string>& settings,
                const std::vector<std::string>& plantLines) {
-        std::vector<std::string> argv{e2e::BinDir() + "/plantsim", "--link", link.string(), "--status-interval", "0"};
+        std::vector<std::string> argv{e2e::BinDir() + "/plantsim", "--link", link.string(),
+                                      "--status-interval", "0"};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         plantsim = std::make_unique<e2e::ChildProcess>(argv, dir.Path(), dir / "plantsim.err");
-        ASSERT_TRUE(plantsim->WaitForLine([](const std::string& l) { return l.rfind("ready ", 0) == 0; }, 10s));
+        ASSERT_TRUE(
+            plantsim->WaitForLine([](const std::string& l) { return l.rfind("ready ", 0) == 0; }, 10s));
 
-        std::vector<std::string> ini{"[System]", "CommPort=" + link.string(), "BaudRate=19200", "ByteTime=100",
-                                     "Attempts=3", "Validity=10"};
+        std::vector<std::string> ini{"[System]",       "CommPort=" + link.string(),
+                                     "BaudRate=19200", "ByteTime=100",
+                                     "Attempts=3",     "Validity=10"};
         ini.insert(ini.end(), settings.begin(), settings.end());
         kernel_testing::WriteCp1251Lines(dir / "td.ini", ini);
         kernel_testing::WriteCp1251Lines(dir / "Devices.set", plantLines);
@@ -66,7 +69,8 @@ protected:
         setup.channel = std::make_unique<serial::PosixSerialChannel>();
         setup.log = &log;
         setup.portList = {"/dev/ttyS0", link.string()};
-        console = std::make_unique<MainConsole>(std::move(setup), host, UiTimers{&uiTimer, &indTimer, &watchdogTimer});
+        console = std::make_unique<MainConsole>(std::move(setup), host,
+                                                UiTimers{&uiTimer, &indTimer, &watchdogTimer});
         console->StartUp();
         dialogs = std::make_unique<ui::ConsoleDialogs>(&window, *console, choosers);
         console->SetDialogLauncher(dialogs.get());
@@ -92,7 +96,9 @@ protected:
         return answer;
     }
 
-    std::optional<std::string> Ini(const char* key) const { return ini::ProfileFile(dir / "td.ini").Read("System", key); }
+    std::optional<std::string> Ini(const char* key) const {
+        return ini::ProfileFile(dir / "td.ini").Read("System", key);
+    }
 
     // Runs the settings dialog from the menu with `act` on it before OK.
     bool ProgramSettings(const std::function<void(QWidget&)>& act) {
@@ -104,26 +110,29 @@ protected:
     }
 };
 
-const std::vector<std::string> kDirectPlant = {"[Group0]", "Caption=Печь 1", "GraphSpd=60", "GraphMax=1000",
-                                               "[Group0_Device0]", "Caption=Зона (%T)", "Address=1", "GraphSpd=60",
-                                               "GraphMax=1000"};
+const std::vector<std::string> kDirectPlant = {"[Group0]",      "Caption=Печь 1",   "GraphSpd=60",
+                                               "GraphMax=1000", "[Group0_Device0]", "Caption=Зона (%T)",
+                                               "Address=1",     "GraphSpd=60",      "GraphMax=1000"};
 
 TEST_F(ConsoleDialogsOnPlant, TheTreesEditOpensTheDeviceDialogAndANewAddressReachesTheOtherController) {
     Start({"--controller", "0x01:temp=300", "--controller", "0x02:temp=700"}, {"ReadOnly=0"}, kDirectPlant);
     Select(Zone());
     EXPECT_TRUE(console->MenuForSelected().editEnabled);
-    ASSERT_TRUE(Eventually([&] { return Zone().device->Answering() && Zone().device->State().Temperature == 300.0f; }));
+    ASSERT_TRUE(Eventually(
+        [&] { return Zone().device->Answering() && Zone().device->State().Temperature == 300.0f; }));
 
     ASSERT_TRUE(WithModal([&] { console->EditSelected(); },
                           [&](QWidget& dialog) {
                               EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("Параметры устройства"));
                               TypeAndLeave(Child<QLineEdit>(dialog, "Edit_Preffix"), QStringLiteral("2"));
-                              TypeAndLeave(Child<QLineEdit>(dialog, "Edit_Caption"), QString::fromUtf8("Зона Б (%T)"));
+                              TypeAndLeave(Child<QLineEdit>(dialog, "Edit_Caption"),
+                                           QString::fromUtf8("Зона Б (%T)"));
                               Child<QPushButton>(dialog, "Button2").click();
                           }));
     EXPECT_EQ(Zone().device->Address(), 2);
-    ASSERT_TRUE(Eventually([&] { return Zone().device->Answering() && Zone().device->State().Temperature == 700.0f; }))
-        << "identified and read at the new address";
+    ASSERT_TRUE(Eventually([&] {
+        return Zone().device->Answering() && Zone().device->State().Temperature == 700.0f;
+    })) << "identified and read at the new address";
     const std::string saved = kernel_testing::ReadUtf8(dir / "Devices.set");
     EXPECT_NE(saved.find("Caption=Зона Б (%T)\r\nAddress=2\r\n"), std::string::npos) << saved;
     console->RefreshView();
@@ -144,7 +153,8 @@ TEST_F(ConsoleDialogsOnPlant, EnterOnAGroupOpensTheGroupDialogAndCancelKeepsEver
     EXPECT_EQ(Group().group->GraphSpd.load(), 60);
     ASSERT_TRUE(WithModal([&] { console->TreeKey(13); },
                           [&](QWidget& dialog) {
-                              TypeAndLeave(Child<QLineEdit>(dialog, "SpinEdit_GraphSpd"), QStringLiteral("30"));
+                              TypeAndLeave(Child<QLineEdit>(dialog, "SpinEdit_GraphSpd"),
+                                           QStringLiteral("30"));
                               Child<QPushButton>(dialog, "Button2").click();
                           }));
     EXPECT_EQ(Group().group->GraphSpd.load(), 30);
@@ -173,12 +183,13 @@ TEST_F(ConsoleDialogsOnPlant, ANewRateReopensThePortAndTheSimulatorSeesIt) {
     Zone().device->SetLinkCredit(0);  // answering again proves the new port works
     EXPECT_TRUE(Eventually([&] { return Zone().device->Answering(); }));
     console->RefreshView();
-    EXPECT_EQ(console->StatusTexts()[0], " Подключение: Протокол ДОРВИ (Порт: " + link.string() + " / 57600)");
+    EXPECT_EQ(console->StatusTexts()[0],
+              " Подключение: Протокол ДОРВИ (Порт: " + link.string() + " / 57600)");
 }
 
 TEST_F(ConsoleDialogsOnPlant, TheRegisterProtocolReplacesTheDirectOneAndTheSimulatorAnswersIt) {
-    Start({"--protocol", "register", "--controller", "0x20:zones=1,temp=450"}, {"ReadOnly=0", "Protocol=dorvi"},
-          {"[Group0]", "[Group0_Device0]", "Address=32", "WorkZone=1"});
+    Start({"--protocol", "register", "--controller", "0x20:zones=1,temp=450"},
+          {"ReadOnly=0", "Protocol=dorvi"}, {"[Group0]", "[Group0_Device0]", "Address=32", "WorkZone=1"});
     Select(Zone());
     EXPECT_FALSE(QTest::qWaitFor([&] { return Zone().device->Answering(); }, 1500))
         << "the register controller ignores the direct protocol";
@@ -189,7 +200,8 @@ TEST_F(ConsoleDialogsOnPlant, TheRegisterProtocolReplacesTheDirectOneAndTheSimul
         QTest::keyClick(&protocol, Qt::Key_Down);
         EXPECT_EQ(protocol.currentText(), QString::fromUtf8("ТАВИР-OPC"));
     }));
-    ASSERT_TRUE(Eventually([&] { return Zone().device->Answering() && Zone().device->State().Temperature == 450.0f; }));
+    ASSERT_TRUE(Eventually(
+        [&] { return Zone().device->Answering() && Zone().device->State().Temperature == 450.0f; }));
     EXPECT_EQ(Ini("Protocol"), "taviropc");
     const std::string status = Plantsim("status", "status 0x20.1 ");
     const auto replies = status.find("replies=");
@@ -217,7 +229,8 @@ TEST_F(ConsoleDialogsOnPlant, WithdrawingTheStartStopPermissionDisablesStartAndS
     EXPECT_FALSE(console->Panel().stopEnabled);
     EXPECT_EQ(Ini("ReadOnly"), "1");
 
-    ASSERT_TRUE(ProgramSettings([](QWidget& dialog) { Child<QCheckBox>(dialog, "CB_AllowRunStop").click(); }));
+    ASSERT_TRUE(
+        ProgramSettings([](QWidget& dialog) { Child<QCheckBox>(dialog, "CB_AllowRunStop").click(); }));
     console->RefreshView();
     EXPECT_TRUE(console->Panel().stopEnabled);
     EXPECT_EQ(Ini("ReadOnly"), "0");
@@ -227,7 +240,8 @@ TEST_F(ConsoleDialogsOnPlant, TheAboutBoxFromTheMenu) {
     Start({"--controller", "0x01"}, {}, kDirectPlant);
     ASSERT_TRUE(WithModal([&] { console->Dialogs().About(); },
                           [](QWidget& about) {
-                              EXPECT_EQ(Child<QLabel>(about, "stTitle").text(), QString::fromUtf8("ТАВИР Менеджер"));
+                              EXPECT_EQ(Child<QLabel>(about, "stTitle").text(),
+                                        QString::fromUtf8("ТАВИР Менеджер"));
                               Child<QPushButton>(about, "Button2").click();
                           }));
 }

@@ -64,7 +64,7 @@ inline void TypeAndLeave(QLineEdit& edit, const QString& text) {
 }
 
 class AnsweringChoosers final : public thermodesk::ui::DialogChoosers {
-public:
+  public:
     std::optional<QColor> color;
     std::optional<QString> folder;
     QString folderTitle;

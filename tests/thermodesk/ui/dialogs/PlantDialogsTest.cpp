@@ -20,7 +20,7 @@ using namespace thermodesk;
 using namespace dialog_testing;
 
 class PlantDialogs : public dialogs_testing::PlantFile {
-protected:
+  protected:
     AnsweringChoosers choosers;
     ui::TfAdvancedSettings units{nullptr};
     ui::TFormDeviceSettings device{nullptr, choosers, units};
@@ -104,7 +104,8 @@ TEST_F(PlantDialogs, TheSpeedWarningShowsWhileTypingAndOkEmptiesTheGraph) {
     speed.selectAll();
     QTest::keyClicks(&speed, QStringLiteral("12"));
     EXPECT_TRUE(Child<QLabel>(device, "Label10").isVisible());
-    EXPECT_EQ(Child<QLabel>(device, "Label10").text(), QString::fromUtf8("После изменения скорости график будет обнулен!"));
+    EXPECT_EQ(Child<QLabel>(device, "Label10").text(),
+              QString::fromUtf8("После изменения скорости график будет обнулен!"));
     QTest::keyClick(&speed, Qt::Key_0);
     DeviceButton("Button2").click();
     EXPECT_EQ(Zone1()->Graph().DeviceRate(), 120u);
@@ -152,17 +153,18 @@ TEST_F(PlantDialogs, ColourAndFolderComeFromTheirChoosers) {
 TEST_F(PlantDialogs, DopolnitelnoOpensTheUnitsDialogForTheDevice) {
     device.Prepare(Zone2(), ProtocolKind::Dorvi, *this);
     ASSERT_TRUE(ShowActive(device));
-    const bool opened = WithModal([&] { DeviceButton("Button4").click(); },
-                                  [&](QWidget& dialog) {
-                                      EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("Дополнительные параметры"));
-                                      const auto radios = dialog.findChildren<QRadioButton*>();
-                                      ASSERT_EQ(radios.size(), 8);
-                                      EXPECT_TRUE(radios[1]->isChecked()) << "seconds";
-                                      EXPECT_TRUE(radios[7]->isChecked()) << "°C per hour";
-                                      radios[3]->click();
-                                      radios[6]->click();
-                                      Child<QPushButton>(dialog, "Button2").click();
-                                  });
+    const bool opened =
+        WithModal([&] { DeviceButton("Button4").click(); },
+                  [&](QWidget& dialog) {
+                      EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("Дополнительные параметры"));
+                      const auto radios = dialog.findChildren<QRadioButton*>();
+                      ASSERT_EQ(radios.size(), 8);
+                      EXPECT_TRUE(radios[1]->isChecked()) << "seconds";
+                      EXPECT_TRUE(radios[7]->isChecked()) << "°C per hour";
+                      radios[3]->click();
+                      radios[6]->click();
+                      Child<QPushButton>(dialog, "Button2").click();
+                  });
     ASSERT_TRUE(opened);
     EXPECT_EQ(Zone2()->HoldUnit.load(), 3);
     EXPECT_EQ(Zone2()->SpeedUnit.load(), 2);

@@ -32,7 +32,8 @@ TEST(SettingsDialog, ShowsTheRunningSettingsWithTheTypedPortAndAMaskedPassword) 
     EXPECT_EQ(Child<QComboBox>(dialog, "CB_Protocol").currentText(), QString::fromUtf8("ДОРВИ"));
     EXPECT_FALSE(Child<QWidget>(dialog, "PanelRemoteOPC").isEnabled());
     EXPECT_FALSE(Child<QCheckBox>(dialog, "CB_AllowRunStop").isChecked());
-    EXPECT_EQ(Child<QCheckBox>(dialog, "CB_AllowRunStop").text(), QString::fromUtf8("Разрешить запуск/останов программ"));
+    EXPECT_EQ(Child<QCheckBox>(dialog, "CB_AllowRunStop").text(),
+              QString::fromUtf8("Разрешить запуск/останов программ"));
 
     dialog.reject();
 
@@ -74,11 +75,13 @@ TEST(SettingsDialog, OkGivesTheChoiceAndEscapeOnAnyControlNothing) {
     TypeAndLeave(Child<QLineEdit>(dialog, "EditRemotePass"), QStringLiteral("новый"));
     Child<QPushButton>(dialog, "Button2").click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(dialog.Choice(), (ProgramSettings{"/dev/ttyUSB7", 115200, ProtocolKind::TavirOpc, "0", "0", "новый", false}));
+    EXPECT_EQ(dialog.Choice(),
+              (ProgramSettings{"/dev/ttyUSB7", 115200, ProtocolKind::TavirOpc, "0", "0", "новый", false}));
 
     std::optional<ProgramSettings> choice = ProgramSettings{};
-    ASSERT_TRUE(WithModal([&] { choice = dialog.Run(kRunning); },
-                          [&](QWidget&) { QTest::keyClick(&Child<QComboBox>(dialog, "EditComSpeed"), Qt::Key_Escape); }));
+    ASSERT_TRUE(WithModal(
+        [&] { choice = dialog.Run(kRunning); },
+        [&](QWidget&) { QTest::keyClick(&Child<QComboBox>(dialog, "EditComSpeed"), Qt::Key_Escape); }));
     EXPECT_FALSE(choice.has_value());
 }
 

@@ -25,12 +25,13 @@ using namespace dialog_testing;
 using window_testing::WaitFor;
 
 const std::vector<std::string> kDevices{
-    "[Group0]", "Caption=Печь 1", "Expanded=1", "GraphMin=0", "GraphMax=1000", "GraphSpd=1",
-    "[Group0_Device0]", "Caption=Зона 1 (%T)", "Address=1", "Color=255", "GraphSpd=1",
-    "[Group0_Device1]", "Caption=Зона 2 (%T)", "Address=2", "Color=16711680", "GraphSpd=1"};
+    "[Group0]",   "Caption=Печь 1",   "Expanded=1",          "GraphMin=0", "GraphMax=1000",
+    "GraphSpd=1", "[Group0_Device0]", "Caption=Зона 1 (%T)", "Address=1",  "Color=255",
+    "GraphSpd=1", "[Group0_Device1]", "Caption=Зона 2 (%T)", "Address=2",  "Color=16711680",
+    "GraphSpd=1"};
 
 class WindowDialogs : public window_testing::WindowFixture {
-protected:
+  protected:
     AnsweringChoosers choosers;
     std::unique_ptr<ui::ConsoleDialogs> dialogs;
     std::unique_ptr<ui::LiveGraphPainter> painter;
@@ -68,11 +69,14 @@ protected:
         poll.start();
         const QRect row = Tree().visualItemRect(item);
         const QPoint onText(row.left() + Tree().iconSize().width() + 10, row.center().y());
-        const bool dialog = WithModal([&] { QTest::mouseClick(Tree().viewport(), Qt::RightButton, {}, onText); }, act);
+        const bool dialog =
+            WithModal([&] { QTest::mouseClick(Tree().viewport(), Qt::RightButton, {}, onText); }, act);
         return chosen && dialog;
     }
 
-    QAction* MenuAction(const char* name) const { return form->menuBar()->findChild<QAction*>(QString::fromLatin1(name)); }
+    QAction* MenuAction(const char* name) const {
+        return form->menuBar()->findChild<QAction*>(QString::fromLatin1(name));
+    }
 };
 
 TEST_F(WindowDialogs, TheTreesMenuEditsAZoneAndTheTreeShowsItsNewCaption) {
@@ -127,11 +131,14 @@ TEST_F(WindowDialogs, TheSettingsMenuWithdrawsStartAndStop) {
                               Child<QCheckBox>(dialog, "CB_AllowRunStop").click();
                               Child<QPushButton>(dialog, "Button2").click();
                           }));
-    EXPECT_TRUE(WaitFor([&] { return !form->Panel().StopButton()->isEnabled() && !form->Panel().StartButton()->isEnabled(); }));
+    EXPECT_TRUE(WaitFor([&] {
+        return !form->Panel().StopButton()->isEnabled() && !form->Panel().StartButton()->isEnabled();
+    }));
 
     ASSERT_TRUE(WithModal([&] { MenuAction("N10")->trigger(); },
                           [](QWidget& about) {
-                              EXPECT_EQ(Child<QLabel>(about, "stTitle").text(), QStringLiteral("ТАВИР Менеджер"));
+                              EXPECT_EQ(Child<QLabel>(about, "stTitle").text(),
+                                        QStringLiteral("ТАВИР Менеджер"));
                               Child<QPushButton>(about, "Button2").click();
                           }));
 }

@@ -26,7 +26,9 @@ const QRgb kRedEdge = qRgb(255, 170, 170);
 const QRgb kBlue = qRgb(0, 0, 255);
 const QRgb kBlueEdge = qRgb(170, 170, 255);
 
-ui::GraphStyle Style() { return {QColor(kButtonFace), QApplication::font(), 1.0}; }
+ui::GraphStyle Style() {
+    return {QColor(kButtonFace), QApplication::font(), 1.0};
+}
 
 QImage Draw(const graph::GraphPicture& picture) {
     QImage image;
@@ -34,8 +36,12 @@ QImage Draw(const graph::GraphPicture& picture) {
     return image;
 }
 
-QImage DrawDevice(const CDevice& device) { return Draw(graph::DeviceGraph(device, kWidth, kHeight)); }
-QImage DrawGroup(const CGroup& group) { return Draw(graph::GroupGraph(group, kWidth, kHeight)); }
+QImage DrawDevice(const CDevice& device) {
+    return Draw(graph::DeviceGraph(device, kWidth, kHeight));
+}
+QImage DrawGroup(const CGroup& group) {
+    return Draw(graph::GroupGraph(group, kWidth, kHeight));
+}
 
 // The columns whose every pixel between the labels' rows has `colour`.
 std::vector<int> ColumnsOf(const QImage& image, QRgb colour, int fromRow = 20, int toRow = 80) {
@@ -80,8 +86,8 @@ TEST(GraphImage, DarkLinesOfSpeed60AreAHundredColumnsApartAndMoveWithTheData) {
     ASSERT_EQ(image.size(), QSize(kWidth, kHeight));
     // Counter 250 - i at column 199 - i: dark where it ends in 01 (201, 101), light where in 1.
     EXPECT_EQ(ColumnsOf(image, kDark), (std::vector<int>{50, 150}));
-    EXPECT_EQ(ColumnsOf(image, kLight),
-              (std::vector<int>{0, 10, 20, 30, 40, 60, 70, 80, 90, 100, 110, 120, 130, 140, 160, 170, 180, 190}));
+    EXPECT_EQ(ColumnsOf(image, kLight), (std::vector<int>{0, 10, 20, 30, 40, 60, 70, 80, 90, 100, 110, 120,
+                                                          130, 140, 160, 170, 180, 190}));
 
     SampleConstant(*zone, 60 * 30, 500);  // 30 samples later the lines stand 30 columns further left
     const QImage later = DrawDevice(*zone);
@@ -143,8 +149,8 @@ TEST(GraphImage, ANonAnsweringDeviceOrGroupGivesTheButtonFaceOnly) {
 TEST(GraphImage, GroupViewDrawsAShorterSecondCurveUnderTheFirst) {
     Plant plant;
     plant.group->GraphSpd.store(1);
-    const auto first = plant.AddZone(1, 255);            // red, 150 samples at 500 °C
-    const auto second = plant.AddZone(1, 0x00FF0000);    // blue, 60 samples at 300 °C, then at 500 °C
+    const auto first = plant.AddZone(1, 255);          // red, 150 samples at 500 °C
+    const auto second = plant.AddZone(1, 0x00FF0000);  // blue, 60 samples at 300 °C, then at 500 °C
     SampleConstant(*first, 150, 500);
     SampleConstant(*second, 50, 300);
     SampleConstant(*second, 10, 500);
@@ -195,7 +201,8 @@ TEST(GraphImage, ScaledScreensKeepOneColumnPerSampleAndScaleTheLabels) {
     ASSERT_EQ(image.size(), QSize(2 * kWidth, 2 * kHeight));
     EXPECT_EQ(image.devicePixelRatio(), 2.0);
     EXPECT_FALSE(Inked(image, QRect(0, 0, 2 * kWidth, 7))) << "the labels start 4 logical pixels down";
-    EXPECT_FALSE(Inked(image, QRect(2 * kWidth - 11, 0, 11, 2 * kHeight))) << "6 logical pixels free at the right";
+    EXPECT_FALSE(Inked(image, QRect(2 * kWidth - 11, 0, 11, 2 * kHeight)))
+        << "6 logical pixels free at the right";
     EXPECT_TRUE(Inked(image, QRect(12, 8, 80, 24)));
 
     SampleConstant(*zone, 1000, 500);

@@ -28,7 +28,8 @@ TEST(LiveGraphPainter, DrawsTheSelectedNodeAtTheAreasSizeAndKeepsTheImageWithout
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
     area.repaint();
     ASSERT_EQ(area.Image().size(), QSize(300, 120));
-    EXPECT_EQ(area.Image().pixel(299, 60), qRgb(255, 0, 0)) << "the device view: its own scale, newest at the right";
+    EXPECT_EQ(area.Image().pixel(299, 60), qRgb(255, 0, 0))
+        << "the device view: its own scale, newest at the right";
     EXPECT_EQ(area.grab().toImage().pixel(299, 60), qRgb(255, 0, 0));
 
     // Nothing selected: the previous image is shown again, however the data moved on.
