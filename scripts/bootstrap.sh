@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcli11-dev
   xvfb xauth x11-apps imagemagick fonts-dejavu-core python3 python3-xlwt nlohmann-json3-dev
   desktop-file-utils
-  clang-14 libclang-rt-14-dev llvm-14
+  clang-14 libclang-rt-14-dev llvm-14 clang-format-14
   poppler-utils locales
 )
 command -v node >/dev/null || packages+=(nodejs npm)  # Debian's own Node.js where the machine has none

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test: the full suite (unit, e2e, gui),
-# the core unit tests again under AddressSanitizer + UBSan, the stress tests under ThreadSanitizer, and
+# Installs what is missing, checks the formatting of every C++ source, builds everything and runs
+# every test: the full suite (unit, e2e, gui), the core unit tests again under AddressSanitizer + UBSan, the stress tests under ThreadSanitizer, and
 # a short run of every fuzz target and a 2-minute chaos run. Each sanitizer stage builds only the test
 # programs it runs. Ends by naming every stage and test that failed (a long log keeps only its ends).
 # Exits non-zero when anything fails.
@@ -45,6 +45,7 @@ run_stage() {  # name, command...
   echo "== ${name}: done $(stage_time "$begun")"
 }
 
+run_stage "format: every C++ source as .clang-format says" "$here/check-format.sh"
 export QT_QPA_PLATFORM=offscreen
 run_suite default all
 run_suite asan tests_unit -L unit
