@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting of every C++ source, builds everything and runs
-# every test: the full suite (unit, e2e, gui), the core unit tests again under AddressSanitizer + UBSan, the stress tests under ThreadSanitizer, and
-# a short run of every fuzz target and a 2-minute chaos run. Each sanitizer stage builds only the test
-# programs it runs. Ends by naming every stage and test that failed (a long log keeps only its ends).
+# every test: the full suite (unit, e2e, gui), the core unit tests again under AddressSanitizer +
+# UBSan, the stress tests under ThreadSanitizer, and a short run of every fuzz target and a 2-minute
+# chaos run. Each sanitizer stage builds only the test programs it runs. Ends by naming every stage
+# and test that failed (a long log keeps only its ends).
 # Exits non-zero when anything fails.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
