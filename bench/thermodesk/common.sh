@@ -3,9 +3,10 @@
 
 to_cp1251() { sed 's/$/\r/' | iconv -f UTF-8 -t CP1251; }
 
-# write_plant COUNT BAUD ENABLED(0/1): thermodesk.ini and Devices.set in $WORK.
+# write_plant COUNT BAUD ENABLED(0/1) [SECTIONS]: thermodesk.ini and Devices.set in $WORK; each zone gets
+# SECTIONS heating sections (default none) and the device keys in PLANT_DEVICE_KEYS (lines "Key=value").
 write_plant() {
-  local count="$1" baud="$2" enabled="$3"
+  local count="$1" baud="$2" enabled="$3" sections="${4:-0}"
   to_cp1251 > "$WORK/thermodesk.ini" <<INI
 [System]
 CommPort=$WORK/link
@@ -19,16 +20,25 @@ INI
     printf '[Group0]\nCaption=Bench\nGraphSpd=60\nExpanded=1\n'
     for ((i = 0; i < count; i++)); do
       printf '[Group0_Device%d]\nCaption=Zone %d (%%T)\nAddress=%d\nEnabled=%d\n' "$i" "$i" "$i" "$enabled"
+      printf '%s' "${PLANT_DEVICE_KEYS:+$PLANT_DEVICE_KEYS$'\n'}"
+      for ((s = 0; s < sections; s++)); do
+        printf '[Group0_Device%d_Heater%d]\nCaption=Section %d.%d (%%T)\nHeatSection=%d\n' "$i" "$s" "$i" "$((s + 1))" "$((s + 1))"
+        printf '%s' "${PLANT_DEVICE_KEYS:+$PLANT_DEVICE_KEYS$'\n'}"
+      done
     done
   } | to_cp1251 > "$WORK/Devices.set"
 }
 
 # start_plantsim COUNT [extra options...]: controllers at the addresses 0..COUNT-1 (128 fill the line);
-# waits for "ready". PLANT_FIRST_KEYS (e.g. "error=5") are given to the controller at address 0.
+# waits for "ready". PLANT_FIRST_KEYS (e.g. "error=5") are given to the controller at address 0,
+# PLANT_KEYS (e.g. "start=1/1") to every controller.
 start_plantsim() {
   local count="$1"; shift
-  local args=(--controller "0${PLANT_FIRST_KEYS:+:$PLANT_FIRST_KEYS}")
-  for ((i = 1; i < count; i++)); do args+=(--controller "$i"); done
+  local keys="${PLANT_KEYS:-}" first="${PLANT_FIRST_KEYS:-}"
+  [ -n "$first" ] && [ -n "$keys" ] && first+=","
+  first+="$keys"
+  local args=(--controller "0${first:+:$first}")
+  for ((i = 1; i < count; i++)); do args+=(--controller "$i${keys:+:$keys}"); done
   setsid "$BIN/plantsim" --link "$WORK/link" --protocol dorvi --status-interval 0 "${args[@]}" "$@" \
     >"$WORK/plantsim.log" 2>&1 </dev/null &
   PLANTSIM_PID=$!

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # ThermoDesk's window, measured as a user runs it:
-#  1. CPU share of the window process (user + system ticks from /proc/<pid>/stat) with 128 devices
-#     polled on plantsim at 115200 bit/s, the view refreshed every 200 ms, the first zone selected and
-#     in error so that its digits blink, and the graphs sampled every 10 ms;
+#  1. CPU share of the window process (user + system ticks from /proc/<pid>/stat) with 128 devices,
+#     then 1152 (128 zones of 8 sections), polled on plantsim at 115200 bit/s, every zone running a
+#     program, a deviation band on every device, the view refreshed every 200 ms, the first zone
+#     selected and in error so that its digits blink, and the graphs sampled every 10 ms;
 #  2. time from the launch to the first painted window on the demo plant (median of five starts).
 # It runs the window under a private Xvfb (with xdotool to select the zone); without Xvfb it falls back
 # to Qt's offscreen platform, where the group stays selected and no digit blinks.
@@ -37,24 +38,32 @@ else
   platform="offscreen"
 fi
 
-# 1. CPU with 128 devices.
-write_plant 128 115200 1
-PLANT_FIRST_KEYS=error=5 start_plantsim 128 --baud 115200
-(cd "$WORK" && exec "$BIN/thermodesk" --ini "$WORK/thermodesk.ini" >"$WORK/window.log" 2>&1 </dev/null) &
-THERMODESK_PID=$!
-blinking="no (group selected)"
-if [ "$platform" = Xvfb ] && command -v xdotool >/dev/null; then
-  wid="$(timeout 20 xdotool search --sync --onlyvisible --pid "$THERMODESK_PID" 2>/dev/null | head -n 1 || true)"
-  if [ -n "$wid" ]; then
-    xdotool windowfocus --sync "$wid"
-    sleep 2  # the zone answers before it is selected
-    xdotool key --clearmodifiers F5 Down
-    blinking="yes (the first zone in error 5)"
+# 1. CPU while every zone runs a program, with a deviation band on every device (alarms on).
+# measure_window ZONES SECTIONS: ZONES controllers with SECTIONS heating sections each.
+measure_window() {
+  local zones="$1" sections="$2" devices=$(($1 * ($2 + 1))) programs=()
+  PLANT_DEVICE_KEYS="AlarmBand=5" write_plant "$zones" 115200 1 "$sections"
+  for ((i = 0; i < zones; i++)); do programs+=(--program "$i:1:300/600/20+500/600/20"); done
+  PLANT_FIRST_KEYS=error=5 PLANT_KEYS=start=1/1 start_plantsim "$zones" --baud 115200 "${programs[@]}"
+  (cd "$WORK" && exec "$BIN/thermodesk" --ini "$WORK/thermodesk.ini" >"$WORK/window.log" 2>&1 </dev/null) &
+  THERMODESK_PID=$!
+  local blinking="no (group selected)"
+  if [ "$platform" = Xvfb ] && command -v xdotool >/dev/null; then
+    local wid
+    wid="$(timeout 20 xdotool search --sync --onlyvisible --pid "$THERMODESK_PID" 2>/dev/null | head -n 1 || true)"
+    if [ -n "$wid" ]; then
+      xdotool windowfocus --sync "$wid"
+      sleep 2  # the zone answers before it is selected
+      xdotool key --clearmodifiers F5 Down
+      blinking="yes (the first zone in error 5)"
+    fi
   fi
-fi
-sleep 3
-echo "window CPU, 128 devices, $platform, digits blinking: $blinking: $(cpu_share "$THERMODESK_PID" "$SPAN")"
-stop_all
+  sleep 3
+  echo "window CPU, $devices devices ($zones zones, $sections sections each), programs running, alarms on, $platform, digits blinking: $blinking: $(cpu_share "$THERMODESK_PID" "$SPAN")"
+  stop_all
+}
+measure_window 128 0
+measure_window 128 8
 
 # 2. First paint on the demo plant.
 mkdir -p "$WORK/demo"

@@ -5,24 +5,7 @@
 # usage: click_after_dialog_test.sh BIN_DIR
 set -u
 bin=$1
-for tool in Xvfb xdotool iconv; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
-done
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-display=$((200 + RANDOM % 400))
-while [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 & pids+=($!)
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
-export DISPLAY=":$display" LC_ALL=C.UTF-8
-unset QT_QPA_PLATFORM
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh" xdotool iconv
 
 printf '[System]\r\nCommPort=%s\r\nBaudRate=19200\r\nReadOnly=0\r\n' "$work/no-port" > "$work/thermodesk.ini"
 printf '[Group0]\r\nCaption=G1\r\nExpanded=1\r\n[Group0_Device0]\r\nCaption=Z1\r\nAddress=1\r\n[Group0_Device1]\r\nCaption=Z2\r\nAddress=2\r\n' \

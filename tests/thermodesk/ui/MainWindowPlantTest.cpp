@@ -48,11 +48,13 @@ bool Contains(const std::string& line, const char* part) {
 
 class MainWindowPlant : public window_testing::WindowFixture {
   protected:
-    void SetUp() override {
+    void SetUp() override { Open({"ReadOnly=0"}); }
+
+    void Open(const std::vector<std::string>& settings) {
         StartPlant({"--speed", "600", "--controller", "0x01:temp=450", "--controller", "0x02:temp=20",
                     "--controller", "0x03:fault=silent", "--program", "0x02:1:600/30/10", "--program",
                     "0x01:2:100/1/0+100/1/0+100/1/0+300/999/0"});
-        WriteFiles(kDevices);
+        WriteFiles(kDevices, settings);
         OpenWindow();
     }
 
@@ -107,6 +109,36 @@ TEST_F(MainWindowPlant, F9StartsTheChosenProgramAndF10StopsIt) {
     EXPECT_FALSE(form->Panel().StartButton()->isEnabled());
     Key(Qt::Key_F10);
     EXPECT_TRUE(WaitForPlant(2, [](const std::string& line) { return Contains(line, "phase=waiting"); }));
+}
+
+class MainWindowConfirmStart : public MainWindowPlant {
+  protected:
+    void SetUp() override { Open({"ReadOnly=0", "ConfirmStart=1"}); }
+};
+
+TEST_F(MainWindowConfirmStart, F9AndTheStartButtonAskFirst) {
+    SelectZone("Зона 2");
+    Click(form->StringGridP(), 1, 0);
+    Click(form->StringGridS(), 1, 1);
+    ASSERT_TRUE(WaitFor([&] { return form->Panel().StartButton()->isEnabled(); }));
+    prompts.ok = false;
+    Key(Qt::Key_F9);
+    ASSERT_EQ(prompts.shown.size(), 1);
+    // The zone is named as the tree shows it.
+    EXPECT_TRUE(prompts.shown[0].startsWith(
+        QStringLiteral("Подтверждение | Пуск программы 01 со ступени 01 на «Зона 2 (20")))
+        << prompts.shown[0].toStdString();
+    EXPECT_TRUE(prompts.shown[0].endsWith(QStringLiteral(" ОЖИД.»?"))) << prompts.shown[0].toStdString();
+    const auto queue = form->Console().Selected()->device->Queue().Snapshot();
+    EXPECT_TRUE(std::none_of(queue.begin(), queue.end(), [](const CCommand& c) { return c.Code == kStart; }))
+        << "Cancel starts nothing";
+
+    prompts.ok = true;
+    QTest::mouseClick(form->Panel().StartButton(), Qt::LeftButton);
+    EXPECT_EQ(prompts.shown.size(), 2);
+    EXPECT_TRUE(WaitForPlant(2, [](const std::string& line) {
+        return Contains(line, "program=1 step=1") && Contains(line, "phase=heating");
+    }));
 }
 
 TEST_F(MainWindowPlant, F12AsksAndOkClosesInOrder) {

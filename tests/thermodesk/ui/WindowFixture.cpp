@@ -46,9 +46,13 @@ void WindowFixture::StartPlant(const std::vector<std::string>& arguments) {
     ASSERT_TRUE(plant->WaitForLine("ready ", std::chrono::seconds(10))) << plant->Stderr();
 }
 
-void WindowFixture::WriteFiles(const std::vector<std::string>& devices, const std::string& extraSettings) {
-    WriteCp1251(dir / "thermodesk.ini", {"[System]", "CommPort=" + Link().string(), "BaudRate=115200",
-                                         "ByteTime=100", "Attempts=3", "Validity=10", extraSettings});
+void WindowFixture::WriteFiles(const std::vector<std::string>& devices,
+                               const std::vector<std::string>& extraSettings) {
+    std::vector<std::string> settings{"[System]",        "CommPort=" + Link().string(),
+                                      "BaudRate=115200", "ByteTime=100",
+                                      "Attempts=3",      "Validity=10"};
+    settings.insert(settings.end(), extraSettings.begin(), extraSettings.end());
+    WriteCp1251(dir / "thermodesk.ini", settings);
     WriteCp1251(dir / "Devices.set", devices);
 }
 

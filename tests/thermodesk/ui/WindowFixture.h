@@ -59,8 +59,10 @@ class WindowFixture : public ::testing::Test {
 
     // plantsim (direct protocol, status lines twice a second) with these controllers and programs.
     void StartPlant(const std::vector<std::string>& arguments);
-    // thermodesk.ini for the plant's link and Devices.set from these UTF-8 lines.
-    void WriteFiles(const std::vector<std::string>& devices, const std::string& extraSettings = "ReadOnly=0");
+    // thermodesk.ini for the plant's link with these further settings, and Devices.set from these
+    // UTF-8 lines.
+    void WriteFiles(const std::vector<std::string>& devices,
+                    const std::vector<std::string>& extraSettings = {"ReadOnly=0"});
     // The window shown and activated.
     void OpenWindow();
 

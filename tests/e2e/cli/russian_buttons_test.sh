@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# ThermoDesk under a real X server (Xvfb): Qt's own buttons speak Russian. The delete question's
+# "Да" is pressed by its Russian mnemonic (Alt+Д), which an English "Yes" would not take; the plant
+# saved at the end must then lack the deleted zone.
+# usage: russian_buttons_test.sh BIN_DIR
+set -u
+bin=$1
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh" xdotool iconv
+
+printf '[System]\r\nCommPort=%s\r\nBaudRate=19200\r\nReadOnly=0\r\n' "$work/no-port" > "$work/thermodesk.ini"
+printf '[Group0]\r\nCaption=G1\r\nExpanded=1\r\n[Group0_Device0]\r\nCaption=Z1\r\nAddress=1\r\n[Group0_Device1]\r\nCaption=Z2\r\nAddress=2\r\n' \
+  | iconv -f UTF-8 -t CP1251 > "$work/Devices.set"
+(cd "$work" && exec "$bin/thermodesk" --ini "$work/thermodesk.ini" >"$work/out.txt" 2>&1) & td=$!
+pids+=($td)
+
+window=""
+for _ in $(seq 200); do
+  window=$(xdotool search --onlyvisible --name "ТАВИР Менеджер" 2>/dev/null | head -n 1)
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] || { echo "FAIL: no window"; cat "$work/out.txt"; exit 1; }
+sleep 1
+xdotool windowfocus --sync "$window"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+step() { "$@"; sleep 0.7; }
+# The tree's rows: G1, Z1, Z2 from the top of the tree under the menu bar.
+step xdotool mousemove $((X + 60)) $((Y + 32 + 18)) click 1
+step xdotool key Delete
+step xdotool key alt+Cyrillic_de
+kill -TERM "$td"
+for _ in $(seq 100); do kill -0 "$td" 2>/dev/null || break; sleep 0.1; done
+
+plant=$(iconv -f CP1251 -t UTF-8 "$work/Devices.set" | tr -d '\r' | grep '^Caption=' | tr '\n' ' ')
+if [ "$plant" = "Caption=G1 Caption=Z2 " ]; then
+  echo "ok: the delete question's Russian \"Да\" deleted the zone"
+else
+  echo "FAIL: the plant after Alt+Д in the delete question: $plant (wanted G1 and Z2)"
+  exit 1
+fi
