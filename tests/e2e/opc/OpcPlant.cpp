@@ -58,7 +58,13 @@ bool OpcPlant::WaitFor(const std::function<bool(const std::string&)>& match, std
 }
 
 std::size_t OpcPlant::Mark() {
-    while (auto line = process_->ReadLine(std::chrono::milliseconds(300))) lines_.push_back(*line);
+    using namespace std::chrono;
+    const auto end = steady_clock::now() + 1s;
+    for (auto now = steady_clock::now(); now < end; now = steady_clock::now()) {
+        const auto line = process_->ReadLine(std::min(300ms, duration_cast<milliseconds>(end - now)));
+        if (!line) break;
+        lines_.push_back(*line);
+    }
     return lines_.size();
 }
 

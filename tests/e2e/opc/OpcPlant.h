@@ -30,7 +30,8 @@ class OpcPlant final {
     bool WaitForLine(const std::string& line, std::chrono::seconds limit) {
         return WaitFor([&line](const std::string& l) { return l == line; }, limit);
     }
-    // Takes in what has been printed (until it is quiet for a moment) and returns the number of lines.
+    // Takes in what has been printed (until it is quiet for a moment, at most a second: a polled plant
+    // is never quiet, its claims and releases go on) and returns the number of lines.
     std::size_t Mark();
     // Every line printed so far.
     const std::vector<std::string>& Lines() const { return lines_; }
