@@ -277,8 +277,10 @@ void CKernel::RenewOpcLogin() {
 }
 
 void CKernel::SampleGraphs() {
-    for (int i = devices_.Count() - 1; i >= 0; --i) {
-        if (const auto device = devices_.At(i); device && *device) (*device)->SampleGraph();
+    // One lock for the whole walk: this runs every 10 ms over up to a full line of devices.
+    const auto devices = devices_.Snapshot();
+    for (auto it = devices.rbegin(); it != devices.rend(); ++it) {
+        if (*it) (*it)->SampleGraph();
     }
 }
 

@@ -91,6 +91,14 @@ class CSequence {
         return read(items_);
     }
 
+    // Runs `change` on the elements under the sequence's lock; `change` must not call back into the
+    // sequence.
+    template <typename Change>
+    auto WriteLocked(Change&& change) {
+        std::lock_guard lock(mutex_);
+        return change(items_);
+    }
+
   private:
     bool Holds(int i) const { return i >= 0 && static_cast<std::size_t>(i) < items_.size(); }
 

@@ -8,14 +8,15 @@
 namespace thermodesk {
 
 DeviceChoice ChooseDevice(CSequence<std::shared_ptr<CDevice>>& devices) {
-    DeviceChoice choice{devices.At(0).value_or(nullptr), -1};
+    // One lock for the whole walk: every exchange makes one, over up to a full line of devices.
+    const auto all = devices.Snapshot();
+    DeviceChoice choice{all.empty() ? nullptr : all.front(), -1};
     if (!choice.device) return choice;
     choice.highestCode = choice.device->Queue().HighestCode();
-    for (int n = devices.Count() - 1; n >= 0; --n) {
-        const auto device = devices.At(n);
-        if (!device || !*device) continue;
-        const int code = (*device)->Queue().HighestCode();
-        if (code > choice.highestCode) choice = {*device, code};
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        if (!*it) continue;
+        const int code = (*it)->Queue().HighestCode();
+        if (code > choice.highestCode) choice = {*it, code};
     }
     return choice;
 }

@@ -13,12 +13,7 @@ printf '[Group0]\r\nCaption=G1\r\nExpanded=1\r\n[Group0_Device0]\r\nCaption=Z1\r
 (cd "$work" && exec "$bin/thermodesk" --ini "$work/thermodesk.ini" >"$work/out.txt" 2>&1) & td=$!
 pids+=($td)
 
-window=""
-for _ in $(seq 200); do
-  window=$(xdotool search --onlyvisible --name "ТАВИР Менеджер" 2>/dev/null | head -n 1)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
+window=$(shown_window "ТАВИР Менеджер")
 [ -n "$window" ] || { echo "FAIL: no window"; cat "$work/out.txt"; exit 1; }
 sleep 1
 xdotool windowfocus --sync "$window"
@@ -27,11 +22,15 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 row() { echo $((Y + 32 + 18 * $1)); }
 step() { "$@"; sleep 0.7; }
 step xdotool mousemove $((X + 60)) "$(row 2)" click 1
-step xdotool key Return   # Z2's dialog
-step xdotool key Escape
+xdotool key Return # Z2's dialog
+[ -n "$(shown_window "Параметры устройства")" ] || { echo "FAIL: Enter opened no device dialog"; exit 1; }
+xdotool key Escape
+window_gone "Параметры устройства" || { echo "FAIL: Escape left the device dialog open"; exit 1; }
 step xdotool mousemove $((X + 60)) "$(row 1)" click 1
-step xdotool key Delete   # asks whether to delete the zone; Yes is the default
-step xdotool key Return
+xdotool key Delete # asks whether to delete the zone; Yes is the default
+[ -n "$(shown_window "Подтверждение")" ] || { echo "FAIL: Delete asked nothing"; exit 1; }
+xdotool key Return
+window_gone "Подтверждение" || { echo "FAIL: Enter left the delete question open"; exit 1; }
 kill -TERM "$td"
 for _ in $(seq 100); do kill -0 "$td" 2>/dev/null || break; sleep 0.1; done
 

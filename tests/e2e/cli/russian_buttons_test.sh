@@ -13,21 +13,18 @@ printf '[Group0]\r\nCaption=G1\r\nExpanded=1\r\n[Group0_Device0]\r\nCaption=Z1\r
 (cd "$work" && exec "$bin/thermodesk" --ini "$work/thermodesk.ini" >"$work/out.txt" 2>&1) & td=$!
 pids+=($td)
 
-window=""
-for _ in $(seq 200); do
-  window=$(xdotool search --onlyvisible --name "ТАВИР Менеджер" 2>/dev/null | head -n 1)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
+window=$(shown_window "ТАВИР Менеджер")
 [ -n "$window" ] || { echo "FAIL: no window"; cat "$work/out.txt"; exit 1; }
 sleep 1
 xdotool windowfocus --sync "$window"
 eval "$(xdotool getwindowgeometry --shell "$window")"
-step() { "$@"; sleep 0.7; }
 # The tree's rows: G1, Z1, Z2 from the top of the tree under the menu bar.
-step xdotool mousemove $((X + 60)) $((Y + 32 + 18)) click 1
-step xdotool key Delete
-step xdotool key alt+Cyrillic_de
+xdotool mousemove $((X + 60)) $((Y + 32 + 18)) click 1
+sleep 0.7
+xdotool key Delete
+[ -n "$(shown_window "Подтверждение")" ] || { echo "FAIL: Delete asked nothing"; exit 1; }
+xdotool key alt+Cyrillic_de
+window_gone "Подтверждение" || { echo "FAIL: Alt+Д left the delete question open (no Russian \"Да\")"; exit 1; }
 kill -TERM "$td"
 for _ in $(seq 100); do kill -0 "$td" 2>/dev/null || break; sleep 0.1; done
 

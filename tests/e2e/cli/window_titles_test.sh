@@ -19,7 +19,7 @@ failed=0
 # Waits for a window whose title starts with $2 and checks that it is exactly $2.
 expect_title() {
   local program=$1 wanted=$2 seen=""
-  for _ in $(seq 200); do
+  for _ in $(seq 600); do
     seen=$(titles | grep -F -- "${wanted:0:12}" | head -n 1)
     [ -n "$seen" ] && break
     sleep 0.1

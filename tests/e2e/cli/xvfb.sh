@@ -20,3 +20,23 @@ Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 & pids+=($
 for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
 export DISPLAY=":$display" LC_ALL=C.UTF-8
 unset QT_QPA_PLATFORM
+
+# The id of a shown window whose title holds $1, once there is one (up to a minute: a busy machine
+# starts a program slowly); empty when none came.
+shown_window() {
+  local id=""
+  for _ in $(seq 600); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+    [ -n "$id" ] && break
+    sleep 0.1
+  done
+  echo "$id"
+}
+# Waits until no shown window's title holds $1 (up to a minute).
+window_gone() {
+  for _ in $(seq 600); do
+    [ -z "$(xdotool search --onlyvisible --name "$1" 2>/dev/null)" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}

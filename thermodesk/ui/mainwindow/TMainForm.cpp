@@ -29,7 +29,6 @@
 #include "thermodesk/ui/panel/StatusPanel.h"
 #include "thermodesk/ui/panel/StringGrid.h"
 #include "thermodesk/ui/tree/DeviceTreeView.h"
-#include "thermodesk/ui/tree/TreeIconImages.h"
 
 namespace thermodesk {
 namespace {
@@ -492,7 +491,7 @@ WindowSizes TMainForm::Sizes() const {
 }
 
 void TMainForm::RebuildTreeIcons() {
-    treeView_->SetIcons(TreeIconList(console_->TreeIconList()));
+    treeView_->SetIcons(treeIcons_.Icons(console_->TreeIconList()));
 }
 
 }  // namespace thermodesk

@@ -15,6 +15,7 @@
 #include "thermodesk/console/mainwindow/MainConsole.h"
 #include "thermodesk/ui/mainwindow/GraphArea.h"
 #include "thermodesk/ui/mainwindow/TimeAxisStrip.h"
+#include "thermodesk/ui/tree/TreeIconImages.h"
 
 class QAction;
 class QLabel;
@@ -131,6 +132,7 @@ class TMainForm final : public QMainWindow, private ConsoleHost {
     std::unique_ptr<MainConsole> console_;
 
     DeviceTreeView* treeView_ = nullptr;
+    TreeIconList treeIcons_;
     StatusPanel* statusPanel_ = nullptr;
     StringGrid* gridP_ = nullptr;
     StringGrid* gridS_ = nullptr;

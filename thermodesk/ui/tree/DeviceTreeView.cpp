@@ -1,5 +1,7 @@
 #include "thermodesk/ui/tree/DeviceTreeView.h"
 
+#include <utility>
+
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -85,9 +87,16 @@ void DeviceTreeView::AddItems(QTreeWidgetItem* parent, const std::vector<std::un
 }
 
 void DeviceTreeView::SetIcons(std::vector<QIcon> icons) {
-    icons_ = std::move(icons);
+    const auto keyOf = [](const std::vector<QIcon>& list, int image) {
+        return image >= 0 && static_cast<std::size_t>(image) < list.size()
+                   ? list[static_cast<std::size_t>(image)].cacheKey()
+                   : qint64{0};
+    };
+    std::vector<QIcon> old = std::exchange(icons_, std::move(icons));
+    // Only the items whose picture changed: setting an icon lays the row out again.
     for (const auto& [handle, item] : items_) {
         const int image = item->data(0, kImageRole).toInt();
+        if (keyOf(old, image) == keyOf(icons_, image)) continue;
         item->setData(0, kImageRole, -1);
         SetImage(item, image);
     }

@@ -20,10 +20,17 @@ QImage TreeIconImage(const TreeIcon& icon) {
     return image;
 }
 
-std::vector<QIcon> TreeIconList(const std::vector<TreeIcon>& icons) {
+std::vector<QIcon> TreeIconList::Icons(const std::vector<TreeIcon>& icons) {
     std::vector<QIcon> list;
     list.reserve(icons.size());
-    for (const TreeIcon& icon : icons) list.emplace_back(QPixmap::fromImage(TreeIconImage(icon)));
+    for (const TreeIcon& icon : icons) {
+        // A group's empty swatch is kept apart from every colour (0x00BBGGRR fits in 32 bits).
+        const std::pair key{icon.status, icon.swatch ? std::int64_t{*icon.swatch} : std::int64_t{-1} << 40};
+        auto drawn = drawn_.find(key);
+        if (drawn == drawn_.end())
+            drawn = drawn_.emplace(key, QIcon(QPixmap::fromImage(TreeIconImage(icon)))).first;
+        list.push_back(drawn->second);
+    }
     return list;
 }
 

@@ -6,6 +6,8 @@
 
 #include <QIcon>
 #include <QImage>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "thermodesk/console/tree/TreeRefresh.h"
@@ -13,6 +15,15 @@
 namespace thermodesk {
 
 QImage TreeIconImage(const TreeIcon& icon);
-std::vector<QIcon> TreeIconList(const std::vector<TreeIcon>& icons);
+
+// Draws each distinct picture once: a line of a thousand devices changes a few icons at a time, and an
+// icon that is handed out again keeps its cacheKey, so the tree can skip the items it did not change.
+class TreeIconList {
+  public:
+    std::vector<QIcon> Icons(const std::vector<TreeIcon>& icons);
+
+  private:
+    std::map<std::pair<int, std::int64_t>, QIcon> drawn_;
+};
 
 }  // namespace thermodesk
