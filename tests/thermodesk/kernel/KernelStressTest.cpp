@@ -236,7 +236,8 @@ TEST(KernelStress, PollingConsoleGraphAndProtocolTimersShareThePlant) {
 
     timekeeping::PeriodicTimer graphTimer(std::chrono::milliseconds(1), [&] { kernel.SampleGraphs(); });
     graphTimer.Start();
-    session.LoggingTimer().SetEnabled(true);
+    // The logging tick runs on any one thread (the program sidecars keep per-run state): a fast timer
+    // stands in for the session's.
     timekeeping::PeriodicTimer fastLogging(std::chrono::milliseconds(3), [&] { kernel.LogProtocols(); });
     fastLogging.Start();
     std::atomic<bool> running{true};
