@@ -166,7 +166,11 @@ class Console {
 // one reset must close its file with the no-answer row while the timers keep running.
 void EndOneRunWithSilence(CKernel& kernel, plantsim::Plant& plant) {
     plant.SetLineFault({});
-    for (std::uint8_t a = 1; a <= 4; ++a) plant.SetFault(a, {});
+    // The random console may have stopped every program: a protocol opens only for a running one.
+    for (std::uint8_t a = 1; a <= 4; ++a) {
+        plant.SetFault(a, {});
+        plant.Start(a, 1, 1, 1);
+    }
     for (const auto& d : kernel.Devices().Snapshot()) {
         d->Enabled.store(true);
         d->LoggingEnabled.store(true);
