@@ -6,6 +6,7 @@
 
 #include "common/text/Numbers.h"
 #include "thermodesk/model/CDevice.h"
+#include "thermodesk/model/DeviceText.h"
 
 namespace thermodesk {
 namespace {
@@ -92,7 +93,7 @@ void AlarmWatch::LookAt(const std::vector<std::shared_ptr<CDevice>>& devices) {
                               device->Answering(),
                               device->KnownState(),
                               {device->AlarmBand.load(), device->AlarmDelay.load()}};
-        Look(device.get(), device->Caption.Get(), look);
+        Look(device.get(), PlainCaption(device->Caption.Get()), look);
     }
     // A device deleted or disabled is no longer watched: what it had raised ends with it.
     for (auto entry = tracks_.begin(); entry != tracks_.end();) {

@@ -54,6 +54,12 @@ std::string PhaseName(unsigned phase) {
     }
 }
 
+std::string PlainCaption(const std::string& caption) {
+    std::string name = caption.substr(0, caption.find('%'));
+    while (!name.empty() && (name.back() == ' ' || name.back() == '(' || name.back() == '[')) name.pop_back();
+    return name.empty() ? caption : name;
+}
+
 std::string FormatCaption(CDevice& device) {
     const std::string caption = device.Caption.Get();
     if (device.IsWorkZone() && caption.find("%T") != std::string::npos) device.Unit.Set(kWorkZoneUnit);

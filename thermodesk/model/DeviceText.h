@@ -20,6 +20,10 @@ const char* MagnitudeFormat(float value);
 // whose caption shows %T gets its unit set to "°С" first.
 std::string FormatCaption(CDevice& device);
 
+// A caption without its live placeholders, to name a device where a value would soon be stale (a
+// legend, an alarm, a question): "Зона 1 (%T) %S" is "Зона 1". A caption that is all placeholders stays.
+std::string PlainCaption(const std::string& caption);
+
 // The header of a protocol opened now: the group's caption and record texts (empty once the group is
 // gone) and the device caption as FormatCaption expands it at this moment.
 ProtocolHeader ProtocolHeaderOf(CDevice& device);

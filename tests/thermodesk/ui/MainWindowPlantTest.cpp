@@ -124,11 +124,8 @@ TEST_F(MainWindowConfirmStart, F9AndTheStartButtonAskFirst) {
     prompts.ok = false;
     Key(Qt::Key_F9);
     ASSERT_EQ(prompts.shown.size(), 1);
-    // The zone is named as the tree shows it.
-    EXPECT_TRUE(prompts.shown[0].startsWith(
-        QStringLiteral("Подтверждение | Пуск программы 01 со ступени 01 на «Зона 2 (20")))
-        << prompts.shown[0].toStdString();
-    EXPECT_TRUE(prompts.shown[0].endsWith(QStringLiteral(" ОЖИД.»?"))) << prompts.shown[0].toStdString();
+    EXPECT_EQ(prompts.shown[0],
+              QStringLiteral("Подтверждение | Пуск программы 01 со ступени 01 на «Зона 2»?"));
     const auto queue = form->Console().Selected()->device->Queue().Snapshot();
     EXPECT_TRUE(std::none_of(queue.begin(), queue.end(), [](const CCommand& c) { return c.Code == kStart; }))
         << "Cancel starts nothing";

@@ -5,6 +5,7 @@
 
 #include "common/text/Numbers.h"
 #include "thermodesk/model/CGroup.h"
+#include "thermodesk/model/DeviceText.h"
 
 namespace thermodesk::graph {
 namespace {
@@ -34,12 +35,6 @@ std::vector<TimeTick> TimeTicks(const GraphPicture& picture, double samplePeriod
     return ticks;
 }
 
-std::string LegendName(const std::string& caption) {
-    std::string name = caption.substr(0, caption.find('%'));
-    while (!name.empty() && (name.back() == ' ' || name.back() == '(' || name.back() == '[')) name.pop_back();
-    return name;
-}
-
 TrendReading DeviceReading(const CDevice& device, const GraphPicture& picture, std::optional<int> setpoint,
                            const timekeeping::LocalDateTime& now, int back) {
     TrendReading reading;
@@ -48,7 +43,7 @@ TrendReading DeviceReading(const CDevice& device, const GraphPicture& picture, s
     reading.samplePeriodSeconds = graph.DeviceRate() * kTickSeconds;
     reading.back = back;
     reading.ticks = TimeTicks(picture, reading.samplePeriodSeconds, back, now);
-    reading.legend.push_back({LegendName(device.Caption.Get()), FromColorRef(device.Color.load())});
+    reading.legend.push_back({PlainCaption(device.Caption.Get()), FromColorRef(device.Color.load())});
     if (setpoint)
         reading.setpointRow = CurveRow(*setpoint, graph.GraphMin(), graph.GraphMax(), picture.height);
     return reading;
@@ -63,7 +58,7 @@ TrendReading GroupReading(const CGroup& group, const GraphPicture& picture,
     reading.ticks = TimeTicks(picture, reading.samplePeriodSeconds, back, now);
     for (const auto& zone : group.Devices().Snapshot()) {
         if (zone->Answering())
-            reading.legend.push_back({LegendName(zone->Caption.Get()), FromColorRef(zone->Color.load())});
+            reading.legend.push_back({PlainCaption(zone->Caption.Get()), FromColorRef(zone->Color.load())});
     }
     return reading;
 }

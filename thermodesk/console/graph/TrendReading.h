@@ -36,9 +36,6 @@ struct TrendReading {
 std::vector<TimeTick> TimeTicks(const GraphPicture& picture, double samplePeriodSeconds, int back,
                                 const timekeeping::LocalDateTime& now);
 
-// A caption without its live placeholders: "Зона 1 (%T)" names the curve "Зона 1".
-std::string LegendName(const std::string& caption);
-
 // `setpoint`: the selected zone's set point in °C, when known (device view only).
 TrendReading DeviceReading(const CDevice& device, const GraphPicture& picture, std::optional<int> setpoint,
                            const timekeeping::LocalDateTime& now, int back = 0);

@@ -421,8 +421,8 @@ void MainConsole::StartButton() {
     const ChosenStep chosen = ChosenInGrids(grids_);
     if (Kernel()->GetSettings().confirmStart && panel_.startEnabled && chosen.program != 0 &&
         chosen.step != 0) {
-        // A zone is named as the tree shows it, its placeholders filled in.
-        const std::string caption = item->device ? FormatCaption(*item->device) : item->group->Caption.Get();
+        const std::string caption =
+            item->device ? PlainCaption(item->device->Caption.Get()) : item->group->Caption.Get();
         if (!host_.AskOkCancel(kStartQuestionCaption, StartQuestion(chosen, caption))) return;
     }
     if (!StartPrograms(item->device.get(), item->group.get(), grids_, panel_.startEnabled)) return;

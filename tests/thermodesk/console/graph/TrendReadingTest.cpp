@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/thermodesk/console/graph/GraphFixture.h"
+#include "thermodesk/model/DeviceText.h"
 
 namespace {
 
@@ -26,10 +27,11 @@ TEST(TimeTicks, EveryDarkLineGetsTheClockTimeOfItsSampleAcrossMidnight) {
     EXPECT_TRUE(TimeTicks(picture, 1.0, 0, {}).empty());
 }
 
-TEST(LegendName, DropsTheLivePlaceholders) {
-    EXPECT_EQ(LegendName("Зона 1 (%T)"), "Зона 1");
-    EXPECT_EQ(LegendName("Зона 2 (%T) %S"), "Зона 2");
-    EXPECT_EQ(LegendName("Верх"), "Верх");
+TEST(PlainCaption, DropsTheLivePlaceholders) {
+    EXPECT_EQ(PlainCaption("Зона 1 (%T)"), "Зона 1");
+    EXPECT_EQ(PlainCaption("Зона 2 (%T) %S"), "Зона 2");
+    EXPECT_EQ(PlainCaption("Верх"), "Верх");
+    EXPECT_EQ(PlainCaption("%T"), "%T") << "a caption of placeholders only still names the device";
 }
 
 TEST(TrendReading, TheGroupLegendNamesEveryAnsweringZoneInItsColour) {
