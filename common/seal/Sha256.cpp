@@ -45,6 +45,10 @@ std::string Sha256Hex(std::string_view bytes) {
     return Hex(digest, length);
 }
 
+void PrepareSha256() {
+    (void)Sha256Hex({});
+}
+
 std::optional<FileDigest> FileSha256(const std::filesystem::path& file) {
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;

@@ -13,6 +13,10 @@ inline constexpr std::size_t kSha256HexLength = 64;
 
 std::string Sha256Hex(std::string_view bytes);
 
+// Takes libcrypto's one-time set-up now: its first digest costs about 2 MB and a pause, better spent at
+// a program's start than at its first sealed protocol (memory then stays flat while it runs).
+void PrepareSha256();
+
 struct FileDigest {
     std::uint64_t bytes = 0;
     std::string sha256;  // lower-case hex

@@ -2,6 +2,7 @@
 
 #include "common/files/SettingsLocation.h"
 #include "common/ini/ProfileFile.h"
+#include "common/seal/Sha256.h"
 #include "thermodesk/link/SerialCarriers.h"
 #include "thermodesk/protocol/RecoveredProtocols.h"
 
@@ -16,6 +17,7 @@ CKernel::CKernel(KernelSetup setup)
       sidecars_(*setup.wallClock, *setup.log),
       port_(std::move(setup.channel), *setup.log),
       devicesSaves_(*setup.log, kDevicesNotSavedText, kDevicesSavedAgainText) {
+    seal::PrepareSha256();
     const ini::ProfileFile settingsFile(setup.settingsFile);
     if (!settingsFile.Exists()) {
         settingsMissing_ = true;
